@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace modal {
+
+// A parameter file in INI form, read whole at construction. Section and key names
+// compare case-insensitively; blanks around names, "=" and values are ignored; lines
+// starting with ";" or "#" are comments; a UTF-8 byte-order mark and CR LF line ends are
+// accepted; quotes around a value are removed; the first occurrence of a key wins.
+class IniReader {
+public:
+    // Reads `path`. A missing, unreadable or directory path gives an empty reader.
+    explicit IniReader(const std::filesystem::path& path);
+    // Parses `text` as the file's contents.
+    static IniReader FromText(std::string_view text);
+
+    // The value of `key` in `section`, at most 2047 characters; empty when the
+    // section or the key is missing or the value is empty.
+    std::string ReadString(std::string_view section, std::string_view key) const;
+
+private:
+    IniReader() = default;
+    void parse(std::string_view text);
+
+    struct Entry {
+        std::string section;  // lower case
+        std::string key;      // lower case
+        std::string value;
+    };
+    std::vector<Entry> entries_;
+};
+
+// True when `path` names a regular file this process can open for reading.
+bool IsReadableFile(const std::filesystem::path& path);
+
+}  // namespace modal

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+
+#include "log/log_sink.h"
+#include "model/model_state.h"
+
+namespace modal {
+
+// Where the parameters come from: the file and the decimal separator its reals use.
+struct ParameterSource {
+    std::filesystem::path path;
+    char decimalSeparator = '.';
+};
+
+// Default real value of every real key (the double nearest 0.1) and of both integer keys.
+inline constexpr double kDefaultReal = 0.1;
+inline constexpr int kDefaultInteger = 10;
+
+// Reads the thirteen parameters of the file into `state` in file-table order (each
+// stored before the next is read), derives dt = part / factor and writes the four
+// echo lines. Missing keys, empty values and unreadable numbers silently take their
+// defaults. Throws FloatingPointFault on a value beyond single range (overflow) or
+// factor = 0 (division by zero, or invalid operation when part is 0 too); values
+// stored before the fault stay and no echo line is written.
+void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log);
+
+// The parameter file that belongs to an executable: its path with the extension
+// replaced by ".txt" (appended when the name has none).
+std::filesystem::path ParameterFileBeside(const std::filesystem::path& executable);
+
+}  // namespace modal

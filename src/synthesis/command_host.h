@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "log/log_sink.h"
+
+namespace modal {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb kBlue{0, 0, 255};   // e of the run
+inline constexpr Rgb kGreen{0, 128, 0};  // peak control level of the run
+inline constexpr Rgb kRed{255, 0, 0};    // control limit u0
+
+// The chart series the scan writes, by their position in the chart.
+enum class SeriesPosition : int { Error = 0, Control = 1, Limit = 2 };
+
+// What the two commands need of their surroundings: the window and the batch front
+// end both implement it, so both drive the same command code.
+class CommandHost : public LogSink {
+public:
+    // Removes every point of the three scan series (positions 0, 1, 2).
+    virtual void clearSeries() = 0;
+    // Adds one point with its own colour to a scan series.
+    virtual void addPoint(SeriesPosition series, double x, double y, Rgb colour) = 0;
+    // Lets waiting user-interface events be handled; called once per stability degree.
+    virtual void processEvents() = 0;
+    // Shows an informational message (a message box in the window) and returns when
+    // the user has acknowledged it.
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+}  // namespace modal

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/model_state.h"
+#include "params/load_parameters.h"
+#include "synthesis/command_host.h"
+
+namespace modal {
+
+inline constexpr const char* kDegreeRequiredMessage = "Надо указать степень устойчивости";
+
+// The "Рассчитать параметры" command: re-reads the parameters, converts `typedText`
+// by the real-number rule with the source's decimal separator, stores it in alfa,
+// computes the gains and logs them. A text that is not a number shows
+// kDegreeRequiredMessage through the host and ends the command with alfa and the gains
+// unchanged. Throws FloatingPointFault (a value beyond single range, alfa = 0, ...).
+void CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
+                             std::string_view typedText, CommandHost& host);
+
+}  // namespace modal
