@@ -7,7 +7,7 @@ namespace modal {
 // Receives finished log lines, one call per line, in order. The window's log box,
 // the batch front end's standard output and test recorders all implement it.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void appendLine(const std::string& line) = 0;
 };

@@ -12,7 +12,7 @@ namespace modal {
 // or 2 it returns the sample just pushed (no delay). The simulated dead time is
 // therefore (factor - 2) * dt, a property the reference results depend on.
 class TQ {
-public:
+  public:
     // Allocates `length` slots, uninitialised; throws std::invalid_argument below 1.
     explicit TQ(std::int32_t length)
         : length_(length > 0 ? length : throw std::invalid_argument("TQ: length below 1")),
@@ -35,7 +35,7 @@ public:
     std::int32_t length() const { return length_; }
     std::int32_t head() const { return head_; }
 
-private:
+  private:
     std::int32_t length_;
     std::int32_t head_ = 0;
     std::unique_ptr<float[]> buffer_;

@@ -17,12 +17,12 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 // A division by zero, an invalid operation or an overflow in the model's arithmetic.
 // Ends the running command; values stored before the fault keep their new contents.
 class FloatingPointFault : public std::runtime_error {
-public:
+  public:
     enum class Kind { DivisionByZero, InvalidOperation, Overflow };
     explicit FloatingPointFault(Kind kind);
     Kind kind() const { return kind_; }
 
-private:
+  private:
     Kind kind_;
 };
 

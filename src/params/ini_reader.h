@@ -12,7 +12,7 @@ namespace modal {
 // starting with ";" or "#" are comments; a UTF-8 byte-order mark and CR LF line ends are
 // accepted; quotes around a value are removed; the first occurrence of a key wins.
 class IniReader {
-public:
+  public:
     // Reads `path`. A missing, unreadable or directory path gives an empty reader.
     explicit IniReader(const std::filesystem::path& path);
     // Parses `text` as the file's contents.
@@ -22,7 +22,7 @@ public:
     // section or the key is missing or the value is empty.
     std::string ReadString(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     IniReader() = default;
     void parse(std::string_view text);
 

@@ -24,7 +24,7 @@ enum class SeriesPosition : int { Error = 0, Control = 1, Limit = 2 };
 // What the two commands need of their surroundings: the window and the batch front
 // end both implement it, so both drive the same command code.
 class CommandHost : public LogSink {
-public:
+  public:
     // Removes every point of the three scan series (positions 0, 1, 2).
     virtual void clearSeries() = 0;
     // Adds one point with its own colour to a scan series.
