@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds, and opens the window with the shipped
+# example parameter file; without a display it runs the batch scan of that file instead.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+
+modal_install_packages
+modal_build
+program="$MODAL_BUILD/src/app/modal-synthesis"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program" "$@"
+fi
+echo "No display found: running the batch scan of $(dirname "$program")/modal-synthesis.txt" >&2
+exec "$program" --batch "$@"

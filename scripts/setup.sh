@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12 (as root, with apt-get) and builds it.
+# Sourced by run.sh and test.sh; a second run installs nothing and rebuilds incrementally.
+set -euo pipefail
+
+MODAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+MODAL_BUILD="${MODAL_BUILD:-$MODAL_ROOT/build}"
+
+modal_packages=(
+  g++ cmake make pkg-config
+  libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+  xvfb xauth xclip fonts-dejavu-core
+  locales
+)
+
+modal_install_packages() {
+  local missing=()
+  for package in "${modal_packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# A locale whose decimal separator is "," for the tests of the locale rule.
+modal_ensure_comma_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "warning: could not generate ru_RU.UTF-8"
+  fi
+}
+
+modal_build() {
+  cmake -S "$MODAL_ROOT" -B "$MODAL_BUILD" -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$MODAL_BUILD" -j"$(nproc)"
+}

@@ -1,0 +1,223 @@
+// The batch command line end to end: the real executable, its streams and exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modal::testing::LocaleAvailable;
+using modal::testing::ProcessOutcome;
+using modal::testing::RunProcess;
+
+const std::string kDefaultEcho =
+    "Расчет будет выполнен для следующих исходных данных:\n"
+    "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100\n"
+    "Параметры интегрирования:\n"
+    "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек\n";
+
+class BatchCommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("modal-batch-" + std::string(info->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path writeParams(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // A copy of the executable in the test's own folder, with no parameter file beside it.
+    fs::path lonelyExecutable() {
+        const fs::path copy = dir_ / "modal-synthesis";
+        fs::copy_file(MODAL_EXECUTABLE, copy);
+        return copy;
+    }
+
+    ProcessOutcome run(const std::vector<std::string>& arguments,
+                       const std::string& locale = "C.UTF-8") {
+        return RunProcess(MODAL_EXECUTABLE, arguments, locale, dir_);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
+    const ProcessOutcome outcome = run({"--batch"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+              "Расчет будет выполнен для следующих исходных данных:\n"
+              "x1=1.000 f0=0.000 Ku=2.000 Kf=0.000 part=0.500 u0=2.000 a2=1.000 a1=3.000\n"
+              "Параметры интегрирования:\n"
+              "Кратность dt=20 dt=0.0250 сек tfinite=30.00 сек\n"
+              "Выполняю расчет...\n"
+              "При alfa=1.600 max(u)=2.048 стал больше чем u0=2.000\n"
+              "Также при alfa=1.600 e=1.897\n"
+              "Минимум e=1.861 достигнут при alfa=1.700\n"
+              "Результаты синтеза:\n"
+              "alfa**=1.600 < alfa*=1.700, значит aопт=1.600\n"
+              "Минимально возможная ошибка e(1.600)=1.897\n"
+              "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 "
+              "b2=0.4394531250 b1=1.6308591366\n");
+}
+
+TEST_F(BatchCommandLine, MissingFileBesideTheExecutableGivesDefaults) {
+    const ProcessOutcome outcome = RunProcess(lonelyExecutable(), {"--batch", "--alfa", "1"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, kDefaultEcho +
+                               "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 "
+                               "b1=-7.00000\n");
+}
+
+struct TypedDegreeCase {
+    const char* name;
+    const char* text;
+    const char* locale;
+    int exitStatus;
+    const char* lastOutLine;  // after the four echo lines; empty when none
+    const char* err;
+    friend void PrintTo(const TypedDegreeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchTypedDegree : public BatchCommandLine,
+                         public ::testing::WithParamInterface<TypedDegreeCase> {};
+
+TEST_P(BatchTypedDegree, WritesGainsOrTheBoxTextToTheRightStream) {
+    const TypedDegreeCase& c = GetParam();
+    if (!LocaleAvailable(c.locale)) GTEST_SKIP() << c.locale << " is not installed";
+    const fs::path params = writeParams("none.txt", "");
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", params.string(), "--alfa", c.text}, c.locale);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_EQ(outcome.err, c.err);
+    const std::string gains = *c.lastOutLine ? std::string(c.lastOutLine) + "\n" : "";
+    EXPECT_EQ(outcome.out, kDefaultEcho + gains);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchTypedDegree,
+    ::testing::Values(
+        TypedDegreeCase{"One", "1", "C.UTF-8", 0,
+                        "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000",
+                        ""},
+        TypedDegreeCase{"MinusOne", "-1", "C.UTF-8", 0,
+                        "Для степени устойчивости alfa=-1.00000 Ke=-1.00000 b2=4.00000 b1=7.00000",
+                        ""},
+        TypedDegreeCase{"CommaUnderPoint", "2,5", "C.UTF-8", 1, "",
+                        "Надо указать степень устойчивости\n"},
+        TypedDegreeCase{"PointUnderComma", "2.5", "ru_RU.UTF-8", 1, "",
+                        "Надо указать степень устойчивости\n"},
+        TypedDegreeCase{"CommaUnderComma", "2,5", "ru_RU.UTF-8", 0,
+                        "Для степени устойчивости alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000",
+                        ""},
+        TypedDegreeCase{"Spaces", " 2.5 ", "C.UTF-8", 0,
+                        "Для степени устойчивости alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000",
+                        ""},
+        TypedDegreeCase{"Exponent", "1e1", "C.UTF-8", 0,
+                        "Для степени устойчивости alfa=10.00000 Ke=1000.00000 b2=0.02900 "
+                        "b1=0.29000",
+                        ""},
+        TypedDegreeCase{"Empty", "", "C.UTF-8", 1, "", "Надо указать степень устойчивости\n"},
+        TypedDegreeCase{"Zero", "0", "C.UTF-8", 1, "", "Floating point division by zero.\n"},
+        TypedDegreeCase{"BeyondSingle", "1e39", "C.UTF-8", 1, "", "Floating point overflow.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCommandLine, CommaLocaleReadsCommaFileAndStillPrintsPoints) {
+    if (!LocaleAvailable("ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
+    const fs::path params = writeParams("comma.txt", "[Data]\npart=0,5\nx1=0.5\n");
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", params.string(), "--alfa", "1"}, "ru_RU.UTF-8");
+    EXPECT_EQ(outcome.exitStatus, 0);
+    // part=0,5 is read; x1=0.5 is not a number under "," and takes its default.
+    EXPECT_NE(outcome.out.find("x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.500 u0=0.100"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("Кратность dt=10 dt=0.0500 сек tfinite=10.00 сек"),
+              std::string::npos);
+}
+
+TEST_F(BatchCommandLine, FaultWhileReadingEndsBeforeTheEcho) {
+    const fs::path params = writeParams("p.txt", "[Model]\nfactor=0\n");
+    const ProcessOutcome outcome = run({"--batch", "--params", params.string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Floating point division by zero.\n");
+}
+
+TEST_F(BatchCommandLine, FaultDuringTheScanKeepsTheLinesAlreadyWritten) {
+    const fs::path params = writeParams("p.txt", "[alfa]\nalfa1=0\nalfa2=1\n");
+    const ProcessOutcome outcome = run({"--batch", "--params", params.string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.out, kDefaultEcho + "Выполняю расчет...\n");
+    EXPECT_EQ(outcome.err, "Floating point division by zero.\n");
+}
+
+TEST_F(BatchCommandLine, NonAdvancingScanIsRefusedInRussianNamingTheStep) {
+    const fs::path params = writeParams("p.txt", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n");
+    const ProcessOutcome outcome = run({"--batch", "--params", params.string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.err.find("alfastep"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.back(), '\n');
+    EXPECT_EQ(outcome.err.substr(outcome.err.size() - 2), ".\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* errContains;
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchUsage : public BatchCommandLine, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(BatchUsage, ReportsUsageErrorsWithStatusTwo) {
+    const UsageCase& c = GetParam();
+    std::vector<std::string> arguments = c.arguments;
+    for (auto& argument : arguments) {
+        if (argument == "<dir>") argument = dir_.string();
+    }
+    const ProcessOutcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_NE(outcome.err.find(c.errContains), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchUsage,
+    ::testing::Values(
+        UsageCase{"MissingParamsFile", {"--batch", "--params", "no-such.txt"}, 2, "no-such.txt"},
+        UsageCase{"ParamsIsADirectory", {"--batch", "--params", "<dir>"}, 2, "modal-batch-"},
+        UsageCase{"UnknownOption", {"--batch", "--fast"}, 2, "--fast"},
+        UsageCase{"OptionWithoutValue", {"--batch", "--alfa"}, 2, "--alfa"},
+        UsageCase{"AlfaWithoutBatch", {"--alfa", "1"}, 2, "--batch"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCommandLine, HelpAndVersionSucceedOnStandardOutput) {
+    const ProcessOutcome help = run({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.out.find("--batch"), std::string::npos);
+    const ProcessOutcome version = run({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out.rfind("modal-synthesis ", 0), 0u);
+}
+
+TEST_F(BatchCommandLine, NegativeTypedDegreeIsAValueNotAnOption) {
+    const ProcessOutcome outcome = run({"--batch", "--alfa", "-1"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_NE(outcome.out.find("alfa=-1.00000"), std::string::npos);
+}
+
+}  // namespace
