@@ -6,11 +6,13 @@
 #include <span>
 #include <string>
 
+#include "app/export/plot_request.h"
+
 namespace modal {
 
 // Exit statuses of the command line.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // a command error or the missing-degree message
+inline constexpr int kExitFailure = 1;  // a command error, an export error, the missing degree
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
@@ -19,6 +21,9 @@ struct CommandLine {
     bool version = false;
     std::optional<std::filesystem::path> params;  // --params FILE
     std::optional<std::string> alfa;              // --alfa TEXT: the typed-degree command
+    std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
+    std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
+    std::optional<std::pair<int, int>> size;      // --size WxH of the plot
 };
 
 // Either the parsed options or the reason they cannot be parsed.
@@ -30,16 +35,19 @@ struct ParsedCommandLine {
 // Parses the arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
 
+// True for the file names --plot can draw: ".svg" or ".png", in any letter case.
+bool IsPlotFormat(const std::filesystem::path& path);
+
 // The short usage line and the full help text.
 std::string UsageLine();
 std::string HelpText();
 
-// Runs one batch command: the typed-degree command with --alfa, the scan without it.
-// Log lines go to `out`; errors (as an error box would show them) and the
-// missing-degree message go to `err`. `defaultParams` is the file beside the
-// executable, used when --params is absent (missing, it gives the defaults).
-// Returns the exit status.
+// Runs one batch command: the typed-degree command with --alfa, the scan without it,
+// then the scan's exports. Log lines go to `out`; errors (as an error box would show
+// them) and the missing-degree message go to `err`. `defaultParams` is the file beside
+// the executable, used when --params is absent (missing, it gives the defaults).
+// `writePlot` draws --plot; without it --plot is an error. Returns the exit status.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err);
+             std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {});
 
 }  // namespace modal

@@ -1,31 +1,44 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "synthesis/command_host.h"
 
 namespace modal {
 
-// The batch front end's surroundings: log lines go to `out`, one per line; the chart
-// is not drawn and there are no events to process; a message is kept for the caller.
+struct PlotPoint {
+    double x = 0;
+    double y = 0;
+    Rgb colour;
+};
+
+// The points of the three scan series, by series position.
+using ScanSeries = std::array<std::vector<PlotPoint>, 3>;
+
+// The batch front end's surroundings: log lines go to `out`, one per line; the points are
+// kept for the exports; there are no events to process; a message is kept for the caller.
 class BatchHost : public CommandHost {
   public:
     explicit BatchHost(std::ostream& out) : out_(out) {}
 
     void appendLine(const std::string& line) override;
-    void clearSeries() override {}
-    void addPoint(SeriesPosition, double, double, Rgb) override {}
+    void clearSeries() override;
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
     void processEvents() override {}
     void showMessage(const std::string& text) override { message_ = text; }
 
     // The message a command showed, if any.
     const std::optional<std::string>& message() const { return message_; }
+    const ScanSeries& series() const { return series_; }
 
   private:
     std::ostream& out_;
     std::optional<std::string> message_;
+    ScanSeries series_;
 };
 
 }  // namespace modal

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "batch_fixture.h"
 #include "process_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using modal::testing::BatchCommandLine;
 using modal::testing::LocaleAvailable;
 using modal::testing::ProcessOutcome;
 using modal::testing::RunProcess;
@@ -20,37 +22,6 @@ const std::string kDefaultEcho =
     "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100\n"
     "Параметры интегрирования:\n"
     "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек\n";
-
-class BatchCommandLine : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("modal-batch-" + std::string(info->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path writeParams(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    // A copy of the executable in the test's own folder, with no parameter file beside it.
-    fs::path lonelyExecutable() {
-        const fs::path copy = dir_ / "modal-synthesis";
-        fs::copy_file(MODAL_EXECUTABLE, copy);
-        return copy;
-    }
-
-    ProcessOutcome run(const std::vector<std::string>& arguments,
-                       const std::string& locale = "C.UTF-8") {
-        return RunProcess(MODAL_EXECUTABLE, arguments, locale, dir_);
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
     const ProcessOutcome outcome = run({"--batch"});

@@ -1,0 +1,150 @@
+// The batch exports: CSV of the scan's points, and their failure modes.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modal::testing::BatchCommandLine;
+using modal::testing::ProcessOutcome;
+
+struct CsvRow {
+    float alfa, e, uMax, u0;
+};
+
+std::vector<CsvRow> readCsv(const fs::path& path, std::string& header) {
+    std::ifstream file(path);
+    std::getline(file, header);
+    std::vector<CsvRow> rows;
+    for (std::string line; std::getline(file, line);) {
+        float values[4] = {};
+        const char* p = line.data();
+        const char* end = p + line.size();
+        for (float& value : values) {
+            const auto result = std::from_chars(p, end, value);
+            EXPECT_EQ(result.ec, std::errc()) << line;
+            p = result.ptr + (result.ptr < end ? 1 : 0);
+        }
+        rows.push_back({values[0], values[1], values[2], values[3]});
+    }
+    return rows;
+}
+
+std::string fixed3(float value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, 3);
+    return std::string(buffer, result.ptr);
+}
+
+TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
+    const fs::path csv = dir_ / "scan.csv";
+    const ProcessOutcome outcome = run({"--batch", "--csv", csv.string()});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+
+    std::string header;
+    const std::vector<CsvRow> rows = readCsv(csv, header);
+    EXPECT_EQ(header, "alfa,e,uMax,u0");
+    // 0.4, 0.5, ... 1.9: with the example's dead time the run at alfa 2 diverges and ends
+    // the scan.
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows.front().alfa, 0.4f);
+    EXPECT_EQ(fixed3(rows.back().alfa), "1.900");
+
+    // The minimum and the first exceedance of u0 the log reports are rows of the file.
+    const CsvRow* minimum = &rows.front();
+    const CsvRow* firstAbove = nullptr;
+    for (const CsvRow& row : rows) {
+        if (row.e < minimum->e) minimum = &row;
+        if (!firstAbove && row.uMax > row.u0) firstAbove = &row;
+        EXPECT_EQ(row.u0, 2.0f);
+    }
+    ASSERT_NE(firstAbove, nullptr);
+    EXPECT_NE(outcome.out.find("Минимум e=" + fixed3(minimum->e) +
+                               " достигнут при alfa=" + fixed3(minimum->alfa)),
+              std::string::npos);
+    EXPECT_NE(outcome.out.find("При alfa=" + fixed3(firstAbove->alfa) +
+                               " max(u)=" + fixed3(firstAbove->uMax) + " стал больше чем u0=2.000"),
+              std::string::npos);
+}
+
+TEST_F(BatchCommandLine, CsvOfAnEmptyScanIsTheHeaderAlone) {
+    const fs::path params = writeParams("p.txt", "[alfa]\nalfa1=2\nalfa2=1\n");
+    const fs::path csv = dir_ / "empty.csv";
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", params.string(), "--csv", csv.string()});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    std::ifstream file(csv);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "alfa,e,uMax,u0\n");
+}
+
+TEST_F(BatchCommandLine, UnwritableExportFailsAfterTheLogAndLeavesNoFile) {
+    const fs::path csv = dir_ / "no-such-folder" / "scan.csv";
+    const ProcessOutcome outcome = run({"--batch", "--csv", csv.string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.err.find(csv.string()), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.out.find("Для оптимальной степени устойчивости"), std::string::npos);
+    EXPECT_FALSE(fs::exists(csv));
+}
+
+TEST_F(BatchCommandLine, ExportIntoAReadOnlyFolderLeavesNothingBehind) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProcessOutcome outcome = run({"--batch", "--csv", (folder / "scan.csv").string()});
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(BatchCommandLine, FailedScanWritesNoExportAndKeepsAnOldFile) {
+    const fs::path params = writeParams("p.txt", "[alfa]\nalfa1=0\nalfa2=1\n");
+    const fs::path csv = dir_ / "kept.csv";
+    std::ofstream(csv) << "old\n";
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", params.string(), "--csv", csv.string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    std::ifstream file(csv);
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "old");
+}
+
+struct ExportUsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    friend void PrintTo(const ExportUsageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchExportUsage : public BatchCommandLine,
+                         public ::testing::WithParamInterface<ExportUsageCase> {};
+
+TEST_P(BatchExportUsage, IsAUsageError) {
+    const ProcessOutcome outcome = run(GetParam().arguments);
+    EXPECT_EQ(outcome.exitStatus, 2) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchExportUsage,
+    ::testing::Values(
+        ExportUsageCase{"CsvWithTypedDegree", {"--batch", "--alfa", "1", "--csv", "a.csv"}},
+        ExportUsageCase{"CsvWithoutBatch", {"--csv", "a.csv"}},
+        ExportUsageCase{"SizeWithoutPlot", {"--batch", "--size", "10x10"}},
+        ExportUsageCase{"UnknownPlotFormat", {"--batch", "--plot", "a.jpg"}},
+        ExportUsageCase{"MalformedSize", {"--batch", "--plot", "a.png", "--size", "10"}},
+        ExportUsageCase{"ZeroSize", {"--batch", "--plot", "a.png", "--size", "0x10"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
