@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 modal_install_packages
-modal_build
+modal_build "$MODAL_BUILD"
 program="$MODAL_BUILD/src/app/modal-synthesis"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -37,7 +37,10 @@ modal_ensure_comma_locale() {
   fi
 }
 
+# modal_build DIR [cmake options...]
 modal_build() {
-  cmake -S "$MODAL_ROOT" -B "$MODAL_BUILD" -DCMAKE_BUILD_TYPE=Release "$@"
-  cmake --build "$MODAL_BUILD" -j"$(nproc)"
+  local dir="$1"
+  shift
+  cmake -S "$MODAL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$dir" -j"$(nproc)"
 }

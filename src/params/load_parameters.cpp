@@ -30,9 +30,10 @@ std::int32_t readInteger(const IniReader& file, const char* section, const char*
 }  // namespace
 
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log) {
-    const IniReader file(source.path);
-    const char sep = source.decimalSeparator;
+    LoadParameters(state, IniReader(source.path), source.decimalSeparator, log);
+}
 
+void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink& log) {
     // Each value is stored before the next is read: a fault keeps the earlier ones.
     state.x1 = readReal(file, "Data", "x1", sep);
     state.f0 = readReal(file, "Data", "f0", sep);
