@@ -30,6 +30,14 @@ bool sameValue(const std::optional<Extended>& a, const std::optional<Extended>& 
     return *a == *b && std::signbit(*a) == std::signbit(*b);
 }
 
+// Concatenation by append: GCC 12 warns falsely (-Wrestrict) on operator+ of a literal.
+std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string text;
+    text.reserve(a.size() + b.size() + c.size());
+    text.append(a).append(b).append(c);
+    return text;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -58,7 +66,7 @@ void compareWithCLibrary(std::string_view text, char separator, Extended parsed)
     const std::size_t e = number.find_first_of("eE");
     std::string mantissa = number.substr(0, e);
     std::string exponent = e == std::string::npos ? "" : number.substr(e + 1);
-    if (exponent.empty() || exponent == "+" || exponent == "-") exponent = "0";
+    if (exponent.empty() || exponent == "+" || exponent == "-") exponent.assign(1, '0');
     if (std::none_of(mantissa.begin(), mantissa.end(), isDigit)) {
         require(parsed == 0, "a mantissa without digits must read as zero", text);
         return;
@@ -80,10 +88,10 @@ bool plainInteger(std::string_view text) {
 
 void checkRealUnder(std::string_view text, char separator) {
     const std::optional<Extended> parsed = ParseReal(text, separator);
-    const std::string padded = " " + std::string(text) + "  ";
+    const std::string padded = joined(" ", text, "  ");
     require(sameValue(parsed, ParseReal(padded, separator)), "spaces around change the value",
             text);
-    require(!ParseReal("\t" + std::string(text), separator), "a tab counts as a blank", text);
+    require(!ParseReal(joined("\t", text), separator), "a tab counts as a blank", text);
     if (parsed) {
         require(std::isfinite(*parsed), "a number is not finite", text);
         compareWithCLibrary(text, separator, *parsed);
@@ -110,16 +118,19 @@ void CheckRealRule(std::string_view text) {
 
 void CheckIntegerRule(std::string_view text) {
     const std::optional<std::int32_t> parsed = ParseInteger(text);
-    require(!ParseInteger(std::string(text) + " "), "a trailing space is accepted", text);
+    require(!ParseInteger(joined(text, " ")), "a trailing space is accepted", text);
     const bool hexPrefix = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     if (!hexPrefix) {
-        require(ParseInteger(" " + std::string(text)) == parsed,
-                "a leading space changes the value", text);
+        require(ParseInteger(joined(" ", text)) == parsed, "a leading space changes the value",
+                text);
     }
     if (!parsed) return;
 
     std::string body(text);
-    if (hexPrefix) body.replace(0, 2, "$");
+    if (hexPrefix) {
+        body.erase(0, 1);
+        body[0] = '$';
+    }
     body.erase(0, body.find_first_not_of(' '));
     char* end = nullptr;
     if (body[0] == '$' || body[0] == 'x' || body[0] == 'X') {
