@@ -1,0 +1,111 @@
+#include "params/ini_reader.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace modal {
+namespace {
+
+struct IniCase {
+    const char* name;
+    std::string text;
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+class IniReaderTest : public testing::TestWithParam<IniCase> {};
+
+TEST_P(IniReaderTest, FindsTheValue) {
+    const auto& c = GetParam();
+    EXPECT_EQ(IniReader::FromText(c.text).ReadString(c.section, c.key), c.expected);
+}
+
+const IniCase kIniCases[] = {
+    {"Plain", "[Data]\nx1=1.5\n", "Data", "x1", "1.5"},
+    {"NoFinalLineBreak", "[Data]\nx1=1.5", "Data", "x1", "1.5"},
+    // Names compare without regard to letter case.
+    {"LowerCaseLookup", "[Data]\nKu=2\n", "data", "ku", "2"},
+    {"UpperCaseFile", "[L1P]\nA2=1\n", "l1p", "a2", "1"},
+    // Blanks around names, "=" and values do not count.
+    {"BlanksAroundEverything", "  [Data]  \n   x1   =   1.5   \n", "Data", "x1", "1.5"},
+    {"BlanksInsideValueStay", "[Data]\nx1= 1 000 \n", "Data", "x1", "1 000"},
+    // Comment lines.
+    {"SemicolonComment", "[Data]\n;x1=5\nx1=7\n", "Data", "x1", "7"},
+    {"HashComment", "[Data]\n#x1=5\nx1=7\n", "Data", "x1", "7"},
+    {"CommentedKeyOnly", "[Data]\n;x1=5\n", "Data", "x1", ""},
+    // Quotes around a value are removed.
+    {"DoubleQuotes", "[Data]\nx1=\"1.5\"\n", "Data", "x1", "1.5"},
+    {"SingleQuotes", "[Data]\nx1='1.5'\n", "Data", "x1", "1.5"},
+    // The first occurrence wins, also across a repeated section and across letter case.
+    {"RepeatedKey", "[Data]\nx1=1\nx1=2\n", "Data", "x1", "1"},
+    {"RepeatedKeyOtherCase", "[Data]\nX1=1\nx1=2\n", "Data", "x1", "1"},
+    {"RepeatedSection", "[Data]\nx1=1\n[Data]\nx1=2\n", "Data", "x1", "1"},
+    {"KeyOnlyInSecondCopyOfSection", "[Data]\nKu=2\n[Model]\nfactor=3\n[Data]\nx1=4\n", "Data",
+     "x1", "4"},
+    // Encodings of the line structure.
+    {"ByteOrderMark", "\xEF\xBB\xBF[Data]\nx1=1.5\n", "Data", "x1", "1.5"},
+    {"CarriageReturnLineFeed", "[Data]\r\nx1=1.5\r\nf0=2\r\n", "Data", "x1", "1.5"},
+    {"LastLineWithCarriageReturn", "[Data]\r\nx1=1.5\r\n", "Data", "x1", "1.5"},
+    // A value may hold "=" itself.
+    {"EqualsSignInValue", "[Data]\nx1=a=b\n", "Data", "x1", "a=b"},
+    // Missing pieces give the empty text.
+    {"EmptyValue", "[Data]\nx1=\n", "Data", "x1", ""},
+    {"MissingKey", "[Data]\nf0=1\n", "Data", "x1", ""},
+    {"KeyInOtherSection", "[L1P]\nx1=1\n", "Data", "x1", ""},
+    {"KeyBeforeAnySection", "x1=1\n[Data]\nf0=2\n", "Data", "x1", ""},
+    {"MissingSection", "[Model]\nfactor=20\n", "Data", "x1", ""},
+    {"LineWithoutEquals", "[Data]\nx1\n", "Data", "x1", ""},
+    {"EmptyText", "", "Data", "x1", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, IniReaderTest, testing::ValuesIn(kIniCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniReader, SeesAValueUpToIts2047thCharacter) {
+    std::string value(3000, '7');
+    value[2046] = '1';  // the last character seen
+    value[2047] = '2';  // the first one cut off
+    const IniReader reader = IniReader::FromText("[Data]\nx1=" + value + "\nf0=5\n");
+    EXPECT_EQ(reader.ReadString("Data", "x1"), value.substr(0, 2047));
+    EXPECT_EQ(reader.ReadString("Data", "f0"), "5");
+}
+
+TEST(IniReader, ReadsAFile) {
+    TempDir dir;
+    const auto path = dir.Write("params.txt", "[Model]\r\nfactor=20\r\ntfinite=30\r\n");
+    const IniReader reader(path);
+    EXPECT_EQ(reader.ReadString("Model", "factor"), "20");
+    EXPECT_EQ(reader.ReadString("model", "TFINITE"), "30");
+}
+
+TEST(IniReader, MissingFileReadsAsEmpty) {
+    TempDir dir;
+    const IniReader reader(dir.path() / "absent.txt");
+    EXPECT_EQ(reader.ReadString("Data", "x1"), "");
+}
+
+TEST(IniReader, DirectoryReadsAsEmpty) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "params.txt");
+    const IniReader reader(dir.path() / "params.txt");
+    EXPECT_EQ(reader.ReadString("Data", "x1"), "");
+}
+
+TEST(IsReadableFile, AcceptsOnlyARegularReadableFile) {
+    TempDir dir;
+    const auto file = dir.Write("params.txt", "[Data]\nx1=1\n");
+    const auto empty = dir.Write("empty.txt", "");
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    EXPECT_TRUE(IsReadableFile(file));
+    EXPECT_TRUE(IsReadableFile(empty));
+    EXPECT_FALSE(IsReadableFile(dir.path() / "absent.txt"));
+    EXPECT_FALSE(IsReadableFile(dir.path() / "folder.txt"));
+}
+
+}  // namespace
+}  // namespace modal

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "log/log_sink.h"
+
+namespace modal {
+
+// Keeps every log line it receives, in order.
+class LineRecorder : public LogSink {
+  public:
+    void appendLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+}  // namespace modal
