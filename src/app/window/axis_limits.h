@@ -1,0 +1,18 @@
+#pragma once
+
+namespace modal {
+
+// Rounded limits for a value axis: both ends are multiples of a step of 1, 2 or 5
+// times a power of ten, chosen so that the axis has a handful of intervals.
+struct AxisLimits {
+    double min = 0;
+    double max = 1;
+    int tickCount = 2;  // min, max and every step between them
+};
+
+// The rounded limits that enclose [low, high]. A zero-width range (one value, or a
+// constant curve) is widened by the value's order of magnitude, so that it still shows
+// as a line inside the plot. Non-finite input gives the default 0..1.
+AxisLimits NiceLimits(double low, double high);
+
+}  // namespace modal

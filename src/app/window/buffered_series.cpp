@@ -1,0 +1,46 @@
+#include "app/window/buffered_series.h"
+
+#include <QLineSeries>
+#include <QPen>
+#include <algorithm>
+
+namespace modal {
+
+BufferedSeries::BufferedSeries(QLineSeries* series) : series_(series) {}
+
+void BufferedSeries::clear() {
+    points_.clear();
+    colours_.clear();
+    pending_ = false;
+    series_->clear();
+}
+
+void BufferedSeries::add(double x, double y, const QColor& colour) {
+    qsizetype index = points_.size();
+    if (!points_.isEmpty() && x < points_.back().x()) {
+        const auto after =
+            std::upper_bound(points_.cbegin(), points_.cend(), x,
+                             [](double value, const QPointF& point) { return value < point.x(); });
+        index = after - points_.cbegin();
+    }
+    points_.insert(index, QPointF(x, y));
+    colours_.insert(index, colour);
+    pending_ = true;
+}
+
+void BufferedSeries::flush() {
+    if (!pending_) return;
+    pending_ = false;
+    series_->replace(points_);
+    // A line series draws with one pen. Each segment takes the colour of its later
+    // point, and the scan gives all points of a series the same colour, so the pen
+    // takes the colour of the last point.
+    const QColor& colour = colours_.back();
+    if (series_->pen().color() != colour) {
+        QPen pen = series_->pen();
+        pen.setColor(colour);
+        series_->setPen(pen);
+    }
+}
+
+}  // namespace modal

@@ -1,0 +1,161 @@
+#include "app/window/tform1.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/window/app_icon.h"
+#include "app/window/chart_setup.h"
+#include "app/window/clipboard_target.h"
+#include "app/window/presenter.h"
+#include "app/window/scan_chart.h"
+#include "app/window/window_host.h"
+#include "app/window/window_texts.h"
+#include "params/decimal_separator.h"
+
+namespace modal {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The layout, in device-independent pixels. The chart is docked to the top and the
+// log to the bottom, both across the full width; the row of buttons keeps its place
+// from the top-left corner.
+constexpr QSize kClientSize(742, 607);
+constexpr QPoint kWindowPosition(283, 304);
+constexpr int kChartHeight = 337;
+constexpr int kMemoHeight = 223;
+constexpr QRect kButton1Geometry(8, 344, 137, 25);
+constexpr QRect kButton2Geometry(152, 344, 145, 25);
+constexpr QRect kEdit1Geometry(304, 344, 121, 21);
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
+    : QWidget(parent),
+      parameterFile_(std::move(parameterFile)),
+      separatorSource_(DecimalSeparatorFromEnvironment),
+      presenter_(std::make_unique<MessageBoxPresenter>()),
+      clipboard_(std::make_unique<SystemClipboard>()) {
+    decimalSeparator_ = separatorSource_();
+    buildControls();
+    Form1 = this;
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::buildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kWindowCaption));
+    setWindowIcon(ApplicationIcon());
+    // The layout's pixel sizes were made for an 8-point font; a larger desktop default
+    // would crowd the button captions.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    const ChartParts chart = BuildChart(this);
+    Chart1 = chart.view;
+    Series1 = chart.series[0];
+    Series2 = chart.series[1];
+    Series3 = chart.series[2];
+    Series4 = chart.series[3];
+
+    Button1 = new QPushButton(QString::fromUtf8(kScanButtonCaption), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QString::fromUtf8(kTypedDegreeButtonCaption), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QString::fromUtf8(kCopyChartCaption));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu1->addAction(QString::fromUtf8(kCopyWindowCaption));
+    N2->setObjectName(QStringLiteral("N2"));
+
+    setTabOrder(Chart1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Edit1);
+    setTabOrder(Edit1, Memo1);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Chart1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { Chart1ContextPopup(position); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+
+    scanChart_ = std::make_unique<ScanChart>(std::array{Series1, Series2, Series3}, chart.bottom,
+                                             chart.left, chart.right);
+    host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_, *presenter_);
+
+    resize(kClientSize);
+    move(kWindowPosition);
+    placeControls();
+}
+
+void TForm1::placeControls() {
+    Chart1->setGeometry(0, 0, width(), kChartHeight);
+    Memo1->setGeometry(0, height() - kMemoHeight, width(), kMemoHeight);
+    Button1->setGeometry(kButton1Geometry);
+    Button2->setGeometry(kButton2Geometry);
+    Edit1->setGeometry(kEdit1Geometry);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (scanRunning_) {
+        // The scan owns the model state and the chart until its summary is written;
+        // the close is carried out when it has ended.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) decimalSeparator_ = separatorSource_();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::setPresenter(std::unique_ptr<Presenter> presenter) {
+    presenter_ = std::move(presenter);
+    host_->setPresenter(*presenter_);
+}
+
+void TForm1::setClipboard(std::unique_ptr<ClipboardTarget> clipboard) {
+    clipboard_ = std::move(clipboard);
+}
+
+void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
+    separatorSource_ = std::move(source);
+    decimalSeparator_ = separatorSource_();
+}
+
+ParameterSource TForm1::parameterSource() const {
+    return ParameterSource{parameterFile_, decimalSeparator_};
+}
+
+}  // namespace modal

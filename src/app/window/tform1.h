@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "model/model_state.h"
+#include "params/load_parameters.h"
+
+class QAction;
+class QChart;
+class QChartView;
+class QLineEdit;
+class QLineSeries;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace modal {
+
+class ClipboardTarget;
+class Presenter;
+class ScanChart;
+class WindowHost;
+
+// The main window: the chart of e(alfa) and the control level on top, the two command
+// buttons and the edit box for a stability degree in the middle, the log at the bottom,
+// and the chart's context menu with the two clipboard copies. The controls keep the
+// names the users' tools and our tests know them by, as fields and as object names.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `parameterFile` is read afresh by each command.
+    explicit TForm1(std::filesystem::path parameterFile, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QPushButton* Button1 = nullptr;  // "Построить график": the scan
+    QPushButton* Button2 = nullptr;  // "Рассчитать параметры": gains for Edit1's degree
+    QChartView* Chart1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // the log
+    QMenu* PopupMenu1 = nullptr;      // the chart's context menu
+    QLineEdit* Edit1 = nullptr;       // the stability degree for Button2
+    QLineSeries* Series1 = nullptr;   // e, left axis
+    QLineSeries* Series2 = nullptr;   // peak control level, right axis
+    QLineSeries* Series3 = nullptr;   // control limit u0, right axis
+    QLineSeries* Series4 = nullptr;   // never filled
+    QAction* N1 = nullptr;            // "Скопировать график в буфер"
+    QAction* N2 = nullptr;            // "Скопировать окно в буфер"
+
+    // Event handlers. An exception that leaves one is shown in an error box and the
+    // window goes on.
+    void Button1Click();
+    void Button2Click();
+    // `mousePos` in the chart's coordinates; the menu opens there.
+    void Chart1ContextPopup(const QPoint& mousePos);
+    void N1Click();
+    void N2Click();
+
+    // Seams for tests and embedding: where boxes, clipboard images and the decimal
+    // separator come from.
+    void setPresenter(std::unique_ptr<Presenter> presenter);
+    void setClipboard(std::unique_ptr<ClipboardTarget> clipboard);
+    // Called at construction and whenever the desktop announces changed locale settings.
+    void setDecimalSeparatorSource(std::function<char()> source);
+
+    bool scanRunning() const { return scanRunning_; }
+    char decimalSeparator() const { return decimalSeparator_; }
+    const ModelState& modelState() const { return model_; }
+    const ScanChart& scanChart() const { return *scanChart_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    class ScanSession;
+
+    void buildControls();
+    void placeControls();
+    ParameterSource parameterSource() const;
+    // Runs a handler's body; an exception that leaves it goes to the error box.
+    void runHandler(const std::function<void()>& body);
+    void putOnClipboard(const QImage& image);
+
+    std::filesystem::path parameterFile_;
+    ModelState model_;
+    std::function<char()> separatorSource_;
+    char decimalSeparator_ = '.';
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<ClipboardTarget> clipboard_;
+    std::unique_ptr<ScanChart> scanChart_;
+    std::unique_ptr<WindowHost> host_;
+    bool scanRunning_ = false;
+    bool closeRequested_ = false;  // a close that came in during a scan
+};
+
+// The program's one main window, null while none exists. Set when a TForm1 has been
+// constructed completely and cleared when it is destroyed.
+extern TForm1* Form1;
+
+}  // namespace modal

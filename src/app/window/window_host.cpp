@@ -1,0 +1,49 @@
+#include "app/window/window_host.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "app/window/memo_log.h"
+#include "app/window/presenter.h"
+#include "app/window/scan_chart.h"
+
+namespace modal {
+
+WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart,
+                       Presenter& presenter)
+    : window_(window), memo_(memo), chart_(chart), presenter_(&presenter) {
+    sinceFlush_.start();
+}
+
+void WindowHost::appendLine(const std::string& line) {
+    AppendLogLine(memo_, QString::fromStdString(line));
+}
+
+void WindowHost::clearSeries() {
+    chart_.clear();
+    sinceFlush_.restart();
+}
+
+void WindowHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
+    chart_.addPoint(series, x, y, colour);
+}
+
+void WindowHost::processEvents() {
+    if (sinceFlush_.hasExpired(kRepaintIntervalMs)) {
+        chart_.flush();
+        sinceFlush_.restart();
+    }
+    QCoreApplication::processEvents();
+}
+
+void WindowHost::showMessage(const std::string& text) {
+    presenter_->showMessage(&window_, QString::fromStdString(text));
+}
+
+void WindowHost::finishScan() {
+    chart_.flush();
+    sinceFlush_.restart();
+}
+
+}  // namespace modal

@@ -1,0 +1,132 @@
+// The chart adapters: rounded axis limits, the axis that follows the data, the series
+// that keeps its points in ascending x.
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QtTest>
+#include <cmath>
+
+#include "app/window/axis_limits.h"
+#include "app/window/buffered_series.h"
+#include "app/window/following_axis.h"
+
+namespace modal::test {
+
+class WindowChartPartsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void niceLimits_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("scan range") << 0.4 << 2.9999993 << 0.0 << 3.0 << 4;
+        QTest::newRow("unit") << 0.0 << 1.0 << 0.0 << 1.0 << 6;
+        QTest::newRow("small e values") << 1.861 << 2.7 << 1.8 << 2.8 << 6;
+        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 2.0 << 6;
+        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0 << 5;
+        QTest::newRow("zero only") << 0.0 << 0.0 << -1.0 << 1.0 << 5;
+        QTest::newRow("emin start value")
+            << 9999999827968.0 << 9999999827968.0 << 8.5e12 << 1.1e13 << 6;
+        QTest::newRow("huge span") << 0.0 << 3.4e38 << 0.0 << 4e38 << 5;
+        QTest::newRow("tiny") << 1e-7 << 3e-7 << 1e-7 << 3e-7 << 5;
+        QTest::newRow("reversed") << 1.0 << 0.0 << 0.0 << 1.0 << 6;
+    }
+    void niceLimits() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(int, ticks);
+        const AxisLimits limits = NiceLimits(low, high);
+        QCOMPARE(limits.min, min);
+        QCOMPARE(limits.max, max);
+        QCOMPARE(limits.tickCount, ticks);
+        QVERIFY(limits.min <= std::fmin(low, high));
+        QVERIFY(limits.max >= std::fmax(low, high));
+    }
+
+    void niceLimitsAlwaysEncloseAndStayRound() {
+        // Values as a scan produces them: single-precision steps of 0.1 from 0.4.
+        float value = 0.4f;
+        for (int i = 0; i < 300; ++i, value += 0.1f) {
+            const AxisLimits limits = NiceLimits(0.4f, value);
+            QVERIFY(limits.min <= 0.4f);
+            QVERIFY(limits.max >= value);
+            QVERIFY(limits.tickCount >= 3 && limits.tickCount <= 8);
+        }
+    }
+
+    void axisFollowsOnlyWhenAValueLeavesItsRange() {
+        QChart chart;
+        auto* axis = new QValueAxis;
+        chart.addAxis(axis, Qt::AlignLeft);
+        axis->setRange(0, 1);
+        int rescales = 0;
+        connect(axis, &QValueAxis::rangeChanged, this, [&] { ++rescales; });
+        FollowingAxis following(axis);
+
+        following.apply();  // no data: the range stays
+        QCOMPARE(rescales, 0);
+
+        following.include(0.42);
+        following.apply();  // first data since the reset: fitted to it
+        QCOMPARE(rescales, 1);
+        const double firstMax = axis->max();
+
+        following.include(0.41);
+        following.apply();  // inside: nothing happens
+        QCOMPARE(rescales, 1);
+
+        following.include(firstMax * 10);
+        following.apply();  // outside: rounded limits around all values
+        QCOMPARE(rescales, 2);
+        QVERIFY(axis->min() <= 0.41 && axis->max() >= firstMax * 10);
+
+        // A growing curve rescales its axis a few times, not at every point.
+        following.reset();
+        rescales = 0;
+        for (int i = 1; i <= 5000; ++i) {
+            following.include(i * 0.01);
+            following.apply();
+        }
+        QVERIFY(rescales < 40);
+        QVERIFY(axis->max() >= 50.0);
+    }
+
+    void seriesKeepsAscendingXAndColours() {
+        QChart chart;
+        auto* line = new QLineSeries;
+        chart.addSeries(line);
+        BufferedSeries series(line);
+        series.add(1, 10, Qt::blue);
+        series.add(3, 30, Qt::blue);
+        series.add(3, 31, Qt::green);  // not below the last x: appended
+        series.add(2, 20, Qt::red);    // goes after the last point with x <= 2
+        series.add(1, 11, Qt::black);  // after the last point with x <= 1
+        series.add(0, 0, Qt::yellow);  // before all
+        const QList<QPointF> wanted = {{0, 0}, {1, 10}, {1, 11}, {2, 20}, {3, 30}, {3, 31}};
+        QCOMPARE(series.points(), wanted);
+        const QList<QColor> colours = {Qt::yellow, Qt::blue, Qt::black,
+                                       Qt::red,    Qt::blue, Qt::green};
+        QCOMPARE(series.colours(), colours);
+
+        QCOMPARE(line->count(), 0);  // nothing reaches the chart before flush
+        series.flush();
+        QCOMPARE(line->points(), wanted);
+        QCOMPARE(line->pen().color(), QColor(Qt::green));
+
+        series.clear();
+        QCOMPARE(line->count(), 0);
+        QVERIFY(series.points().isEmpty());
+        series.flush();  // nothing pending: stays empty
+        QCOMPARE(line->count(), 0);
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowChartPartsTest)
+#include "window_chart_parts_test.moc"

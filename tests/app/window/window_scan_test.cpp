@@ -1,0 +1,218 @@
+// "Построить график" in the window: the same log lines and points as the core writes
+// through a recording host, colours, buttons during the scan, close during the scan.
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTimer>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "app/window/scan_chart.h"
+#include "synthesis/scan.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+const char* kNoLimitExceeded =
+    "[Data]\nx1=1\nKu=2\npart=0.5\nu0=1000\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0.5\nalfa2=1.5\nalfastep=0.25\n[Model]\nfactor=20\ntfinite=30\n";
+const char* kStartsAtZero =
+    "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0\nalfa2=1\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
+
+RecordingHost ScanThroughTheCore(const std::filesystem::path& file) {
+    ModelState state;
+    RecordingHost host;
+    ScanStabilityDegrees(state, ParameterSource{file, '.'}, host);
+    return host;
+}
+
+QValueAxis* AxisOf(QLineSeries* series, Qt::Alignment alignment) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
+bool AxisEncloses(QValueAxis* axis, double value) {
+    return axis->min() <= value && value <= axis->max();
+}
+
+// What a probe saw while the scan was running.
+struct DuringScan {
+    int calls = 0;
+    bool scanRunning = false;
+    bool button1Enabled = true;
+    bool button2Enabled = true;
+    qsizetype logLinesBefore = 0;
+    qsizetype logLinesAfterNestedCommands = 0;
+    bool visibleAfterClose = false;
+};
+
+}  // namespace
+
+class WindowScanTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void scanMatchesTheCore_data() {
+        QTest::addColumn<QString>("text");  // parameter file contents, empty: small_scan.txt
+        QTest::newRow("limit exceeded below the minimum") << QString();
+        QTest::newRow("limit never exceeded") << QString::fromUtf8(kNoLimitExceeded);
+    }
+    void scanMatchesTheCore() {
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const std::filesystem::path file =
+            text.isEmpty() ? TestDataFile("small_scan.txt")
+                           : WriteFile(folder, "scan.txt", text.toUtf8().constData());
+        const RecordingHost expected = ScanThroughTheCore(file);
+        QVERIFY(expected.points[0].size() >= 4);
+
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+
+        QVERIFY(made.boxes->errors.isEmpty());
+        QCOMPARE(LogLines(window), ToQStringList(expected.lines));
+
+        const std::array<QLineSeries*, 3> series = {window.Series1, window.Series2, window.Series3};
+        const std::array<QColor, 3> colours = {QColor(0, 0, 255), QColor(0, 128, 0),
+                                               QColor(255, 0, 0)};
+        for (std::size_t s = 0; s < 3; ++s) {
+            const auto& wanted = expected.points[s];
+            const BufferedSeries& kept = window.scanChart().series(static_cast<SeriesPosition>(s));
+            const QList<QPointF> shown = series[s]->points();
+            QCOMPARE(shown.size(), qsizetype(wanted.size()));
+            QCOMPARE(kept.points(), shown);
+            for (std::size_t i = 0; i < wanted.size(); ++i) {
+                QCOMPARE(shown[qsizetype(i)], QPointF(wanted[i].x, wanted[i].y));
+                QCOMPARE(kept.colours()[qsizetype(i)], colours[s]);
+            }
+            // The curve shows the points' colour.
+            QCOMPARE(series[s]->pen().color(), colours[s]);
+        }
+        QCOMPARE(window.Series4->count(), 0);
+
+        // The axes enclose every point.
+        for (const auto& point : expected.points[0]) {
+            QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignBottom), point.x));
+            QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignLeft), point.y));
+        }
+        for (std::size_t s : {1u, 2u}) {
+            for (const auto& point : expected.points[s]) {
+                QVERIFY(AxisEncloses(AxisOf(window.Series2, Qt::AlignRight), point.y));
+            }
+        }
+        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(!window.scanRunning());
+    }
+
+    void secondScanReplacesThePoints() {
+        const auto file = TestDataFile("small_scan.txt");
+        const RecordingHost expected = ScanThroughTheCore(file);
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.Button1Click();
+        window.Button1Click();
+        QCOMPARE(window.Series1->count(), qsizetype(expected.points[0].size()));
+        QCOMPARE(window.Series3->count(), qsizetype(expected.points[2].size()));
+        QCOMPARE(LogLines(window), ToQStringList(expected.lines) + ToQStringList(expected.lines));
+    }
+
+    void commandsAreOffDuringTheScanAndTheMenuWorks() {
+        const auto file = TestDataFile("small_scan.txt");
+        const RecordingHost expected = ScanThroughTheCore(file);
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Edit1->setText("1");
+
+        DuringScan seen;
+        // Runs inside the scan, when it lets waiting events be handled.
+        QTimer::singleShot(0, &window, [&] {
+            ++seen.calls;
+            seen.scanRunning = window.scanRunning();
+            seen.button1Enabled = window.Button1->isEnabled();
+            seen.button2Enabled = window.Button2->isEnabled();
+            seen.logLinesBefore = LogLines(window).size();
+            QTest::mouseClick(window.Button1, Qt::LeftButton);
+            QTest::mouseClick(window.Button2, Qt::LeftButton);
+            window.Button1Click();
+            window.Button2Click();
+            seen.logLinesAfterNestedCommands = LogLines(window).size();
+            window.N1->trigger();
+            window.N2->trigger();
+        });
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+
+        QCOMPARE(seen.calls, 1);
+        QVERIFY(seen.scanRunning);
+        QVERIFY(!seen.button1Enabled);
+        QVERIFY(!seen.button2Enabled);
+        QCOMPARE(seen.logLinesAfterNestedCommands, seen.logLinesBefore);
+        QCOMPARE(made.clipboard->images.size(), std::size_t(2));
+        QCOMPARE(made.clipboard->images[0].size(), window.Chart1->size());
+        QCOMPARE(made.clipboard->images[1].size(), window.size());
+        QCOMPARE(LogLines(window), ToQStringList(expected.lines));
+        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(made.boxes->errors.isEmpty());
+    }
+
+    void closeDuringTheScanTakesEffectAfterTheSummary() {
+        const auto file = TestDataFile("small_scan.txt");
+        const RecordingHost expected = ScanThroughTheCore(file);
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        DuringScan seen;
+        QTimer::singleShot(0, &window, [&] {
+            ++seen.calls;
+            seen.logLinesBefore = LogLines(window).size();
+            window.close();
+            seen.visibleAfterClose = window.isVisible();
+        });
+        window.Button1Click();
+
+        QCOMPARE(seen.calls, 1);
+        QVERIFY(seen.visibleAfterClose);
+        QVERIFY(seen.logLinesBefore < qsizetype(expected.lines.size()));
+        QCOMPARE(LogLines(window), ToQStringList(expected.lines));
+        QVERIFY(!window.isVisible());
+    }
+
+    void scanEndedByAFaultKeepsWhatItWrote() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto file = WriteFile(folder, "zero.txt", kStartsAtZero);
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.Button1Click();
+        QCOMPARE(made.boxes->errors, QStringList{"Floating point division by zero."});
+        const QStringList lines = LogLines(window);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.back(), QString::fromUtf8("Выполняю расчет..."));
+        for (QLineSeries* series : {window.Series1, window.Series2, window.Series3}) {
+            QCOMPARE(series->count(), 0);
+        }
+        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(!window.scanRunning());
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowScanTest)
+#include "window_scan_test.moc"

@@ -1,0 +1,195 @@
+// The window right after start: names, captions, layout, chart settings, empty controls.
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "app/window/app_icon.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class WindowStartTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void controlsCarryTheirNames() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        QCOMPARE(Form1, &window);
+        QCOMPARE(window.findChild<QPushButton*>("Button1"), window.Button1);
+        QCOMPARE(window.findChild<QPushButton*>("Button2"), window.Button2);
+        QCOMPARE(window.findChild<QChartView*>("Chart1"), window.Chart1);
+        QCOMPARE(window.findChild<QPlainTextEdit*>("Memo1"), window.Memo1);
+        QCOMPARE(window.findChild<QMenu*>("PopupMenu1"), window.PopupMenu1);
+        QCOMPARE(window.findChild<QLineEdit*>("Edit1"), window.Edit1);
+        QCOMPARE(window.findChild<QLineSeries*>("Series1"), window.Series1);
+        QCOMPARE(window.findChild<QLineSeries*>("Series2"), window.Series2);
+        QCOMPARE(window.findChild<QLineSeries*>("Series3"), window.Series3);
+        QCOMPARE(window.findChild<QLineSeries*>("Series4"), window.Series4);
+        QCOMPARE(window.findChild<QAction*>("N1"), window.N1);
+        QCOMPARE(window.findChild<QAction*>("N2"), window.N2);
+    }
+
+    void formPointerFollowsTheWindowsLife() {
+        {
+            TestWindow made = MakeWindow(MissingParameterFile());
+            QCOMPARE(Form1, made.window.get());
+        }
+        QCOMPARE(Form1, nullptr);
+    }
+
+    void captionsAndTexts() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        QCOMPARE(window.windowTitle(), QString::fromUtf8("Модальный метод ситеза"));
+        QCOMPARE(window.Button1->text(), QString::fromUtf8("Построить график"));
+        QCOMPARE(window.Button2->text(), QString::fromUtf8("Рассчитать параметры"));
+        const QList<QAction*> items = window.PopupMenu1->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0], window.N1);
+        QCOMPARE(items[1], window.N2);
+        QCOMPARE(window.N1->text(), QString::fromUtf8("Скопировать график в буфер"));
+        QCOMPARE(window.N2->text(), QString::fromUtf8("Скопировать окно в буфер"));
+        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(!window.Button1->isDefault() && !window.Button1->autoDefault());
+        QVERIFY(!window.Button2->isDefault() && !window.Button2->autoDefault());
+    }
+
+    void logAndEditBoxStartEmpty() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        QCOMPARE(window.Memo1->toPlainText(), QString());
+        QCOMPARE(window.Edit1->text(), QString());
+        QVERIFY(!window.Memo1->isReadOnly());
+        QCOMPARE(window.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(window.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    void chartShowsTitlesAndNoPoints() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        QChart* chart = window.Chart1->chart();
+        QVERIFY(chart->title().startsWith(QString::fromUtf8("Зависимость e(alfa)")));
+        QVERIFY(!chart->legend()->isVisible());
+        QCOMPARE(chart->backgroundBrush().color(), QColor(Qt::white));
+        const QList<QAbstractSeries*> series = chart->series();
+        QCOMPARE(series.size(), 4);
+        QCOMPARE(series[0], window.Series1);
+        QCOMPARE(series[1], window.Series2);
+        QCOMPARE(series[2], window.Series3);
+        QCOMPARE(series[3], window.Series4);
+        for (QLineSeries* line : {window.Series1, window.Series2, window.Series3, window.Series4}) {
+            QCOMPARE(line->count(), 0);
+            QVERIFY(!line->pointsVisible());
+            QVERIFY(!line->pointLabelsVisible());
+            QCOMPARE(axisAt(line, Qt::AlignBottom)->titleText(), QString("alfa"));
+        }
+        QCOMPARE(axisAt(window.Series1, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(axisAt(window.Series4, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(axisAt(window.Series2, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        QCOMPARE(axisAt(window.Series3, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        // The series' own colours (they show only while a series has no points).
+        QCOMPARE(window.Series1->color(), QColor(255, 0, 0));
+        QCOMPARE(window.Series2->color(), QColor(0, 128, 0));
+        QCOMPARE(window.Series3->color(), QColor(255, 255, 0));
+        QCOMPARE(window.Series4->color(), QColor(0, 0, 255));
+    }
+
+    void layoutAtItsOwnSize() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(742, 607));
+        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, 742, 337));
+        QCOMPARE(window.Memo1->geometry(), QRect(0, 384, 742, 223));
+        QCOMPARE(window.Button1->geometry(), QRect(8, 344, 137, 25));
+        QCOMPARE(window.Button2->geometry(), QRect(152, 344, 145, 25));
+        QCOMPARE(window.Edit1->geometry(), QRect(304, 344, 121, 21));
+    }
+
+    void resizingWidensChartAndLogAndKeepsHeights_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wider") << QSize(1000, 607);
+        QTest::newRow("taller") << QSize(742, 800);
+        QTest::newRow("narrower and shorter") << QSize(600, 580);
+        QTest::newRow("larger") << QSize(1200, 900);
+    }
+    void resizingWidensChartAndLogAndKeepsHeights() {
+        QFETCH(QSize, size);
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, size.width(), 337));
+        QCOMPARE(window.Memo1->geometry(), QRect(0, size.height() - 223, size.width(), 223));
+        QCOMPARE(window.Button1->geometry(), QRect(8, 344, 137, 25));
+        QCOMPARE(window.Button2->geometry(), QRect(152, 344, 145, 25));
+        QCOMPARE(window.Edit1->geometry(), QRect(304, 344, 121, 21));
+    }
+
+    void tabOrderFollowsTheLayout() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        const QList<QWidget*> order = {window.Chart1, window.Button1, window.Button2, window.Edit1,
+                                       window.Memo1};
+        // The next of these controls in the focus chain (children such as the chart's
+        // viewport lie in between).
+        const auto nextControl = [&](QWidget* from) {
+            for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain()) {
+                if (order.contains(w)) return w;
+            }
+            return static_cast<QWidget*>(nullptr);
+        };
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            QCOMPARE(nextControl(order[i]), order[i + 1]);
+        }
+    }
+
+    void iconOfOurOwnAtLeast32Pixels() {
+        const QIcon icon = ApplicationIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        const QImage image = icon.pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(image.size(), QSize(32, 32));
+        // The glyph shows the blue e curve.
+        bool blue = false;
+        for (int y = 0; y < image.height() && !blue; ++y) {
+            for (int x = 0; x < image.width() && !blue; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue = c.blue() > 200 && c.red() < 80 && c.green() < 80 && c.alpha() > 200;
+            }
+        }
+        QVERIFY(blue);
+        TestWindow made = MakeWindow(MissingParameterFile());
+        QVERIFY(!made.window->windowIcon().isNull());
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowStartTest)
+#include "window_start_test.moc"

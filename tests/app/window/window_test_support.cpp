@@ -1,0 +1,58 @@
+#include "window_test_support.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace modal::test {
+
+bool RecordingClipboard::setImage(const QImage& image) {
+    if (record_->refuse) return false;
+    record_->images.push_back(image);
+    return true;
+}
+
+TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordClipboard) {
+    TestWindow made;
+    made.window = std::make_unique<TForm1>(parameterFile);
+    made.boxes = std::make_shared<ShownBoxes>();
+    made.window->setPresenter(std::make_unique<RecordingPresenter>(made.boxes));
+    made.clipboard = std::make_shared<ClipboardRecord>();
+    if (recordClipboard) {
+        made.window->setClipboard(std::make_unique<RecordingClipboard>(made.clipboard));
+    }
+    return made;
+}
+
+std::filesystem::path MissingParameterFile() {
+    return std::filesystem::path(MODAL_WINDOW_TEST_DATA) / "no-such-parameter-file.txt";
+}
+
+std::filesystem::path TestDataFile(const char* name) {
+    return std::filesystem::path(MODAL_WINDOW_TEST_DATA) / name;
+}
+
+std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, const char* text) {
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    file.write(text);
+    return std::filesystem::path(path.toStdString());
+}
+
+QStringList LogLines(const TForm1& window) {
+    QStringList lines = window.Memo1->toPlainText().split(QLatin1Char('\n'));
+    // Every line ends with a break, so the text ends with an empty piece.
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList ToQStringList(const std::vector<std::string>& lines) {
+    QStringList converted;
+    for (const std::string& line : lines) converted << QString::fromStdString(line);
+    return converted;
+}
+
+}  // namespace modal::test

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/clipboard_target.h"
+#include "app/window/presenter.h"
+#include "app/window/tform1.h"
+#include "synthesis/command_host.h"
+
+namespace modal::test {
+
+// Keeps the texts of the boxes the window would show.
+struct ShownBoxes {
+    QStringList errors;
+    QStringList messages;
+};
+
+class RecordingPresenter : public Presenter {
+  public:
+    explicit RecordingPresenter(std::shared_ptr<ShownBoxes> boxes) : boxes_(std::move(boxes)) {}
+    void showError(QWidget*, const QString& text) override { boxes_->errors << text; }
+    void showMessage(QWidget*, const QString& text) override { boxes_->messages << text; }
+
+  private:
+    std::shared_ptr<ShownBoxes> boxes_;
+};
+
+// A clipboard that keeps the images it gets, or refuses them.
+struct ClipboardRecord {
+    bool refuse = false;
+    std::vector<QImage> images;
+};
+
+class RecordingClipboard : public ClipboardTarget {
+  public:
+    explicit RecordingClipboard(std::shared_ptr<ClipboardRecord> record)
+        : record_(std::move(record)) {}
+    bool setImage(const QImage& image) override;
+
+  private:
+    std::shared_ptr<ClipboardRecord> record_;
+};
+
+// A command host that records what the core does, as the batch front end sees it.
+class RecordingHost : public CommandHost {
+  public:
+    struct Point {
+        double x;
+        double y;
+        Rgb colour;
+    };
+    void appendLine(const std::string& line) override { lines.push_back(line); }
+    void clearSeries() override { ++clears; }
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
+        points[static_cast<std::size_t>(series)].push_back({x, y, colour});
+    }
+    void processEvents() override {}
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+    std::vector<Point> points[3];
+    int clears = 0;
+};
+
+// A window whose boxes are recorded, not shown, and whose clipboard is `clipboard`
+// (the system clipboard when null).
+struct TestWindow {
+    std::unique_ptr<TForm1> window;
+    std::shared_ptr<ShownBoxes> boxes;
+    std::shared_ptr<ClipboardRecord> clipboard;
+};
+TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordClipboard = true);
+
+// A path where no file exists: every parameter takes its default.
+std::filesystem::path MissingParameterFile();
+// A file of the test data folder.
+std::filesystem::path TestDataFile(const char* name);
+// Writes `text` into a file `name` inside `folder` and returns its path.
+std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, const char* text);
+
+// The log box's lines (its text ends with a line break after every line).
+QStringList LogLines(const TForm1& window);
+QStringList ToQStringList(const std::vector<std::string>& lines);
+
+}  // namespace modal::test

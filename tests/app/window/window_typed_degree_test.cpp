@@ -1,0 +1,166 @@
+// "Рассчитать параметры" through Edit1 and Button2, with no parameter file (all
+// parameters at their defaults).
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "params/load_parameters.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+// The four lines the parameter echo writes for `file`.
+QStringList EchoLines(const std::filesystem::path& file) {
+    ModelState state;
+    RecordingHost host;
+    LoadParameters(state, ParameterSource{file, '.'}, host);
+    return ToQStringList(host.lines);
+}
+
+const QString kDegreeRequired = QString::fromUtf8("Надо указать степень устойчивости");
+
+QString GainsLine(const char* numbers) {
+    return QString::fromUtf8("Для степени устойчивости ") + QString::fromUtf8(numbers);
+}
+
+}  // namespace
+
+class WindowTypedDegreeTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void typedTexts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("gainsLine");  // empty: none
+        QTest::addColumn<QString>("message");    // the message box, or empty
+        QTest::addColumn<QString>("error");      // the error box, or empty
+
+        const QString none;
+        QTest::newRow("1") << "1" << '.'
+                           << GainsLine("alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000") << none
+                           << none;
+        QTest::newRow("1 with a comma separator")
+            << "1" << ',' << GainsLine("alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000") << none
+            << none;
+        QTest::newRow("-1") << "-1" << '.'
+                            << GainsLine("alfa=-1.00000 Ke=-1.00000 b2=4.00000 b1=7.00000") << none
+                            << none;
+        QTest::newRow("2,5 under a point") << "2,5" << '.' << none << kDegreeRequired << none;
+        QTest::newRow("2.5 under a comma") << "2.5" << ',' << none << kDegreeRequired << none;
+        QTest::newRow("2,5 under a comma")
+            << "2,5" << ',' << GainsLine("alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000") << none
+            << none;
+        QTest::newRow("spaces around 2.5")
+            << " 2.5 " << '.' << GainsLine("alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000") << none
+            << none;
+        QTest::newRow("1e1") << "1e1" << '.'
+                             << GainsLine("alfa=10.00000 Ke=1000.00000 b2=0.02900 b1=0.29000")
+                             << none << none;
+        QTest::newRow("empty") << "" << '.' << none << kDegreeRequired << none;
+        QTest::newRow("letters") << "abc" << '.' << none << kDegreeRequired << none;
+        QTest::newRow("two numbers") << "1 2" << '.' << none << kDegreeRequired << none;
+        QTest::newRow("0") << "0" << '.' << none << none
+                           << QString("Floating point division by zero.");
+        QTest::newRow("1e39") << "1e39" << '.' << none << none
+                              << QString("Floating point overflow.");
+    }
+    void typedTexts() {
+        QFETCH(QString, typed);
+        QFETCH(char, separator);
+        QFETCH(QString, gainsLine);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.setDecimalSeparatorSource([separator] { return separator; });
+        window.show();
+        window.Edit1->setText(typed);
+        QTest::mouseClick(window.Button2, Qt::LeftButton);
+
+        QStringList expected = EchoLines(MissingParameterFile());
+        if (!gainsLine.isEmpty()) expected << gainsLine;
+        QCOMPARE(LogLines(window), expected);
+        QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(made.boxes->errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.Button2->isEnabled());
+    }
+
+    // A refused or failed press leaves the stability degree and the gains as they were.
+    void failedPressKeepsTheDegreeAndGains_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("not a number") << "x";
+        QTest::newRow("overflow") << "1e39";
+    }
+    void failedPressKeepsTheDegreeAndGains() {
+        QFETCH(QString, typed);
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.Edit1->setText("2");
+        window.Button2Click();
+        const ModelState before = window.modelState();
+        QCOMPARE(before.alfa, 2.0f);
+        window.Edit1->setText(typed);
+        window.Button2Click();
+        QCOMPARE(window.modelState().alfa, before.alfa);
+        QCOMPARE(window.modelState().Ke, before.Ke);
+        QCOMPARE(window.modelState().b2, before.b2);
+        QCOMPARE(window.modelState().b1, before.b1);
+    }
+
+    void twoPressesAddTheSameFiveLinesTwice() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.Edit1->setText("1");
+        window.Button2Click();
+        const QStringList once = LogLines(window);
+        QCOMPARE(once.size(), 5);
+        window.Button2Click();
+        QCOMPARE(LogLines(window), once + once);
+    }
+
+    void decimalSeparatorIsReadAgainWhenTheLocaleChanges() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        char desktop = '.';
+        window.setDecimalSeparatorSource([&desktop] { return desktop; });
+        window.Edit1->setText("2,5");
+        window.Button2Click();
+        QCOMPARE(made.boxes->messages.size(), 1);
+
+        desktop = ',';
+        window.Button2Click();  // not announced yet: the separator read before still holds
+        QCOMPARE(made.boxes->messages.size(), 2);
+
+        QEvent localeChange(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(&window, &localeChange);
+        QCOMPARE(window.decimalSeparator(), ',');
+        window.Button2Click();
+        QCOMPARE(made.boxes->messages.size(), 2);
+        QCOMPARE(LogLines(window).back(),
+                 GainsLine("alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000"));
+    }
+
+    void parameterFileIsReadAtEveryPress() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto file = WriteFile(folder, "params.txt", "[Data]\nKu=1\n");
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.Edit1->setText("1");
+        window.Button2Click();
+        const QString withKu1 = LogLines(window).back();
+        WriteFile(folder, "params.txt", "[Data]\nKu=2\n");
+        window.Button2Click();
+        QVERIFY(LogLines(window).back() != withKu1);
+        QCOMPARE(LogLines(window).mid(5, 4), EchoLines(file));
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowTypedDegreeTest)
+#include "window_typed_degree_test.moc"

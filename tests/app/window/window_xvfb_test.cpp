@@ -1,0 +1,185 @@
+// The window on a real X server (Xvfb, the xcb platform): the program itself starts and
+// shows its window; after a scan, the screen shows the chart with its curves; the copies
+// reach the X clipboard where other programs see them. The screenshots are kept in the
+// build folder for a look by eye.
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include "app/window/app_icon.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+enum class Hue { Red, Green, Blue };
+
+// How many pixels of `image` inside `area` are tinted with `hue`: that channel clearly
+// above both others, as the curves are drawn, antialiased edges included.
+int CountTinted(const QImage& image, const QRect& area, Hue hue) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            const bool tinted = hue == Hue::Red     ? r - g >= 60 && r - b >= 60
+                                : hue == Hue::Green ? g - r >= 40 && g - b >= 40
+                                                    : b - r >= 60 && b - g >= 60;
+            if (tinted) ++count;
+        }
+    }
+    return count;
+}
+
+// How many pixels inside `area` are dark: text and lines in black or dark grey.
+int CountDark(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) ++count;
+        }
+    }
+    return count;
+}
+
+// Runs a program to its end while this process goes on serving the X clipboard (a
+// blocking wait would keep it from answering the program's request). Null when the
+// program did not start or did not end in time.
+QByteArray RunServingEvents(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return QByteArray();
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() != QProcess::NotRunning) {
+        if (waited.hasExpired(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return QByteArray();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+class WindowXvfbTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QGuiApplication::setWindowIcon(ApplicationIcon());
+    }
+
+    void screenShowsTheChartAfterAScan() {
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"), /*recordClipboard=*/false);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(made.boxes->errors.isEmpty());
+        QVERIFY(window.Series1->count() > 0);
+        // Let the last repaint reach the X server.
+        QTest::qWait(300);
+
+        QScreen* screen = window.screen();
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT)));
+
+        const QRect chartOnScreen(window.Chart1->mapToGlobal(QPoint(0, 0)), window.Chart1->size());
+        QVERIFY(shot.rect().contains(chartOnScreen));
+        // Not blank: the e curve (blue), the control level (green) and the limit (red).
+        QVERIFY(CountTinted(shot, chartOnScreen, Hue::Blue) > 200);
+        QVERIFY(CountTinted(shot, chartOnScreen, Hue::Green) > 200);
+        QVERIFY(CountTinted(shot, chartOnScreen, Hue::Red) > 200);
+        // Text: the title and the axis labels.
+        QVERIFY(CountDark(shot, chartOnScreen) > 300);
+        // The log shows its lines.
+        const QRect logOnScreen(window.Memo1->mapToGlobal(QPoint(0, 0)), window.Memo1->size());
+        QVERIFY(CountDark(shot, logOnScreen) > 1000);
+    }
+
+    void programOpensItsWindow() {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(
+            QStringLiteral(MODAL_EXECUTABLE),
+            {"--params", QString::fromStdString(TestDataFile("small_scan.txt").string())});
+        QVERIFY(program.waitForStarted(5000));
+
+        // Without a window manager the window lies where it asks to be, at (283, 304),
+        // with no frame: the client area is that rectangle of the screen.
+        const QRect client(QPoint(283, 304), QSize(742, 607));
+        const QRect chart(client.topLeft(), QSize(742, 337));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QImage shot;
+        QElapsedTimer waited;
+        waited.start();
+        // Shown when the chart's area is mostly white (the screen around is black).
+        while (!waited.hasExpired(10000)) {
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            int white = 0;
+            for (int y = chart.top(); y <= chart.bottom(); y += 4) {
+                for (int x = chart.left(); x <= chart.right(); x += 4) {
+                    if (shot.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+                }
+            }
+            if (white > (chart.width() / 4) * (chart.height() / 4) / 2) break;
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);  // the first paint may still be under way
+        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        program.kill();
+        program.waitForFinished(5000);
+        QVERIFY(shot.save(QStringLiteral(MODAL_PROGRAM_SCREENSHOT)));
+
+        // The chart's title and axes, the buttons' captions and nothing plotted yet.
+        QVERIFY(CountDark(shot, chart) > 300);
+        QCOMPARE(CountTinted(shot, chart, Hue::Blue), 0);
+        const QRect buttons(client.topLeft() + QPoint(8, 344), QSize(289, 25));
+        QVERIFY(CountDark(shot, buttons) > 100);
+    }
+
+    void copiesReachTheXClipboard_data() {
+        QTest::addColumn<bool>("copyChart");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("chart") << true << QSize(742, 337);
+        QTest::newRow("window") << false << QSize(742, 607);
+    }
+    void copiesReachTheXClipboard() {
+        QFETCH(bool, copyChart);
+        QFETCH(QSize, size);
+        if (QStandardPaths::findExecutable("xclip").isEmpty()) QSKIP("xclip is not installed");
+        TestWindow made = MakeWindow(MissingParameterFile(), /*recordClipboard=*/false);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        (copyChart ? window.N1 : window.N2)->trigger();
+        QVERIFY(made.boxes->errors.isEmpty());
+
+        const QByteArray targets =
+            RunServingEvents("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"});
+        QVERIFY2(targets.contains("image/png"), targets.constData());
+
+        const QByteArray png =
+            RunServingEvents("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+        QImage pasted;
+        QVERIFY(pasted.loadFromData(png, "PNG"));
+        QCOMPARE(pasted.size(), size);
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowXvfbTest)
+#include "window_xvfb_test.moc"
