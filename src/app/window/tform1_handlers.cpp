@@ -28,6 +28,7 @@ class TForm1::ScanSession {
         window_.scanRunning_ = true;
         window_.Button1->setEnabled(false);
         window_.Button2->setEnabled(false);
+        window_.host_->beginScan();
     }
     ~ScanSession() {
         window_.host_->finishScan();

@@ -13,7 +13,7 @@ namespace modal {
 WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart,
                        Presenter& presenter)
     : window_(window), memo_(memo), chart_(chart), presenter_(&presenter) {
-    sinceFlush_.start();
+    beginScan();
 }
 
 void WindowHost::appendLine(const std::string& line) {
@@ -22,7 +22,6 @@ void WindowHost::appendLine(const std::string& line) {
 
 void WindowHost::clearSeries() {
     chart_.clear();
-    sinceFlush_.restart();
 }
 
 void WindowHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
@@ -30,15 +29,26 @@ void WindowHost::addPoint(SeriesPosition series, double x, double y, Rgb colour)
 }
 
 void WindowHost::processEvents() {
-    if (sinceFlush_.hasExpired(kRepaintIntervalMs)) {
+    QElapsedTimer handling;
+    handling.start();
+    if (sinceFlush_.hasExpired(kRepaintIntervalMs) &&
+        windowNs_ * kScanTimePerWindowTime <= sinceScanStart_.nsecsElapsed()) {
         chart_.flush();
         sinceFlush_.restart();
     }
+    // The repaint that new points ask for happens in here, in this call or a later one.
     QCoreApplication::processEvents();
+    windowNs_ += handling.nsecsElapsed();
 }
 
 void WindowHost::showMessage(const std::string& text) {
     presenter_->showMessage(&window_, QString::fromStdString(text));
+}
+
+void WindowHost::beginScan() {
+    sinceFlush_.start();
+    sinceScanStart_.start();
+    windowNs_ = 0;
 }
 
 void WindowHost::finishScan() {

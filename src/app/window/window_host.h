@@ -13,13 +13,19 @@ class Presenter;
 class ScanChart;
 
 // What the two commands see of the window: the log box, the scan chart, the event loop
-// and the message box. Repainting the chart is limited to about 60 times a second (and
-// once at the end, finishScan()), so that a scan of thousands of points is not
-// dominated by drawing.
+// and the message box. Waiting events are handled after every stability degree, but the
+// chart gets its new points (and repaints) at most about 60 times a second, and only
+// while the window's share (handing points over, repainting, handling events) has
+// taken no more than a quarter of the scan's time so far; once more at the end
+// (finishScan()). Each hand-over makes Qt Charts recompute and stroke every curve
+// whole, so with thousands of points a fixed rate alone would let drawing dominate.
 class WindowHost : public CommandHost {
   public:
-    // Time between two hand-overs of points to the chart.
+    // Least time between two hand-overs of points to the chart.
     static constexpr qint64 kRepaintIntervalMs = 16;
+    // The scan's time so far, per unit of time the window took of it, before the next
+    // hand-over: 4 keeps the window's share within about a quarter of the whole.
+    static constexpr qint64 kScanTimePerWindowTime = 4;
 
     WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart, Presenter& presenter);
 
@@ -29,6 +35,8 @@ class WindowHost : public CommandHost {
     void processEvents() override;
     void showMessage(const std::string& text) override;
 
+    // Starts the clocks of a scan.
+    void beginScan();
     // Shows every point added so far.
     void finishScan();
     void setPresenter(Presenter& presenter) { presenter_ = &presenter; }
@@ -39,6 +47,8 @@ class WindowHost : public CommandHost {
     ScanChart& chart_;
     Presenter* presenter_;
     QElapsedTimer sinceFlush_;
+    QElapsedTimer sinceScanStart_;
+    qint64 windowNs_ = 0;  // time this scan spent in processEvents()
 };
 
 }  // namespace modal
