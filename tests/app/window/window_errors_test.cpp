@@ -1,7 +1,13 @@
 // An exception that leaves a handler ends in the error box, and the window goes on.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include "app/window/presenter.h"
 
 #include "window_test_support.h"
 
@@ -61,6 +67,48 @@ class WindowErrorsTest : public QObject {
         QVERIFY(text.contains("alfastep"));
         QVERIFY(text.endsWith(QLatin1Char('.')));
         QVERIFY(window.Button1->isEnabled());
+    }
+
+    // The boxes of the running program: read by a timer inside the modal loop, then
+    // closed with their one button.
+    void realBoxesCarryTheTitleTheirIconAndOneButton_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error box") << true << int(QMessageBox::Critical);
+        QTest::newRow("message box") << false << int(QMessageBox::NoIcon);
+    }
+    void realBoxesCarryTheTitleTheirIconAndOneButton() {
+        QFETCH(bool, error);
+        QFETCH(int, icon);
+        QWidget parent;
+        parent.show();
+        struct Seen {
+            QString title;
+            QString text;
+            int icon = -1;
+            qsizetype buttons = 0;
+        } seen;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            poll.stop();
+            seen = {box->windowTitle(), box->text(), int(box->icon()), box->buttons().size()};
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        MessageBoxPresenter presenter;
+        const QString text = QString::fromUtf8("Надо указать степень устойчивости");
+        if (error) {
+            presenter.showError(&parent, text);
+        } else {
+            presenter.showMessage(&parent, text);
+        }
+        QCOMPARE(seen.title, QString::fromUtf8("Модальный метод синтеза"));
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.icon, icon);
+        QCOMPARE(seen.buttons, 1);
     }
 
     void errorAfterAnErrorIsShownAgain() {
