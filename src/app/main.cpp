@@ -6,6 +6,7 @@
 #include "params/load_parameters.h"
 
 #ifdef MODAL_HAVE_WINDOW
+#include "app/export/plot_export.h"
 #include "app/window/run_window.h"
 #endif
 
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path besideExecutable =
         ParameterFileBeside(ExecutablePath(argc > 0 ? argv[0] : "modal-synthesis"));
-    if (options.batch) return RunBatch(options, besideExecutable, std::cout, std::cerr);
+    if (options.batch) {
+#ifdef MODAL_HAVE_WINDOW
+        return RunBatch(options, besideExecutable, std::cout, std::cerr, WritePlot);
+#else
+        return RunBatch(options, besideExecutable, std::cout, std::cerr);
+#endif
+    }
 
 #ifdef MODAL_HAVE_WINDOW
     return RunWindow(argc, argv, options.params.value_or(besideExecutable));
