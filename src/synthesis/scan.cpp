@@ -95,6 +95,16 @@ void reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
 }  // namespace
 
 void EnsureScanAdvances(float alfa1, float alfa2, float alfastep) {
+    if (!(alfa1 < alfa2)) return;
+    if (alfastep > 0) {
+        // A step of at least one unit in the last place of the largest magnitude in the
+        // range always advances; only a smaller one needs the sequence walked.
+        const float largest = std::fmax(std::fabs(alfa1), std::fabs(alfa2));
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        const float unitInLastPlace = std::ldexp(1.0f, exponent - 24);
+        if (alfastep >= unitInLastPlace) return;
+    }
     // Walking the sequence costs one addition per degree, nothing against one run each.
     for (float alfa = alfa1; alfa < alfa2;) {
         const Extended sum = Extended(alfa) + alfastep;
@@ -102,10 +112,9 @@ void EnsureScanAdvances(float alfa1, float alfa2, float alfastep) {
         if (!(std::fabs(sum) < detail::kSingleOverflow)) return;
         const float next = static_cast<float>(sum);
         if (!(next > alfa)) {
-            throw CommandError(FormatLogLine(
-                "Степень устойчивости не растет: шаг alfastep=%.10f не положителен или слишком "
-                "мал для диапазона alfa1..alfa2, задайте больший alfastep",
-                {double(alfastep)}));
+            throw CommandError(
+                "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал "
+                "для диапазона alfa1..alfa2, задайте больший alfastep");
         }
         alfa = next;
     }
