@@ -1,9 +1,6 @@
 // Speed of the model: integration steps per second of one run, and a whole scan.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/step_response.h"
@@ -55,16 +52,12 @@ class NullHost : public CommandHost {
     void showMessage(const std::string&) override {}
 };
 
-// A scan of the shipped example's range, 26 degrees of 1200 steps each.
+// A scan of the shipped example: 16 completed degrees of 1200 steps each, then the
+// abandoned run at alfa 2.
 void BM_ExampleScan(benchmark::State& benchState) {
-    const auto path = std::filesystem::temp_directory_path() / "modal-bench-scan.txt";
-    std::ofstream(path) << "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-                           "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\n"
-                           "tfinite=30\n";
     ModelState state;
     NullHost host;
-    for (auto _ : benchState) ScanStabilityDegrees(state, {path, '.'}, host);
-    std::filesystem::remove(path);
+    for (auto _ : benchState) ScanStabilityDegrees(state, {MODAL_EXAMPLE_PARAMS, '.'}, host);
 }
 BENCHMARK(BM_ExampleScan)->Unit(benchmark::kMillisecond);
 
