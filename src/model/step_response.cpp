@@ -1,6 +1,6 @@
 #include "model/step_response.h"
 
-#include <bit>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -10,26 +10,23 @@
 
 namespace modal {
 
-void EnsureTimeAdvances(const ModelState& state) {
-    if (!(state.tfinite > 0)) return;
-    bool advances = state.dt > 0;
-    if (advances) {
-        // The spacing of floats grows with t, so the step is hardest to take just below
-        // tfinite; with a tie, rounding to even keeps t when its last bit is even.
-        const float lastBelow = std::nextafter(state.tfinite, 0.0f);
-        const float evenBelow = std::bit_cast<float>(std::bit_cast<std::uint32_t>(lastBelow) & ~1u);
-        advances = StoreSingle(Extended(state.dt) + evenBelow) != evenBelow;
-    }
-    if (!advances) {
-        throw CommandError(
-            "Шаг интегрирования dt=part/factor не продвигает время до tfinite: "
-            "задайте part, factor и tfinite так, чтобы шаг был больше нуля "
-            "и не терялся на фоне tfinite");
-    }
+namespace {
+
+// Never set: a run that nothing can interrupt still tests a flag, so the loop has one shape.
+const std::atomic<bool> kNeverInterrupted{false};
+
+[[noreturn]] void refuseStalledTime() {
+    throw CommandError(
+        "Шаг интегрирования dt=part/factor не продвигает время до tfinite: "
+        "задайте part, factor и tfinite так, чтобы шаг был больше нуля "
+        "и не терялся на фоне tfinite");
 }
 
-bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result) {
-    EnsureTimeAdvances(state);
+}  // namespace
+
+bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
+                 const std::atomic<bool>* interrupt) {
+    const std::atomic<bool>& stop = interrupt != nullptr ? *interrupt : kNeverInterrupted;
     ComputeGains(state, alfa);
 
     // A run never lets events be processed, so the model state is constant during it.
@@ -53,7 +50,10 @@ bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result
         u = delayLine.Delayed();
         E = StoreSingle(Extended(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
         if (E > 10) return false;
-        t = StoreSingle(Extended(dt) + t);
+        const float next = StoreSingle(Extended(dt) + t);
+        if (!(next > t)) refuseStalledTime();
+        t = next;
+        if (stop.load(std::memory_order_relaxed)) throw CommandInterrupted();
     }
 
     result.e = StoreSingle(Extended(E) * state.x1);

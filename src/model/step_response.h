@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "model/delay_line.h"
 #include "model/model_state.h"
 
@@ -16,12 +18,10 @@ struct RunResult {
 // from t = 0 while t < tfinite. Returns false, leaving `result` untouched, when the
 // error integral passes 10; otherwise fills `result` and returns true.
 // Throws FloatingPointFault on an overflow of the state, and a CommandError (Russian
-// text naming part, factor and tfinite) when dt would not advance time to tfinite.
-bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result);
-
-// Throws the CommandError of SimulateRun when time would not advance: dt <= 0 or
-// t + dt rounding back to t for some t below tfinite. Does nothing when tfinite <= 0
-// (no step is taken then).
-void EnsureTimeAdvances(const ModelState& state);
+// text naming part, factor and tfinite) at the first step whose t + dt, stored, does not
+// exceed t (after that step's abandonment test). Throws CommandInterrupted after a step
+// when `interrupt` is set.
+bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
+                 const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace modal

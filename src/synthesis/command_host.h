@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,9 @@ class CommandHost : public LogSink {
     // Shows an informational message (a message box in the window) and returns when
     // the user has acknowledged it.
     virtual void showMessage(const std::string& text) = 0;
+    // A flag that, once set, stops the running command at its next integration step with
+    // CommandInterrupted; null when nothing can interrupt a command.
+    virtual const std::atomic<bool>* interruptRequest() const { return nullptr; }
 };
 
 }  // namespace modal

@@ -47,7 +47,7 @@ ScanFindings sweep(ModelState& state, TQ& delayLine, CommandHost& host) {
     RunResult run;
     for (state.alfa = state.alfa1; state.alfa < state.alfa2;
          state.alfa = nextDegree(state.alfa, state.alfastep)) {
-        if (!SimulateRun(state, delayLine, state.alfa, run)) break;
+        if (!SimulateRun(state, delayLine, state.alfa, run, host.interruptRequest())) break;
         if (run.e < found.emin) {
             found.emin = run.e;
             found.alfaStar = state.alfa;

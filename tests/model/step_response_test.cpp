@@ -259,23 +259,6 @@ const AdvanceCase kAdvanceCases[] = {
     {"SmallestStepStallingAtTwo", 0x1p-23f, 0x1.000002p1f, true},
 };
 
-class EnsureTimeAdvancesTest : public testing::TestWithParam<AdvanceCase> {};
-
-TEST_P(EnsureTimeAdvancesTest, RefusesOnlyAStalledClock) {
-    const auto& c = GetParam();
-    ModelState state = Defaults();
-    state.dt = c.dt;
-    state.tfinite = c.tfinite;
-    if (c.refused) {
-        EXPECT_THROW(EnsureTimeAdvances(state), CommandError);
-    } else {
-        EXPECT_NO_THROW(EnsureTimeAdvances(state));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, EnsureTimeAdvancesTest, testing::ValuesIn(kAdvanceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 class SimulateRunRefusalTest : public testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(SimulateRunRefusalTest, RefusesAndNamesTheParameters) {
