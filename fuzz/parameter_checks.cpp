@@ -156,14 +156,17 @@ void CheckParameterFile(std::string_view bytes) {
             require(log.lines == 0, "an echo line before a fault", bytes);
             continue;
         }
-        require(log.lines == 4, "the echo is not four lines", bytes);
-
+        // A value that is a number only with the other separator gets a warning line.
+        const char other = separator == '.' ? ',' : '.';
+        int warnings = 0;
         const auto expectReal = [&](const char* section, const char* key, float stored) {
             const std::string text = file.ReadString(section, key);
             require(text.size() <= 2047, "a value longer than 2047 characters", bytes);
             float expected = static_cast<float>(kDefaultReal);
             if (const auto parsed = text.empty() ? std::nullopt : ParseReal(text, separator)) {
                 expected = static_cast<float>(static_cast<double>(*parsed));
+            } else if (!text.empty() && ParseReal(text, other)) {
+                ++warnings;
             }
             require(std::isfinite(stored), std::string(key) + " stored is not finite", bytes);
             require(std::bit_cast<std::uint32_t>(stored) == std::bit_cast<std::uint32_t>(expected),
@@ -180,6 +183,7 @@ void CheckParameterFile(std::string_view bytes) {
         expectReal("alfa", "alfa1", state.alfa1);
         expectReal("alfa", "alfa2", state.alfa2);
         expectReal("alfa", "alfastep", state.alfastep);
+        require(log.lines == 4 + warnings, "not the echo and one warning per misread value", bytes);
 
         const auto integer = [&](const char* key) {
             return ParseInteger(file.ReadString("Model", key)).value_or(kDefaultInteger);

@@ -159,7 +159,7 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         }
     } catch (const std::exception& error) {
         out.flush();
-        err << ErrorBoxText(error.what()) << '\n';
+        err << ErrorBoxText(error) << '\n';
         return kExitFailure;
     }
     out.flush();

@@ -2,7 +2,8 @@
 
 namespace modal {
 
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only set a lock-free flag");
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only set a lock-free flag");
 
 std::atomic<bool>& TerminationFlag() {
     static std::atomic<bool> flag{false};

@@ -45,6 +45,14 @@ std::string FormatLogLine(std::string_view format, std::initializer_list<LogValu
         ++i;
         if (i < format.size() && format[i] == '%') {
             line += '%';
+        } else if (i < format.size() && format[i] == 's') {
+            const auto* text = std::get_if<std::string_view>(&takeValue());
+            if (!text) throwMismatch(format);
+            line += *text;
+        } else if (i < format.size() && format[i] == 'c') {
+            const auto* character = std::get_if<char>(&takeValue());
+            if (!character) throwMismatch(format);
+            line += *character;
         } else if (i < format.size() && format[i] == 'i') {
             const auto* integer = std::get_if<std::int32_t>(&takeValue());
             if (!integer) throwMismatch(format);

@@ -10,12 +10,13 @@
 
 namespace modal {
 
-// One argument of a log line: a real number already widened to double, or the one
-// integer the program prints (factor).
-using LogValue = std::variant<double, std::int32_t>;
+// One argument of a log line: a real number already widened to double, the one integer
+// the program prints (factor), or a text and a character quoted from the parameter file.
+using LogValue = std::variant<double, std::int32_t, std::string_view, char>;
 
 // Formats a printf-style message. Supports "%.Nf" (fixed point, N decimals, never an
-// exponent), "%i" and "%%". Numbers always use "." whatever the process locale is, since
+// exponent), "%i", "%s", "%c" and "%%". Texts are copied as they stand, never read as
+// formats. Numbers always use "." whatever the process locale is, since
 // Qt sets that locale from the environment. The line is never cut, however long.
 // Throws std::logic_error when the conversions do not match the values: the formats are
 // the program's own constants, so a mismatch is a programming error.

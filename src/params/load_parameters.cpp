@@ -1,6 +1,7 @@
 #include "params/load_parameters.h"
 
 #include <string>
+#include <vector>
 
 #include "log/log_line.h"
 #include "model/extended.h"
@@ -10,17 +11,54 @@
 namespace modal {
 namespace {
 
-// A real key: its text by the real-number rule; an empty or unreadable text gives the
-// default. The value passes through double on its way to single precision, so a
-// number beyond either range faults at that store.
-float readReal(const IniReader& file, const char* section, const char* key, char separator) {
-    const std::string text = file.ReadString(section, key);
-    double value = kDefaultReal;
-    if (!text.empty()) {
-        if (const auto parsed = ParseReal(text, separator)) value = StoreDouble(*parsed);
-    }
-    return StoreSingle(value);
+// A real value whose text would have been a number with the other common decimal
+// separator: the user most likely wrote the file under another locale.
+struct MisreadValue {
+    const char* key;
+    std::string text;
+};
+
+// The separator a file written under another locale most likely uses: "," where the
+// locale's is ".", and "." where it is "," (any other separator counts as ".").
+char otherSeparator(char separator) {
+    return separator == ',' ? '.' : ',';
 }
+
+// The number rule allows spaces inside quotes; the warning shows the number alone.
+std::string trimSpaces(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// Reads the real keys, recording the values that look written for the other separator.
+class RealReader {
+  public:
+    RealReader(const IniReader& file, char separator) : file_(file), separator_(separator) {}
+
+    // The key's text by the real-number rule; an empty or unreadable text gives the
+    // default. The value passes through double on its way to single precision, so a
+    // number beyond either range faults at that store.
+    float read(const char* section, const char* key) {
+        const std::string text = file_.ReadString(section, key);
+        double value = kDefaultReal;
+        if (!text.empty()) {
+            if (const auto parsed = ParseReal(text, separator_)) {
+                value = StoreDouble(*parsed);
+            } else if (ParseReal(text, otherSeparator(separator_))) {
+                misread_.push_back({key, trimSpaces(text)});
+            }
+        }
+        return StoreSingle(value);
+    }
+
+    const std::vector<MisreadValue>& misread() const { return misread_; }
+
+  private:
+    const IniReader& file_;
+    char separator_;
+    std::vector<MisreadValue> misread_;
+};
 
 // An integer key: its text by the integer rule, or the default.
 std::int32_t readInteger(const IniReader& file, const char* section, const char* key) {
@@ -35,17 +73,18 @@ void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& l
 
 void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink& log) {
     // Each value is stored before the next is read: a fault keeps the earlier ones.
-    state.x1 = readReal(file, "Data", "x1", sep);
-    state.f0 = readReal(file, "Data", "f0", sep);
-    state.Ku = readReal(file, "Data", "Ku", sep);
-    state.Kf = readReal(file, "Data", "Kf", sep);
-    state.part = readReal(file, "Data", "part", sep);
-    state.u0 = readReal(file, "Data", "u0", sep);
-    state.a2 = readReal(file, "L1P", "a2", sep);
-    state.a1 = readReal(file, "L1P", "a1", sep);
-    state.alfa1 = readReal(file, "alfa", "alfa1", sep);
-    state.alfa2 = readReal(file, "alfa", "alfa2", sep);
-    state.alfastep = readReal(file, "alfa", "alfastep", sep);
+    RealReader reals(file, sep);
+    state.x1 = reals.read("Data", "x1");
+    state.f0 = reals.read("Data", "f0");
+    state.Ku = reals.read("Data", "Ku");
+    state.Kf = reals.read("Data", "Kf");
+    state.part = reals.read("Data", "part");
+    state.u0 = reals.read("Data", "u0");
+    state.a2 = reals.read("L1P", "a2");
+    state.a1 = reals.read("L1P", "a1");
+    state.alfa1 = reals.read("alfa", "alfa1");
+    state.alfa2 = reals.read("alfa", "alfa2");
+    state.alfastep = reals.read("alfa", "alfastep");
     state.factor = readInteger(file, "Model", "factor");
     state.tfinite = StoreSingle(readInteger(file, "Model", "tfinite"));
     state.dt = StoreSingle(Divide(state.part, state.factor));
@@ -57,6 +96,13 @@ void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink&
     LogLine(log, "Параметры интегрирования:");
     LogLine(log, "Кратность dt=%i dt=%.4f сек tfinite=%.2f сек",
             {state.factor, double(state.dt), double(state.tfinite)});
+    // The value read stays the default; the warning only tells why.
+    for (const MisreadValue& value : reals.misread()) {
+        LogLine(log,
+                "Внимание: %s=%s не число при разделителе дробной части \"%c\", взято значение "
+                "по умолчанию 0.100",
+                {std::string_view(value.key), std::string_view(value.text), sep});
+    }
 }
 
 std::filesystem::path ParameterFileBeside(const std::filesystem::path& executable) {

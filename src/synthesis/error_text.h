@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace modal {
@@ -10,5 +11,15 @@ inline constexpr const char* kApplicationTitle = "Модальный метод 
 // The text an error box shows for an exception message: the message with a full stop
 // appended when its last character (byte) is above ".".
 std::string ErrorBoxText(const std::string& message);
+
+// Shown when memory runs out anywhere in a command (std::bad_alloc says nothing useful).
+inline constexpr const char* kOutOfMemoryText = "Недостаточно памяти для расчета";
+
+// The message a failed command reports: the exception's own, or kOutOfMemoryText for an
+// allocation failure.
+std::string FailureMessage(const std::exception& error);
+
+// The error box text for a failed command: ErrorBoxText of its FailureMessage.
+std::string ErrorBoxText(const std::exception& error);
 
 }  // namespace modal

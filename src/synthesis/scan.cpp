@@ -1,6 +1,6 @@
 #include "synthesis/scan.h"
 
-#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -14,19 +14,49 @@
 namespace modal {
 namespace {
 
-float nextDegree(float alfa, float alfastep) {
-    return StoreSingle(Extended(alfa) + alfastep);
-}
+// Longest delay line a scan accepts (40 MB of slots). A step of a ten-millionth of the
+// dead time resolves it far beyond what the plant's model means, and a longer line would
+// only ask for gigabytes before the first run.
+constexpr std::int32_t kMaxFactor = 10000000;
 
-std::unique_ptr<TQ> createDelayLine(std::int32_t factor) {
-    if (factor < 1) {
+// Refuses, before any run, the setups whose runs could not mean anything.
+void refuseMeaninglessSetup(const ModelState& state) {
+    if (state.factor < 1) {
         throw CommandError(
             FormatLogLine("Линия задержки должна иметь хотя бы одну ячейку, а factor=%i: задайте "
                           "factor не меньше 1",
-                          {factor}));
+                          {state.factor}));
     }
-    return std::make_unique<TQ>(factor);
+    if (state.factor > kMaxFactor) {
+        throw CommandError(FormatLogLine(
+            "Линия задержки factor=%i слишком длинная: задайте factor не больше 10000000",
+            {state.factor}));
+    }
+    if (!(state.tfinite > 0)) {
+        throw CommandError(FormatLogLine(
+            "Время расчета tfinite=%.2f сек не положительно: задайте tfinite больше нуля",
+            {double(state.tfinite)}));
+    }
+    if (!(state.x1 > 0)) {
+        throw CommandError(FormatLogLine(
+            "Масштаб критерия x1=%.3f не положителен: задайте x1 больше нуля", {double(state.x1)}));
+    }
 }
+
+// alfa + alfastep, stored; a step that does not raise alfa would repeat the same run for
+// ever, so it ends the command.
+void advanceDegree(ModelState& state) {
+    const float previous = state.alfa;
+    state.alfa = StoreSingle(Extended(previous) + state.alfastep);
+    if (!(state.alfa > previous)) {
+        throw CommandError(
+            "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал "
+            "для диапазона alfa1..alfa2, задайте больший alfastep");
+    }
+}
+
+// Why the sweep ended before alfa reached alfa2, if it did.
+enum class EarlyStop { None, Abandoned, ControlAboveLimit };
 
 // What the sweep found: the minimum of e and the first exceedance of the control limit.
 struct ScanFindings {
@@ -34,6 +64,9 @@ struct ScanFindings {
     std::optional<float> alfaStar;
     std::optional<float> alfaStarStar;
     float eStarStar = 0;
+    EarlyStop stop = EarlyStop::None;
+    float stopAlfa = 0;
+    float stopUMax = 0;
 };
 
 void plot(CommandHost& host, float alfa, const RunResult& run, float u0) {
@@ -45,9 +78,12 @@ void plot(CommandHost& host, float alfa, const RunResult& run, float u0) {
 ScanFindings sweep(ModelState& state, TQ& delayLine, CommandHost& host) {
     ScanFindings found;
     RunResult run;
-    for (state.alfa = state.alfa1; state.alfa < state.alfa2;
-         state.alfa = nextDegree(state.alfa, state.alfastep)) {
-        if (!SimulateRun(state, delayLine, state.alfa, run, host.interruptRequest())) break;
+    for (state.alfa = state.alfa1; state.alfa < state.alfa2; advanceDegree(state)) {
+        if (!SimulateRun(state, delayLine, state.alfa, run, host.interruptRequest())) {
+            found.stop = EarlyStop::Abandoned;
+            found.stopAlfa = state.alfa;
+            break;
+        }
         if (run.e < found.emin) {
             found.emin = run.e;
             found.alfaStar = state.alfa;
@@ -61,9 +97,30 @@ ScanFindings sweep(ModelState& state, TQ& delayLine, CommandHost& host) {
         }
         plot(host, state.alfa, run, state.u0);
         host.processEvents();
-        if (run.uMax > 1000) break;
+        if (run.uMax > 1000) {
+            found.stop = EarlyStop::ControlAboveLimit;
+            found.stopAlfa = state.alfa;
+            found.stopUMax = run.uMax;
+            break;
+        }
     }
     return found;
+}
+
+// Says why the curves end before alfa2, so that a short chart is not mistaken for a range.
+void reportEarlyStop(const ScanFindings& found, CommandHost& host) {
+    switch (found.stop) {
+        case EarlyStop::None:
+            break;
+        case EarlyStop::Abandoned:
+            LogLine(host, "При alfa=%.3f интеграл ошибки превысил 10: расчет прерван",
+                    {double(found.stopAlfa)});
+            break;
+        case EarlyStop::ControlAboveLimit:
+            LogLine(host, "При alfa=%.3f max(u)=%.3f больше 1000: расчет остановлен",
+                    {double(found.stopAlfa), double(found.stopUMax)});
+            break;
+    }
 }
 
 void reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
@@ -94,39 +151,14 @@ void reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
 
 }  // namespace
 
-void EnsureScanAdvances(float alfa1, float alfa2, float alfastep) {
-    if (!(alfa1 < alfa2)) return;
-    if (alfastep > 0) {
-        // A step of at least one unit in the last place of the largest magnitude in the
-        // range always advances; only a smaller one needs the sequence walked.
-        const float largest = std::fmax(std::fabs(alfa1), std::fabs(alfa2));
-        int exponent = 0;
-        std::frexp(largest, &exponent);
-        const float unitInLastPlace = std::ldexp(1.0f, exponent - 24);
-        if (alfastep >= unitInLastPlace) return;
-    }
-    // Walking the sequence costs one addition per degree, nothing against one run each.
-    for (float alfa = alfa1; alfa < alfa2;) {
-        const Extended sum = Extended(alfa) + alfastep;
-        // The scan itself reports an overflowing step when it gets there, after its runs.
-        if (!(std::fabs(sum) < detail::kSingleOverflow)) return;
-        const float next = static_cast<float>(sum);
-        if (!(next > alfa)) {
-            throw CommandError(
-                "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал "
-                "для диапазона alfa1..alfa2, задайте больший alfastep");
-        }
-        alfa = next;
-    }
-}
-
 void ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host) {
     LoadParameters(state, source, host);
     host.clearSeries();
-    const std::unique_ptr<TQ> delayLine = createDelayLine(state.factor);
+    refuseMeaninglessSetup(state);
+    const auto delayLine = std::make_unique<TQ>(state.factor);
     LogLine(host, kScanStartedLine);
-    EnsureScanAdvances(state.alfa1, state.alfa2, state.alfastep);
     const ScanFindings found = sweep(state, *delayLine, host);
+    reportEarlyStop(found, host);
     reportOptimum(state, found, host);
 }
 

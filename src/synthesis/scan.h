@@ -15,12 +15,11 @@ inline constexpr const char* kNoOptimumLine =
 // (inclusive) towards alfa2 (exclusive) in steps of alfastep, plots e, the peak control
 // level and u0 for every completed run, and logs the minimum (alfa*), the first
 // exceedance of u0 (alfa**), the chosen optimum (the smaller, alfa* on a tie) and its
-// gains. Stops at an abandoned run or a peak control level above 1000.
-// Throws FloatingPointFault and CommandError; points and lines written before stay.
+// gains. Stops at an abandoned run or a peak control level above 1000 and says so.
+// Refuses a delay line outside 1..10^7 slots, a tfinite or an x1 that is not positive
+// before the first run, and a step that does not raise alfa where it happens.
+// Throws FloatingPointFault, CommandError, CommandInterrupted and std::bad_alloc; points
+// and lines written before stay.
 void ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host);
-
-// Throws CommandError (naming alfastep) when alfa, stepped from alfa1 by alfastep in
-// single precision, would stop advancing before reaching alfa2. An empty range passes.
-void EnsureScanAdvances(float alfa1, float alfa2, float alfastep);
 
 }  // namespace modal

@@ -72,6 +72,11 @@ const FormatCase kFormatCases[] = {
      "Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
      {1.0, 1.0, 2.0, -7.0},
      "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000"},
+    // Texts from the parameter file are copied, never read as formats.
+    {"QuotedTextAndCharacter",
+     "Внимание: %s=%s не число при разделителе дробной части \"%c\"",
+     {std::string_view("part"), std::string_view("0.5%n%s"), ','},
+     "Внимание: part=0.5%n%s не число при разделителе дробной части \",\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineTest, testing::ValuesIn(kFormatCases),
@@ -124,7 +129,9 @@ const MismatchCase kMismatchCases[] = {
     {"ValueWithoutConversion", "Результаты синтеза:", {1.0}},
     {"IntegerForFixedPoint", "%.3f", {std::int32_t{3}}},
     {"RealForInteger", "%i", {3.0}},
-    {"UnsupportedConversion", "%s", {3.0}},
+    {"RealForText", "%s", {3.0}},
+    {"TextForCharacter", "%c", {std::string_view(",")}},
+    {"UnsupportedConversion", "%d", {std::int32_t{3}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineMismatchTest, testing::ValuesIn(kMismatchCases),

@@ -95,6 +95,13 @@ TEST(LoadParameters, FractionsWrittenWithPointsReadAsDefaultsUnderACommaSeparato
                              "a2=1.000 a1=3.000",
                              kEchoIntegration,
                              "Кратность dt=20 dt=0.0050 сек tfinite=30.00 сек",
+                             // Each misread value is named, in the order the keys are read.
+                             "Внимание: part=0.5 не число при разделителе дробной части \",\", "
+                             "взято значение по умолчанию 0.100",
+                             "Внимание: alfa1=0.1 не число при разделителе дробной части \",\", "
+                             "взято значение по умолчанию 0.100",
+                             "Внимание: alfastep=0.1 не число при разделителе дробной части "
+                             "\",\", взято значение по умолчанию 0.100",
                          }));
 }
 
@@ -172,6 +179,9 @@ struct LineCase {
     char separator;
     double (*field)(const ModelState&);
     double expected;
+    // The line logged after the echo when the text is a number only with the other
+    // separator; none otherwise.
+    const char* warning = nullptr;
 };
 
 double X1(const ModelState& s) {
@@ -188,6 +198,9 @@ double U0(const ModelState& s) {
 }
 double Alfa1(const ModelState& s) {
     return s.alfa1;
+}
+double A2(const ModelState& s) {
+    return s.a2;
 }
 double Alfa2(const ModelState& s) {
     return s.alfa2;
@@ -211,13 +224,33 @@ TEST_P(LoadParametersLineTest, StoresTheValue) {
     LineRecorder log;
     LoadParameters(state, {file, c.separator}, log);
     EXPECT_EQ(c.field(state), c.expected);
-    EXPECT_EQ(log.lines.size(), 4u);  // the echo only: no line of a reading's own
+    if (c.warning == nullptr) {
+        EXPECT_EQ(log.lines.size(), 4u);  // the echo only: no line of a reading's own
+    } else {
+        EXPECT_EQ(log.lines,
+                  (Lines{log.lines[0], log.lines[1], log.lines[2], log.lines[3], c.warning}));
+    }
 }
 
 const LineCase kLineCases[] = {
     {"EmptyValue", "Data", "x1=", '.', X1, kDefault},
-    {"CommaUnderPoint", "Data", "part=0,5", '.', Part, kDefault},
-    {"PointUnderComma", "Data", "part=0.5", ',', Part, kDefault},
+    {"CommaUnderPoint", "Data", "part=0,5", '.', Part, kDefault,
+     "Внимание: part=0,5 не число при разделителе дробной части \".\", взято значение по "
+     "умолчанию 0.100"},
+    {"PointUnderComma", "Data", "part=0.5", ',', Part, kDefault,
+     "Внимание: part=0.5 не число при разделителе дробной части \",\", взято значение по "
+     "умолчанию 0.100"},
+    // Blanks and quotes around the value are not part of its text.
+    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', X1, kDefault,
+     "Внимание: x1=-2.5e-1 не число при разделителе дробной части \",\", взято значение по "
+     "умолчанию 0.100"},
+    // Any separator but "," takes "," as the other one.
+    {"CommaUnderSlash", "L1P", "a2=0,5", '/', A2, kDefault,
+     "Внимание: a2=0,5 не число при разделителе дробной части \"/\", взято значение по "
+     "умолчанию 0.100"},
+    // Not a number under either separator, or an integer key: no warning.
+    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Part, kDefault},
+    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Factor, 10.0},
     {"CommaUnderComma", "Data", "part=0,5", ',', Part, 0.5},
     {"LeadingSeparator", "alfa", "alfa1=.5", '.', Alfa1, 0.5},
     {"TrailingSeparator", "alfa", "alfa2=3.", '.', Alfa2, 3.0},

@@ -1,5 +1,7 @@
 #include "synthesis/error_text.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,14 @@ const ErrorTextCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxTextTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever throws it, an allocation failure reads as the same message to the user.
+TEST(ErrorBoxText, AllocationFailureNamesTheLackOfMemory) {
+    EXPECT_EQ(ErrorBoxText(std::bad_alloc()), "Недостаточно памяти для расчета.");
+    EXPECT_EQ(ErrorBoxText(std::bad_array_new_length()), "Недостаточно памяти для расчета.");
+    EXPECT_EQ(ErrorBoxText(std::runtime_error("Floating point overflow")),
+              "Floating point overflow.");
+}
 
 // The boxes' title reads "синтеза"; the window caption's "ситеза" is a different text.
 TEST(ErrorBoxText, ApplicationTitle) {

@@ -1,5 +1,6 @@
 #include "synthesis/scan.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -181,6 +182,7 @@ const ScanCase kScanCases[] = {
      7,
      {"При alfa=4.000 max(u)=2348.000 стал больше чем u0=1000.000", "Также при alfa=4.000 e=5.000"},
      {
+         "При alfa=4.000 max(u)=2348.000 больше 1000: расчет остановлен",
          "Минимум e=1.500 достигнут при alfa=2.000",
          "Результаты синтеза:",
          "alfa**=4.000 > alfa*=2.000, значит alfaопт=2.000",
@@ -199,6 +201,7 @@ const ScanCase kScanCases[] = {
      -1,
      {},
      {
+         "При alfa=2.500 интеграл ошибки превысил 10: расчет прерван",
          "Минимум e=3.000 достигнут при alfa=1.000",
          "Результаты синтеза:",
          "alfa**=1.000 > alfa*=1.000, значит alfaопт=1.000",
@@ -207,6 +210,25 @@ const ScanCase kScanCases[] = {
          "b1=2.0000000000",
      },
      2.5f},
+    // alfa would stop advancing by 0.5 long before 1e9, but nothing walks the range
+    // ahead: the runs end at alfa 4, as in the fixture above.
+    {"RangeFarBeyondWhereTheStepIsLost",
+     "big_alfa2.txt",
+     kHalfStepAlfa,
+     kHalfStepE,
+     1000.0f,
+     7,
+     {"При alfa=4.000 max(u)=2348.000 стал больше чем u0=1000.000", "Также при alfa=4.000 e=5.000"},
+     {
+         "При alfa=4.000 max(u)=2348.000 больше 1000: расчет остановлен",
+         "Минимум e=1.500 достигнут при alfa=2.000",
+         "Результаты синтеза:",
+         "alfa**=4.000 > alfa*=2.000, значит alfaопт=2.000",
+         "Минимально возможная ошибка e(2.000)=1.500",
+         "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.7500000000 "
+         "b1=1.3750000000",
+     },
+     4.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanTest, testing::ValuesIn(kScanCases),
@@ -307,6 +329,7 @@ TEST(ScanStabilityDegrees, EqualMinimaKeepTheFirstDegree) {
 struct NoRunCase {
     const char* name;
     const char* file;
+    Lines earlyStop;  // why the loop ended before alfa2, if it did
     float alfaAfterScan;
 };
 
@@ -321,16 +344,25 @@ TEST_P(ScanWithoutCompletedRunTest, LogsThatNoOptimumExists) {
     Lines expected = Logged(Lines(host.lines.begin(), host.lines.begin() + kEchoLines));
     expected.push_back("clear");
     expected.push_back(std::string("log ") + kScanStartedLine);
+    for (const auto& line : Logged(c.earlyStop)) expected.push_back(line);
     expected.push_back(std::string("log ") + kNoOptimumLine);
     EXPECT_EQ(host.journal, expected);
     EXPECT_EQ(state.alfa, c.alfaAfterScan);
 }
 
 const NoRunCase kNoRunCases[] = {
-    {"EmptyRange", "empty_range.txt", 1.0f},
+    {"EmptyRange", "empty_range.txt", {}, 1.0f},
     // An empty range is not refused, whatever the step.
-    {"EmptyRangeWithZeroStep", "empty_range_zero_step.txt", 2.0f},
-    {"FirstRunAbandoned", "first_run_abandoned.txt", 2.5f},
+    {"EmptyRangeWithZeroStep", "empty_range_zero_step.txt", {}, 2.0f},
+    {"FirstRunAbandoned",
+     "first_run_abandoned.txt",
+     {"При alfa=2.500 интеграл ошибки превысил 10: расчет прерван"},
+     2.5f},
+    // Time would stop advancing at 2^24 s, but the run is abandoned after a few steps.
+    {"FirstRunAbandonedLongBeforeTimeStalls",
+     "long_span_first_run_abandoned.txt",
+     {"При alfa=2.500 интеграл ошибки превысил 10: расчет прерван"},
+     2.5f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanWithoutCompletedRunTest, testing::ValuesIn(kNoRunCases),
@@ -364,16 +396,17 @@ TEST(ScanStabilityDegrees, ZeroFactorFaultsWhileReadingTheParameters) {
     EXPECT_TRUE(host.journal.empty());
 }
 
-// Parameters under which the scan could not work are refused before any run.
-struct RefusalCase {
+// Setups whose runs could not mean anything are refused after the echo, before the
+// first run, in this order: factor, tfinite, x1.
+struct UpFrontRefusalCase {
     const char* name;
     const char* file;
-    const char* named;  // the parameter the message names
+    const char* message;
 };
 
-class ScanRefusalTest : public testing::TestWithParam<RefusalCase> {};
+class ScanUpFrontRefusalTest : public testing::TestWithParam<UpFrontRefusalCase> {};
 
-TEST_P(ScanRefusalTest, RefusesNamingTheParameter) {
+TEST_P(ScanUpFrontRefusalTest, RefusesBeforeTheFirstRun) {
     const auto& c = GetParam();
     ModelState state;
     RecordingHost host;
@@ -381,63 +414,102 @@ TEST_P(ScanRefusalTest, RefusesNamingTheParameter) {
         ScanStabilityDegrees(state, Fixture(c.file), host);
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
-        EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        EXPECT_STREQ(error.what(), c.message);
     }
+    ASSERT_EQ(host.lines.size(), kEchoLines);
+    EXPECT_EQ(host.journal.back(), "clear");
     EXPECT_TRUE(host.points.empty());
-    EXPECT_EQ(host.processEventsCalls, 0);
-    for (const auto& line : host.linesFrom(kEchoLines)) EXPECT_EQ(line, kScanStartedLine);
 }
 
-const RefusalCase kRefusalCases[] = {
-    {"ZeroStep", "zero_step.txt", "alfastep"},
-    {"NegativeStep", "negative_step.txt", "alfastep"},
-    {"StepLostInRounding", "tiny_step.txt", "alfastep"},
-    {"NegativeFactor", "negative_factor.txt", "factor"},
+const UpFrontRefusalCase kUpFrontRefusalCases[] = {
+    {"NegativeFactor", "negative_factor.txt",
+     "Линия задержки должна иметь хотя бы одну ячейку, а factor=-5: задайте factor не меньше 1"},
+    {"HugeFactor", "huge_factor.txt",
+     "Линия задержки factor=2147483647 слишком длинная: задайте factor не больше 10000000"},
+    {"ZeroTime", "zero_tfinite.txt",
+     "Время расчета tfinite=0.00 сек не положительно: задайте tfinite больше нуля"},
+    {"NegativeTime", "negative_tfinite.txt",
+     "Время расчета tfinite=-5.00 сек не положительно: задайте tfinite больше нуля"},
+    {"ZeroScale", "zero_x1.txt",
+     "Масштаб критерия x1=0.000 не положителен: задайте x1 больше нуля"},
+    {"NegativeScale", "negative_x1.txt",
+     "Масштаб критерия x1=-1.000 не положителен: задайте x1 больше нуля"},
+    {"TimeBeforeScale", "time_and_scale_refused.txt",
+     "Время расчета tfinite=0.00 сек не положительно: задайте tfinite больше нуля"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanRefusalTest, testing::ValuesIn(kRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanUpFrontRefusalTest, testing::ValuesIn(kUpFrontRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct AdvanceCase {
+// A scan that cannot go on is refused where it gets stuck; what it did before stays.
+struct StuckCase {
     const char* name;
-    float alfa1;
-    float alfa2;
-    float alfastep;
-    bool refused;
+    const char* file;
+    std::vector<float> alfa;  // the degrees plotted before the refusal
+    const char* message;
+    float alfaAfterScan;
 };
 
-class EnsureScanAdvancesTest : public testing::TestWithParam<AdvanceCase> {};
+constexpr const char* kAlfaStalls =
+    "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал для "
+    "диапазона alfa1..alfa2, задайте больший alfastep";
+constexpr const char* kTimeStalls =
+    "Шаг интегрирования dt=part/factor не продвигает время до tfinite: задайте part, factor "
+    "и tfinite так, чтобы шаг был больше нуля и не терялся на фоне tfinite";
 
-TEST_P(EnsureScanAdvancesTest, RefusesOnlyAStalledAlfa) {
+class ScanStuckTest : public testing::TestWithParam<StuckCase> {};
+
+TEST_P(ScanStuckTest, RefusesWhereItStalls) {
     const auto& c = GetParam();
-    if (!c.refused) {
-        EXPECT_NO_THROW(EnsureScanAdvances(c.alfa1, c.alfa2, c.alfastep));
-        return;
-    }
+    ModelState state;
+    RecordingHost host;
     try {
-        EnsureScanAdvances(c.alfa1, c.alfa2, c.alfastep);
+        ScanStabilityDegrees(state, Fixture(c.file), host);
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
-        EXPECT_NE(std::string(error.what()).find("alfastep"), std::string::npos) << error.what();
+        EXPECT_STREQ(error.what(), c.message);
     }
+    // No summary: the lines end with the start line or with the last degree's points.
+    EXPECT_EQ(host.linesFrom(kEchoLines), Lines{kScanStartedLine});
+    ASSERT_EQ(host.points.size(), 3 * c.alfa.size());
+    for (std::size_t i = 0; i < c.alfa.size(); ++i) {
+        EXPECT_EQ(host.points[3 * i].x, static_cast<double>(c.alfa[i]));
+    }
+    EXPECT_EQ(host.processEventsCalls, static_cast<int>(c.alfa.size()));
+    EXPECT_EQ(state.alfa, c.alfaAfterScan);
 }
 
-const AdvanceCase kAdvanceCases[] = {
-    {"OrdinaryStep", 0.1f, 1.0f, 0.1f, false},
-    {"ThroughZero", -1.0f, 1.0f, 0.5f, false},
-    {"EmptyRangeZeroStep", 1.0f, 1.0f, 0.0f, false},
-    {"ReversedRangeNegativeStep", 2.0f, 1.0f, -1.0f, false},
-    {"ZeroStep", 0.5f, 1.0f, 0.0f, true},
-    {"NegativeStep", 0.5f, 1.0f, -0.5f, true},
-    {"StepLostAtTheStart", 1.0f, 2.0f, 1e-9f, true},
-    // 2^-23 advances every alfa in [1, 2) by one unit and reaches 2 exactly; at 2 the sum
-    // is a tie that rounds back to 2, so a range ending above 2 stalls.
-    {"SmallestStepReachingTheEnd", 1.0f, 2.0f, 0x1p-23f, false},
-    {"SmallestStepStallingAtTwo", 1.0f, 0x1.000002p1f, 0x1p-23f, true},
+const StuckCase kStuckCases[] = {
+    {"ZeroStep", "zero_step.txt", {0.5f}, kAlfaStalls, 0.5f},
+    {"NegativeStep", "negative_step.txt", {0.5f}, kAlfaStalls, 0.0f},
+    {"StepLostInRounding", "tiny_step.txt", {1.0f}, kAlfaStalls, 1.0f},
+    // The smallest denormal step: 1.5 is run before the step is found lost.
+    {"StepLostAfterTheFirstRun", "step_lost_after_a_run.txt", {1.5f}, kAlfaStalls, 1.5f},
+    {"ZeroTimeStep", "zero_dead_time.txt", {}, kTimeStalls, 0.5f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, EnsureScanAdvancesTest, testing::ValuesIn(kAdvanceCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanStuckTest, testing::ValuesIn(kStuckCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An interrupt request stops the running command at an integration step.
+class InterruptingHost : public RecordingHost {
+  public:
+    const std::atomic<bool>* interruptRequest() const override { return &flag; }
+    void processEvents() override {
+        RecordingHost::processEvents();
+        flag = true;
+    }
+    std::atomic<bool> flag{false};
+};
+
+TEST(ScanStabilityDegrees, StopsWhenTheHostAsks) {
+    ModelState state;
+    InterruptingHost host;
+    EXPECT_THROW(ScanStabilityDegrees(state, Fixture("within_limit.txt"), host),
+                 CommandInterrupted);
+    EXPECT_EQ(host.points.size(), 3u);  // the first degree only
+    EXPECT_EQ(host.linesFrom(kEchoLines), Lines{kScanStartedLine});
+}
 
 }  // namespace
 }  // namespace modal

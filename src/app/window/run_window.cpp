@@ -22,7 +22,7 @@ int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile
         return QApplication::exec();
     } catch (const std::exception& error) {
         MessageBoxPresenter().showError(nullptr,
-                                        QString::fromStdString(ErrorBoxText(error.what())));
+                                        QString::fromStdString(ErrorBoxText(error)));
         return 0;
     }
 }

@@ -48,7 +48,7 @@ void TForm1::runHandler(const std::function<void()>& body) {
     try {
         body();
     } catch (const std::exception& error) {
-        presenter_->showError(this, QString::fromStdString(ErrorBoxText(error.what())));
+        presenter_->showError(this, QString::fromStdString(ErrorBoxText(error)));
     }
 }
 
