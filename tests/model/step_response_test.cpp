@@ -1,5 +1,6 @@
 #include "model/step_response.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -237,7 +238,7 @@ TEST(SimulateRun, GainFaultEndsTheRun) {
     }
 }
 
-// Time must advance: dt <= 0, or t + dt rounding back to t before tfinite, is refused.
+// Time must advance: the step whose stored t + dt does not exceed t ends the command.
 struct AdvanceCase {
     const char* name;
     float dt;
@@ -249,6 +250,7 @@ const AdvanceCase kAdvanceCases[] = {
     {"DefaultStep", 0.01f, 10.0f, false},
     {"ZeroStep", 0.0f, 10.0f, true},
     {"NegativeStep", -0.01f, 10.0f, true},
+    // t reaches 2 (about 8.4 million steps), where 1e-7 is less than half a unit.
     {"StepLostAgainstTime", 1e-7f, 10.0f, true},
     {"SmallStepSmallSpan", 1e-7f, 1e-6f, false},
     {"ZeroStepNoSpan", 0.0f, 0.0f, false},
@@ -259,29 +261,59 @@ const AdvanceCase kAdvanceCases[] = {
     {"SmallestStepStallingAtTwo", 0x1p-23f, 0x1.000002p1f, true},
 };
 
-class SimulateRunRefusalTest : public testing::TestWithParam<AdvanceCase> {};
+class SimulateRunAdvanceTest : public testing::TestWithParam<AdvanceCase> {};
 
-TEST_P(SimulateRunRefusalTest, RefusesAndNamesTheParameters) {
+TEST_P(SimulateRunAdvanceTest, RefusesOnlyAStalledClock) {
+    const auto& c = GetParam();
     ModelState state = Defaults();
-    state.dt = GetParam().dt;
-    state.tfinite = GetParam().tfinite;
+    state.dt = c.dt;
+    state.tfinite = c.tfinite;
     TQ line(state.factor);
     RunResult result{123.0f, 456.0f};
+    if (!c.refused) {
+        EXPECT_TRUE(SimulateRun(state, line, 1.0f, result));
+        return;
+    }
     try {
         SimulateRun(state, line, 1.0f, result);
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
-        const std::string message = error.what();
-        for (const char* name : {"part", "factor", "tfinite"}) {
-            EXPECT_NE(message.find(name), std::string::npos) << name << " in: " << message;
-        }
+        EXPECT_STREQ(error.what(),
+                     "Шаг интегрирования dt=part/factor не продвигает время до tfinite: задайте "
+                     "part, factor и tfinite так, чтобы шаг был больше нуля и не терялся на фоне "
+                     "tfinite");
     }
     EXPECT_EQ(result.e, 123.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SimulateRunRefusalTest,
-                         testing::Values(kAdvanceCases[1], kAdvanceCases[2], kAdvanceCases[3]),
+INSTANTIATE_TEST_SUITE_P(Table, SimulateRunAdvanceTest, testing::ValuesIn(kAdvanceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Time would stall at 2^24 s with dt = 1, but the run passes E = 10 after a few steps:
+// the abandonment test comes first, and nothing is refused.
+TEST(SimulateRun, AbandonsLongBeforeTimeWouldStall) {
+    ModelState state = FourUnitSteps(1);
+    state.tfinite = 1e8f;
+    TQ line(state.factor);
+    RunResult result{123.0f, 456.0f};
+    EXPECT_FALSE(SimulateRun(state, line, 2.5f, result));
+    EXPECT_EQ(result.e, 123.0f);
+}
+
+// A set interrupt flag ends the run after its first step; an unset one changes nothing.
+TEST(SimulateRun, StopsAtAStepWhenInterrupted) {
+    ModelState state = FourUnitSteps(1);
+    TQ line(state.factor);
+    RunResult result{123.0f, 456.0f};
+    const std::atomic<bool> unset{false};
+    EXPECT_TRUE(SimulateRun(state, line, 0.5f, result, &unset));
+    EXPECT_EQ(result.e, 3.875f);
+
+    const std::atomic<bool> set{true};
+    result = {123.0f, 456.0f};
+    EXPECT_THROW(SimulateRun(state, line, 0.5f, result, &set), CommandInterrupted);
+    EXPECT_EQ(result.e, 123.0f);
+}
 
 }  // namespace
 }  // namespace modal

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/window/presenter.h"
+#include "support/address_space_limit.h"
 
 #include "window_test_support.h"
 
@@ -67,6 +68,29 @@ class WindowErrorsTest : public QObject {
         QVERIFY(text.contains("alfastep"));
         QVERIFY(text.endsWith(QLatin1Char('.')));
         QVERIFY(window.Button1->isEnabled());
+    }
+
+    // Memory that runs out is named in the box; the log so far stays and the window goes on.
+    void allocationFailureIsShownAndTheWindowGoesOn() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // The longest delay line a scan accepts: 40 MB, more than the limit below leaves.
+        const auto file = WriteFile(folder, "params.txt", "[Model]\nfactor=10000000\n");
+        TestWindow made = MakeWindow(file);
+        TForm1& window = *made.window;
+        window.show();
+        {
+            const testing::AddressSpaceLimit limit(16 << 20);
+            QVERIFY(limit.active());
+            window.Button1Click();
+        }
+        QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
+        QCOMPARE(LogLines(window).size(), 4);  // the echo, written before the allocation
+        QVERIFY(window.Button1->isEnabled());
+
+        window.Edit1->setText("1");
+        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        QCOMPARE(LogLines(window).size(), 9);
     }
 
     // The boxes of the running program: read by a timer inside the modal loop, then

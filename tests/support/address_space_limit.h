@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace modal::testing {
+
+// Lets this process map only `headroom` more bytes of address space while it lives, so
+// that a large allocation fails as it would on a machine out of memory. Restores the
+// previous limit on destruction. Not usable under AddressSanitizer, which reserves
+// terabytes of address space up front.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(std::size_t headroom) {
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = static_cast<rlim_t>(CurrentSize() + headroom);
+        active_ = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() {
+        if (active_) setrlimit(RLIMIT_AS, &previous_);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    bool active() const { return active_; }
+
+    // The process's mapped address space now, from /proc/self/status (VmSize, in kB).
+    static std::size_t CurrentSize() {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        while (status >> word) {
+            if (word == "VmSize:") {
+                std::size_t kilobytes = 0;
+                status >> kilobytes;
+                return kilobytes * 1024;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    rlimit previous_{};
+    bool active_ = false;
+};
+
+}  // namespace modal::testing
