@@ -1,9 +1,9 @@
 #include "params/ini_reader.h"
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "params/parameter_file_text.h"
 
 namespace modal {
 namespace {
@@ -17,12 +17,16 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
 }
 
 std::string_view unquote(std::string_view value) {
@@ -33,59 +37,57 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
+// Takes the first line off `text`: without its line end (LF or CR LF) and blanks.
+std::string_view takeLine(std::string_view& text) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return trimBlanks(line);
+}
+
+// For a "[name]" line: whether it opens `section`. A line without "]" opens no section,
+// so the lines after it belong to none until the next header.
+bool opensSection(std::string_view header, std::string_view section) {
+    const std::size_t close = header.find(']');
+    return close != std::string_view::npos &&
+           equalIgnoringCase(trimBlanks(header.substr(1, close - 1)), section);
+}
+
 }  // namespace
 
-IniReader::IniReader(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    if (file.bad()) return;
-    parse(text);
-}
+IniReader::IniReader(const std::filesystem::path& path) : text_(ReadParameterFileText(path)) {}
 
 IniReader IniReader::FromText(std::string_view text) {
     IniReader reader;
-    reader.parse(text);
+    reader.text_ = text;
     return reader;
 }
 
-void IniReader::parse(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    std::string section;
-    bool inSection = false;
+std::string IniReader::ReadString(std::string_view section, std::string_view key) const {
+    std::string_view text = withoutByteOrderMark(text_);
+    bool inSection = false;  // lines before any header belong to no section
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        line = trimBlanks(line);
+        const std::string_view line = takeLine(text);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos;
-            if (inSection) section = lowerAscii(trimBlanks(line.substr(1, close - 1)));
+            inSection = opensSection(line, section);
             continue;
         }
+        if (!inSection) continue;
         const std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos) continue;
-        std::string_view value = unquote(trimBlanks(line.substr(equals + 1)));
-        entries_.push_back({section, lowerAscii(trimBlanks(line.substr(0, equals))),
-                            std::string(value.substr(0, kMaxValueLength))});
-    }
-}
-
-std::string IniReader::ReadString(std::string_view section, std::string_view key) const {
-    const std::string wantedSection = lowerAscii(section);
-    const std::string wantedKey = lowerAscii(key);
-    for (const Entry& entry : entries_) {
-        if (entry.section == wantedSection && entry.key == wantedKey) return entry.value;
+        if (equals == std::string_view::npos ||
+            !equalIgnoringCase(trimBlanks(line.substr(0, equals)), key)) {
+            continue;
+        }
+        const std::string_view value = unquote(trimBlanks(line.substr(equals + 1)));
+        return std::string(value.substr(0, kMaxValueLength));
     }
     return {};
 }

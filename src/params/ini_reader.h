@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace modal {
 
@@ -11,9 +10,13 @@ namespace modal {
 // compare case-insensitively; blanks around names, "=" and values are ignored; lines
 // starting with ";" or "#" are comments; a UTF-8 byte-order mark and CR LF line ends are
 // accepted; quotes around a value are removed; the first occurrence of a key wins.
+//
+// Only the file's text is kept: each look-up walks it anew, so memory stays at the size
+// of the file however many lines it holds, and a few look-ups stay linear in that size.
 class IniReader {
   public:
-    // Reads `path`. A missing, unreadable or directory path gives an empty reader.
+    // Reads `path` (see ReadParameterFileText). A missing, unreadable or directory path,
+    // or a device, gives an empty reader.
     explicit IniReader(const std::filesystem::path& path);
     // Parses `text` as the file's contents.
     static IniReader FromText(std::string_view text);
@@ -24,14 +27,8 @@ class IniReader {
 
   private:
     IniReader() = default;
-    void parse(std::string_view text);
 
-    struct Entry {
-        std::string section;  // lower case
-        std::string key;      // lower case
-        std::string value;
-    };
-    std::vector<Entry> entries_;
+    std::string text_;
 };
 
 // True when `path` names a regular file this process can open for reading.

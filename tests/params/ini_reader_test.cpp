@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fifo_writer.h"
 #include "temp_dir.h"
 
 namespace modal {
@@ -61,6 +62,22 @@ const IniCase kIniCases[] = {
     {"MissingSection", "[Model]\nfactor=20\n", "Data", "x1", ""},
     {"LineWithoutEquals", "[Data]\nx1\n", "Data", "x1", ""},
     {"EmptyText", "", "Data", "x1", ""},
+    // Where a line is a header, a comment or a key, and where it is not.
+    {"BlanksInsideHeader", "[  Data\t]\nx1=1\n", "Data", "x1", "1"},
+    {"TextAfterHeader", "[Data] ; data\nx1=1\n", "Data", "x1", "1"},
+    {"UnclosedHeaderEndsTheSection", "[Data]\n[L1P\nx1=1\n", "Data", "x1", ""},
+    {"CommentedHeaderKeepsTheSection", "[Data]\n;[L1P]\nx1=1\n", "Data", "x1", "1"},
+    {"BracketsInAValueOpenNoSection", "[Data]\nf0=[L1P]\nx1=2\n", "Data", "x1", "2"},
+    {"BracketsInAValueStay", "[Data]\nx1=[L1P]\n", "Data", "x1", "[L1P]"},
+    {"CommentAfterBlanks", "[Data]\n  ;x1=5\nx1=7\n", "Data", "x1", "7"},
+    {"TabsAreBlanks", "[Data]\n\tx1\t=\t1.5\t\n", "Data", "x1", "1.5"},
+    {"BlanksInsideKeyStay", "[Data]\nx 1=5\n", "Data", "x1", ""},
+    {"LoneCarriageReturnStays", "[Data]\nx1=1\r2\n", "Data", "x1", "1\r2"},
+    {"ByteOrderMarkOnlyAtTheStart", "[Data]\n\xEF\xBB\xBFx1=1\n", "Data", "x1", ""},
+    {"UnmatchedQuotesStay", "[Data]\nx1=\"1.5'\n", "Data", "x1", "\"1.5'"},
+    {"LoneQuoteStays", "[Data]\nx1=\"\n", "Data", "x1", "\""},
+    {"QuotedEmptyValue", "[Data]\nx1=\"\"\n", "Data", "x1", ""},
+    {"EmptyFirstOccurrenceWins", "[Data]\nx1=\nx1=2\n", "Data", "x1", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, IniReaderTest, testing::ValuesIn(kIniCases),
@@ -73,6 +90,29 @@ TEST(IniReader, SeesAValueUpToIts2047thCharacter) {
     const IniReader reader = IniReader::FromText("[Data]\nx1=" + value + "\nf0=5\n");
     EXPECT_EQ(reader.ReadString("Data", "x1"), value.substr(0, 2047));
     EXPECT_EQ(reader.ReadString("Data", "f0"), "5");
+}
+
+// Many lines: the first occurrence still wins, and a key after them is still found.
+TEST(IniReader, FirstOccurrenceWinsAmong100000Duplicates) {
+    std::string text = "[Data]\nx1=1\n";
+    for (int i = 0; i < 100000; ++i) text += "X1=2\n";
+    text += "f0=3\n";
+    const IniReader reader = IniReader::FromText(text);
+    EXPECT_EQ(reader.ReadString("Data", "x1"), "1");
+    EXPECT_EQ(reader.ReadString("Data", "f0"), "3");
+}
+
+TEST(IniReader, FindsKeysAfter100000RepeatedSections) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) {
+        text += "[Data]\nk" + std::to_string(i) + "=v\n[L1P]\nx1=9\n";
+    }
+    text += "[data]\nx1=4\n";
+    const IniReader reader = IniReader::FromText(text);
+    EXPECT_EQ(reader.ReadString("Data", "x1"), "4");
+    EXPECT_EQ(reader.ReadString("L1P", "x1"), "9");
+    EXPECT_EQ(reader.ReadString("Data", "k99999"), "v");
+    EXPECT_EQ(reader.ReadString("L1P", "k0"), "");
 }
 
 TEST(IniReader, ReadsAFile) {
@@ -94,6 +134,22 @@ TEST(IniReader, DirectoryReadsAsEmpty) {
     std::filesystem::create_directory(dir.path() / "params.txt");
     const IniReader reader(dir.path() / "params.txt");
     EXPECT_EQ(reader.ReadString("Data", "x1"), "");
+}
+
+TEST(IniReader, ReadsAFifoToItsEnd) {
+    TempDir dir;
+    // Beyond the pipe's buffer and the reader's first chunk.
+    std::string text = "[Data]\n";
+    while (text.size() < (std::size_t{3} << 20)) text += "; filler\n";
+    text += "x1=1.5\n";
+    FifoWriter writer(dir.path() / "params.fifo", text);
+    const IniReader reader(writer.path());
+    EXPECT_EQ(writer.Finish(), text.size());
+    EXPECT_EQ(reader.ReadString("Data", "x1"), "1.5");
+}
+
+TEST(IniReader, NullDeviceReadsAsEmpty) {
+    EXPECT_EQ(IniReader("/dev/null").ReadString("Data", "x1"), "");
 }
 
 TEST(IsReadableFile, AcceptsOnlyARegularReadableFile) {

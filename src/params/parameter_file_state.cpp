@@ -1,0 +1,55 @@
+#include "params/parameter_file_state.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "params/file_descriptor.h"
+
+namespace modal {
+namespace {
+
+ParameterFileCheck unreadable(int error) {
+    return {ParameterFileState::Unreadable, std::generic_category().message(error)};
+}
+
+}  // namespace
+
+ParameterFileCheck ClassifyParameterFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        // ENOTDIR: a leading part of the path is a file, so nothing is there either.
+        if (error == ENOENT || error == ENOTDIR) return {ParameterFileState::Missing, {}};
+        return unreadable(error);
+    }
+    if (S_ISDIR(info.st_mode)) return {ParameterFileState::Directory, {}};
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        // Opening a pipe waits for its writer and closing it again could cost the reader
+        // its data; opening a device may act on the device: ask about permission only.
+        if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return unreadable(errno);
+        return {};
+    }
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) return unreadable(errno);
+    return {};
+}
+
+std::string ParameterFileProblem(const std::filesystem::path& path,
+                                 const ParameterFileCheck& check) {
+    switch (check.state) {
+        case ParameterFileState::Readable:
+            return {};
+        case ParameterFileState::Missing:
+            return "файл параметров не найден: " + path.string();
+        case ParameterFileState::Directory:
+            return "файл параметров является папкой: " + path.string();
+        case ParameterFileState::Unreadable:
+            return "файл параметров не читается: " + path.string() + ": " + check.reason;
+    }
+    return {};
+}
+
+}  // namespace modal
