@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/window/presenter.h"
+#include "app/window/scan_chart.h"
 #include "app/window/tform1.h"
 #include "synthesis/scan.h"
 
@@ -79,7 +80,9 @@ void BM_ScanWindow(benchmark::State& state) {
         // The repaint of the last points belongs to the scan's cost.
         QCoreApplication::processEvents();
     }
-    state.counters["degrees"] = static_cast<double>(window.Series1->count());
+    // The chart shows the points thinned to its pixel columns; the scan keeps them all.
+    state.counters["degrees"] =
+        static_cast<double>(window.scanChart().series(SeriesPosition::Error).points().size());
 }
 
 BENCHMARK(BM_ScanBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -39,7 +39,7 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
 // Writes the exports a successful scan asked for; throws ExportError.
 void writeExports(const CommandLine& options, const ScanSeries& series,
                   const PlotWriter& writePlot) {
-    if (options.csv) WriteFileAtomically(*options.csv, ScanCsv(series));
+    if (options.csv) WriteExportFile(*options.csv, ScanCsv(series));
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] = options.size.value_or(std::pair{742, 337});

@@ -1,63 +1,102 @@
 #include "app/export/atomic_file.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <system_error>
+
+#include "app/export/file_descriptor.h"
+#include "app/export/temporary_file.h"
+#include "app/termination_flag.h"
 
 namespace modal {
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const fs::path& path, const std::string& reason) {
     throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
+}
+
+void failOn(const fs::path& path, int error) {
+    if (error != 0) fail(path, std::strerror(error));
+}
+
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// /proc/self/fd/N and the /dev/stdout that leads there name an open descriptor: a file in
+// their place would not be the one the descriptor writes to.
+bool isDescriptorFolder(const fs::path& folder) {
+    struct statfs system {};
+    return statfs(folder.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+// The file `path` finally names after its symbolic links, to be replaced in place of the
+// link; `descriptor` tells that a link on the way names an open descriptor.
+struct LinkTarget {
+    fs::path file;
+    bool descriptor = false;
+};
+
+LinkTarget followLinks(const fs::path& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit before ELOOP
+    LinkTarget target{path};
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (lstat(target.file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
+        if (links == kMaxLinks) fail(path, std::strerror(ELOOP));
+        if (isDescriptorFolder(folderOf(target.file))) target.descriptor = true;
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target.file, error);
+        failOn(path, error.value());
+        target.file = next.is_absolute() ? next : target.file.parent_path() / next;
+    }
+}
+
+void writeDirectly(const fs::path& path, std::string_view content) {
+    int fd = -1;
+    // Opening a FIFO waits for its reader; a signal may end the wait.
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && !TerminationFlag());
+    if (fd < 0) fail(path, std::strerror(errno));
+    FileDescriptor file(fd);
+    failOn(path, WriteAll(file.get(), content));
+    failOn(path, file.close());
+}
+
+void replaceAtomically(const fs::path& path, const fs::path& file, const struct stat* replaced,
+                       std::string_view content) {
+    TemporaryFile temporary;
+    failOn(path, temporary.create(folderOf(file)));
+    if (replaced) temporary.takePermissions(replaced->st_mode);
+    failOn(path, WriteAll(temporary.descriptor(), content));
+    failOn(path, temporary.close());
+    if (TerminationFlag()) fail(path, "работа прервана");
+    failOn(path, temporary.replace(file));
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path,
-                         const std::function<void(const std::filesystem::path&)>& write) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) fail(path, "это папка");
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // The temporary lies beside the target so that the rename stays on one file system.
-    std::string hiddenName = path.filename().string();
-    hiddenName.insert(0, 1, '.');
-    hiddenName.append(".XXXXXX");
-    std::string pattern = (folder / hiddenName).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) fail(path, std::strerror(errno));
-    // mkstemp makes the file private; an export gets the permissions of a normal new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    const std::filesystem::path temporary = pattern;
-    try {
-        write(temporary);
-    } catch (const std::exception& writeError) {
-        std::filesystem::remove(temporary, error);
-        fail(path, writeError.what());
+void WriteExportFile(const fs::path& path, std::string_view content) {
+    struct stat status {};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) fail(path, std::strerror(errno));
+    if (exists && S_ISDIR(status.st_mode)) fail(path, "это папка");
+    const bool regular = !exists || S_ISREG(status.st_mode);
+    const LinkTarget target = regular ? followLinks(path) : LinkTarget{path};
+    if (!regular || target.descriptor) {
+        writeDirectly(path, content);
+    } else {
+        replaceAtomically(path, target.file, exists ? &status : nullptr, content);
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary);
-        fail(path, error.message());
-    }
-}
-
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    WriteFileAtomically(path, [content](const std::filesystem::path& temporary) {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        file.close();
-        if (!file) throw std::runtime_error("ошибка записи");
-    });
 }
 
 }  // namespace modal

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,12 +12,15 @@ class ExportError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes `path` so that it is either complete or untouched: `write` fills a temporary
-// file beside it, which then replaces `path` in one rename. Throws ExportError.
-void WriteFileAtomically(const std::filesystem::path& path,
-                         const std::function<void(const std::filesystem::path&)>& write);
-
-// The same for content already in memory.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+// Writes `content` to the file `path` names, so that a failure loses nothing:
+// - A regular file, or none yet, is replaced in one rename by a temporary file written
+//   beside it: it is complete or as it was. A symbolic link is followed: the file it
+//   points to is replaced and the link stays. An existing file keeps its permissions.
+// - Anything else (a FIFO, a device, a descriptor such as /dev/stdout) is written to
+//   directly, appending, with no temporary file.
+// Throws ExportError naming `path` and the reason for every failed open, write or close,
+// and, leaving the target as it was, when TerminationFlag() is set before the rename.
+// Whatever is thrown (std::bad_alloc travels on as it is), no temporary file stays behind.
+void WriteExportFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace modal

@@ -1,16 +1,21 @@
 #include "app/export/plot_export.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChartView>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <span>
+#include <string_view>
 
+#include "app/chart/column_thinning.h"
 #include "app/export/atomic_file.h"
 #include "app/window/chart_setup.h"
 #include "app/window/scan_chart.h"
@@ -35,11 +40,34 @@ std::unique_ptr<QApplication> applicationIfMissing() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-void fillChart(const ChartParts& parts, const ScanSeries& series) {
-    ScanChart chart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left,
-                    parts.right);
+[[noreturn]] void fail(const std::filesystem::path& path, const char* reason) {
+    throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
+}
+
+// One column across all the points' x: its thinning keeps only the extremes of each series,
+// which give the axes the ranges all the points would.
+PixelColumns wholeRange(const ScanSeries& series) {
+    PixelColumns range{1, 0, 0};
+    bool first = true;
+    for (const auto& points : series) {
+        for (const PlotPoint& point : points) {
+            range.xMin = first ? point.x : std::min(range.xMin, point.x);
+            range.xMax = first ? point.x : std::max(range.xMax, point.x);
+            first = false;
+        }
+    }
+    return range;
+}
+
+// Gives the chart the points its columns can show, so that it holds a few per pixel
+// column, however long the scan.
+void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& columns) {
     for (std::size_t position = 0; position < series.size(); ++position) {
-        for (const PlotPoint& point : series[position]) {
+        const std::span<const PlotPoint> points(series[position]);
+        const auto x = [](const PlotPoint& point) { return point.x; };
+        const auto y = [](const PlotPoint& point) { return point.y; };
+        for (const std::size_t kept : ThinnedPositions(points, columns, x, y)) {
+            const PlotPoint& point = points[kept];
             chart.addPoint(static_cast<SeriesPosition>(position), point.x, point.y, point.colour);
         }
     }
@@ -48,66 +76,74 @@ void fillChart(const ChartParts& parts, const ScanSeries& series) {
 
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
-void statePixelSize(const QString& path, const QSize& size) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("SVG не прочитан");
-    QByteArray svg = file.readAll();
-    file.close();
+QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
     static const QRegularExpression millimetres(
         QStringLiteral(R"(<svg width="[0-9.]+mm" height="[0-9.]+mm")"));
     const QString pixels =
         QStringLiteral(R"(<svg width="%1" height="%2")").arg(size.width()).arg(size.height());
-    svg = QString::fromUtf8(svg).replace(millimetres, pixels).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(svg) != svg.size()) {
-        throw std::runtime_error("SVG не записан");
-    }
+    return QString::fromUtf8(svg).replace(millimetres, pixels).toUtf8();
 }
 
-void renderSvg(QChartView& view, const QString& path, const QString& title) {
+// The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
+// follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
+QByteArray svgBytes(QChartView& view, const std::filesystem::path& path) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(&buffer);
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
-    generator.setTitle(title);
+    generator.setTitle(QString::fromUtf8(kChartTitle));
     QPainter painter(&generator);
     view.render(&painter);
-    if (!painter.end()) throw std::runtime_error("SVG не записан");
-    statePixelSize(path, view.size());
+    if (!painter.end()) fail(path, "рисунок SVG не построен");
+    return withPixelSize(buffer.data(), view.size());
 }
 
-void renderPng(QChartView& view, const QString& path) {
+QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
     QImage image(view.size(), QImage::Format_ARGB32);
+    // QImage reports a failed allocation with a null image instead of an exception.
+    if (image.isNull()) throw std::bad_alloc();
     image.fill(Qt::white);
     QPainter painter(&image);
     view.render(&painter);
     painter.end();
-    if (!image.save(path, "PNG")) throw std::runtime_error("PNG не записан");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) fail(path, "рисунок PNG не построен");
+    return buffer.data();
+}
+
+QByteArray drawPlot(const PlotRequest& request) {
+    QWidget window;
+    const ChartParts parts = BuildChart(&window);
+    window.resize(request.width, request.height);
+    parts.view->setGeometry(0, 0, request.width, request.height);
+    ScanChart chart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left,
+                    parts.right);
+    // The axes first take their final ranges, and the chart lays itself out around them
+    // (shown on the offscreen platform, the view takes its size as in the window); only
+    // then is the width of the plot area, and with it the thinning, known.
+    feedChart(chart, request.series, wholeRange(request.series));
+    window.show();
+    QApplication::processEvents();
+    const PixelColumns columns = chart.columns();
+    chart.clear();
+    feedChart(chart, request.series, columns);
+    QApplication::processEvents();
+
+    const bool svg = QString::fromStdString(request.path.extension().string())
+                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    return svg ? svgBytes(*parts.view, request.path) : pngBytes(*parts.view, request.path);
 }
 
 }  // namespace
 
 void WritePlot(const PlotRequest& request) {
     const std::unique_ptr<QApplication> application = applicationIfMissing();
-    QWidget window;
-    const ChartParts parts = BuildChart(&window);
-    window.resize(request.width, request.height);
-    parts.view->setGeometry(0, 0, request.width, request.height);
-    fillChart(parts, request.series);
-    // Shown on the offscreen platform, the view takes its size and the chart lays itself
-    // out as in the window before it is drawn.
-    window.show();
-    QApplication::processEvents();
-
-    const bool svg = QString::fromStdString(request.path.extension().string())
-                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
-    WriteFileAtomically(request.path, [&](const std::filesystem::path& temporary) {
-        const QString path = QString::fromStdString(temporary.string());
-        if (svg) {
-            renderSvg(*parts.view, path, QString::fromUtf8(kChartTitle));
-        } else {
-            renderPng(*parts.view, path);
-        }
-    });
+    const QByteArray bytes = drawPlot(request);
+    WriteExportFile(request.path,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace modal

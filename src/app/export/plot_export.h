@@ -4,10 +4,11 @@
 
 namespace modal {
 
-// Draws the scan's chart as the window shows it after the scan (the same chart code)
-// into request.path: SVG for ".svg", PNG for ".png", at the requested size. Renders
-// offscreen, so it needs no display; creates the Qt application it needs when there is
-// none. The file is written atomically. Throws ExportError.
+// Draws the scan's chart as the window shows it after the scan (the same chart code,
+// thinned to the pixel columns of its plot area) into request.path: SVG for ".svg", PNG
+// for ".png", at the requested size. Renders offscreen and in memory, so it needs no
+// display; creates the Qt application it needs when there is none. The file is written as
+// WriteExportFile writes. Throws ExportError, or std::bad_alloc when memory runs out.
 void WritePlot(const PlotRequest& request);
 
 }  // namespace modal

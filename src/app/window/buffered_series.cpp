@@ -6,6 +6,18 @@
 
 namespace modal {
 
+QList<QPointF> ThinnedPoints(const QList<QPointF>& points, const PixelColumns& columns) {
+    const std::vector<std::size_t> kept = ThinnedPositions(
+        std::span<const QPointF>(points.constData(), static_cast<std::size_t>(points.size())),
+        columns, [](const QPointF& point) { return point.x(); },
+        [](const QPointF& point) { return point.y(); });
+    if (kept.size() == static_cast<std::size_t>(points.size())) return points;
+    QList<QPointF> thinned;
+    thinned.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::size_t position : kept) thinned.append(points[static_cast<qsizetype>(position)]);
+    return thinned;
+}
+
 BufferedSeries::BufferedSeries(QLineSeries* series) : series_(series) {}
 
 void BufferedSeries::clear() {
@@ -28,10 +40,16 @@ void BufferedSeries::add(double x, double y, const QColor& colour) {
     pending_ = true;
 }
 
+void BufferedSeries::setColumns(const PixelColumns& columns) {
+    if (columns == columns_) return;
+    columns_ = columns;
+    if (!points_.isEmpty()) pending_ = true;
+}
+
 void BufferedSeries::flush() {
     if (!pending_) return;
     pending_ = false;
-    series_->replace(points_);
+    series_->replace(ThinnedPoints(points_, columns_));
     // A line series draws with one pen. Each segment takes the colour of its later
     // point, and the scan gives all points of a series the same colour, so the pen
     // takes the colour of the last point.

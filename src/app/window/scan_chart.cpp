@@ -1,5 +1,10 @@
 #include "app/window/scan_chart.h"
 
+#include <QChart>
+#include <QLineSeries>
+#include <QScopedValueRollback>
+#include <QValueAxis>
+#include <cmath>
 #include <stdexcept>
 
 namespace modal {
@@ -18,7 +23,21 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bott
     : series_{BufferedSeries(series[0]), BufferedSeries(series[1]), BufferedSeries(series[2])},
       bottom_(bottom),
       left_(left),
-      right_(right) {}
+      right_(right) {
+    // The shown points depend on the plot area's width and the x range; either changes
+    // outside flush() too (a resized window, a layout that makes room for longer labels).
+    const auto refit = [this] {
+        if (!flushing_) flush();
+    };
+    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, refit);
+    if (QChart* chart = series[0]->chart()) {
+        refits_[1] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
+    }
+}
+
+ScanChart::~ScanChart() {
+    for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
+}
 
 void ScanChart::clear() {
     for (BufferedSeries& buffered : series_) buffered.clear();
@@ -34,10 +53,22 @@ void ScanChart::addPoint(SeriesPosition position, double x, double y, Rgb colour
 }
 
 void ScanChart::flush() {
+    const QScopedValueRollback<bool> inFlush(flushing_, true);
     bottom_.apply();
     left_.apply();
     right_.apply();
-    for (BufferedSeries& buffered : series_) buffered.flush();
+    const PixelColumns shown = columns();
+    for (BufferedSeries& buffered : series_) {
+        buffered.setColumns(shown);
+        buffered.flush();
+    }
+}
+
+PixelColumns ScanChart::columns() const {
+    const QChart* chart = series_[0].series()->chart();
+    if (!chart) return {};
+    const QValueAxis* axis = bottom_.axis();
+    return {static_cast<int>(std::ceil(chart->plotArea().width())), axis->min(), axis->max()};
 }
 
 const BufferedSeries& ScanChart::series(SeriesPosition position) const {
