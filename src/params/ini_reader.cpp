@@ -52,6 +52,24 @@ std::string_view takeLine(std::string_view& text) {
     return trimBlanks(line);
 }
 
+// Drops the lines of `text` up to the next one whose first character other than a blank
+// is "[", or all of them. `text` starts a line. Searching for "[" rather than walking the
+// lines makes the sections not looked for cost little.
+void skipToHeader(std::string_view& text) {
+    for (std::size_t bracket = text.find('['); bracket != std::string_view::npos;
+         bracket = text.find('[', bracket + 1)) {
+        std::size_t lineStart = bracket;
+        while (lineStart > 0 && (text[lineStart - 1] == ' ' || text[lineStart - 1] == '\t')) {
+            --lineStart;
+        }
+        if (lineStart == 0 || text[lineStart - 1] == '\n') {
+            text.remove_prefix(lineStart);
+            return;
+        }
+    }
+    text = {};
+}
+
 // For a "[name]" line: whether it opens `section`. A line without "]" opens no section,
 // so the lines after it belong to none until the next header.
 bool opensSection(std::string_view header, std::string_view section) {
@@ -74,6 +92,8 @@ std::string IniReader::ReadString(std::string_view section, std::string_view key
     std::string_view text = withoutByteOrderMark(text_);
     bool inSection = false;  // lines before any header belong to no section
     while (!text.empty()) {
+        if (!inSection) skipToHeader(text);
+        if (text.empty()) break;
         const std::string_view line = takeLine(text);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {

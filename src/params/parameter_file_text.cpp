@@ -62,6 +62,11 @@ std::string readRegular(int descriptor, std::size_t size) {
         text.resize(*count);
         return text;
     }
+    char next = 0;
+    const std::optional<std::size_t> more = readInto(descriptor, &next, 1);
+    if (!more) return {};
+    if (*more == 0) return text;
+    text.push_back(next);
     if (!appendToEnd(descriptor, text)) return {};
     return text;
 }
