@@ -11,6 +11,7 @@
 #include "params/decimal_separator.h"
 #include "params/ini_reader.h"
 #include "params/load_parameters.h"
+#include "params/parameter_file_state.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -139,11 +140,13 @@ std::string HelpText() {
 
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotWriter& writePlot) {
-    if (options.params && !IsReadableFile(*options.params)) {
-        err << "modal-synthesis: файл параметров не найден или не читается: "
-            << options.params->string() << '\n'
-            << UsageLine() << '\n';
-        return kExitUsage;
+    if (options.params) {
+        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
+        if (check.state != ParameterFileState::Readable) {
+            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
+                << UsageLine() << '\n';
+            return kExitUsage;
+        }
     }
     const ParameterSource source{options.params.value_or(defaultParams),
                                  DecimalSeparatorFromEnvironment()};
