@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "export_target_tests.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using modal::testing::BatchCommandLine;
+using modal::testing::ExportFormat;
+using modal::testing::ExportTarget;
 using modal::testing::ProcessOutcome;
+
+INSTANTIATE_TEST_SUITE_P(Csv, ExportTarget, ::testing::Values(ExportFormat{"Csv", "--csv", ".csv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CsvRow {
     float alfa, e, uMax, u0;
@@ -75,6 +81,17 @@ TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
     EXPECT_NE(outcome.out.find("При alfa=" + fixed3(firstAbove->alfa) +
                                " max(u)=" + fixed3(firstAbove->uMax) + " стал больше чем u0=2.000"),
               std::string::npos);
+}
+
+// An open descriptor named through /proc (as /dev/stdout is) is written to, not replaced
+// by a new file: here standard output, a file that already holds the log.
+TEST_F(BatchCommandLine, CsvToAnOpenDescriptorFollowsTheLog) {
+    const ProcessOutcome toFile = run({"--batch", "--csv", (dir_ / "scan.csv").string()});
+    ASSERT_EQ(toFile.exitStatus, 0) << toFile.err;
+    const ProcessOutcome outcome = run({"--batch", "--csv", "/proc/self/fd/1"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, toFile.out + modal::testing::ReadBytes(dir_ / "scan.csv"));
+    EXPECT_EQ(modal::testing::FolderEntries(dir_), std::set<std::string>{"scan.csv"});
 }
 
 TEST_F(BatchCommandLine, CsvOfAnEmptyScanIsTheHeaderAlone) {

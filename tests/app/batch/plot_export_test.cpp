@@ -10,12 +10,20 @@
 #include <string>
 
 #include "batch_fixture.h"
+#include "export_target_tests.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using modal::testing::BatchCommandLine;
+using modal::testing::ExportFormat;
+using modal::testing::ExportTarget;
 using modal::testing::ProcessOutcome;
+
+INSTANTIATE_TEST_SUITE_P(Plot, ExportTarget,
+                         ::testing::Values(ExportFormat{"Svg", "--plot", ".svg"},
+                                           ExportFormat{"Png", "--plot", ".png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Pixels of a colour, near enough to allow for antialiasing at the curve's edges.
 int pixelsNear(const QImage& image, const QColor& colour) {

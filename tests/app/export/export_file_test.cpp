@@ -1,0 +1,110 @@
+// The export writer in the process: what the command line cannot reach (a termination
+// signal at the rename, the permissions of a replaced file, the exact error texts).
+#include "app/export/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/termination_flag.h"
+
+namespace modal {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("modal-export-" + std::string(info->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        TerminationFlag() = false;
+        fs::remove_all(dir_);
+    }
+
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    // The message of the ExportError that writing `content` to `path` throws.
+    static std::string failure(const fs::path& path, const std::string& content) {
+        try {
+            WriteExportFile(path, content);
+        } catch (const ExportError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ExportFile, TerminationSignalBeforeTheRenameKeepsTheOldFile) {
+    const fs::path target = dir_ / "scan.csv";
+    std::ofstream(target) << "old\n";
+    TerminationFlag() = true;
+    EXPECT_EQ(failure(target, "new\n"),
+              "Не удалось записать файл " + target.string() + ": работа прервана");
+    EXPECT_EQ(read(target), "old\n");
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.csv"});
+}
+
+TEST_F(ExportFile, ReplacedFileKeepsItsPermissions) {
+    const fs::path target = dir_ / "private.csv";
+    std::ofstream(target) << "old\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    WriteExportFile(target, "new\n");
+    EXPECT_EQ(read(target), "new\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ExportFile, NewFileGetsThePermissionsOfAnyNewFile) {
+    const mode_t mask = umask(027);
+    WriteExportFile(dir_ / "new.csv", "text");
+    umask(mask);
+    EXPECT_EQ(fs::status(dir_ / "new.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ExportFile, FailuresNameTheFileAndTheReasonAndLeaveNothing) {
+    const fs::path missing = dir_ / "missing" / "scan.csv";
+    EXPECT_EQ(failure(missing, "x"),
+              "Не удалось записать файл " + missing.string() + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(failure(dir_, "x"), "Не удалось записать файл " + dir_.string() + ": это папка");
+    fs::create_symlink("loop.csv", dir_ / "loop.csv");
+    EXPECT_EQ(
+        failure(dir_ / "loop.csv", "x"),
+        "Не удалось записать файл " + (dir_ / "loop.csv").string() + ": " + std::strerror(ELOOP));
+    EXPECT_EQ(entries(), std::set<std::string>{"loop.csv"});
+}
+
+TEST_F(ExportFile, EmptyContentMakesAnEmptyFile) {
+    const fs::path target = dir_ / "empty.csv";
+    std::ofstream(target) << "old\n";
+    WriteExportFile(target, "");
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+}  // namespace
+}  // namespace modal
