@@ -1,0 +1,93 @@
+// The scan chart hands the Qt series only the points its pixel columns can show, and thins
+// them afresh when the plot area's width or the x range changes.
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QWidget>
+#include <QtTest>
+#include <cmath>
+
+#include "app/window/chart_setup.h"
+#include "app/window/scan_chart.h"
+
+namespace modal::test {
+namespace {
+
+constexpr int kPoints = 100000;
+
+// A noisy curve over alfa from 1 to 2, as a long scan gives it.
+double curve(int i) {
+    return std::sin(i * 1e-3) + ((i * 7919) % 101) * 0.01;
+}
+
+struct ShownChart {
+    QWidget window;
+    ChartParts parts = BuildChart(&window);
+    ScanChart chart{
+        {parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left, parts.right};
+
+    ShownChart() {
+        window.resize(742, 337);
+        parts.view->setGeometry(0, 0, 742, 337);
+        window.show();
+    }
+};
+
+}  // namespace
+
+class WindowChartThinningTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void seriesShowsTheThinnedPointsOfTheLayout() {
+        ShownChart shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        for (int i = 0; i < kPoints; ++i) {
+            shown.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i), Rgb{0, 0, 255});
+        }
+        shown.chart.flush();
+        QCoreApplication::processEvents();
+
+        const BufferedSeries& kept = shown.chart.series(SeriesPosition::Error);
+        QCOMPARE(kept.points().size(), qsizetype(kPoints));
+        const PixelColumns columns = shown.chart.columns();
+        QVERIFY(columns.count > 100 && columns.count < 742);
+        QCOMPARE(columns.xMin, shown.parts.bottom->min());
+        QCOMPARE(columns.xMax, shown.parts.bottom->max());
+        const QList<QPointF> drawn = shown.parts.series[0]->points();
+        QCOMPARE(drawn, ThinnedPoints(kept.points(), columns));
+        QVERIFY(drawn.size() <= 4 * (columns.count + 2));
+
+        // A narrower plot area: fewer columns, thinned again from all the points.
+        shown.window.resize(400, 337);
+        shown.parts.view->setGeometry(0, 0, 400, 337);
+        QTRY_VERIFY(shown.chart.columns().count < columns.count);
+        QCOMPARE(shown.parts.series[0]->points(),
+                 ThinnedPoints(kept.points(), shown.chart.columns()));
+
+        // A wider x range (a point far to the right): the columns span more alfa.
+        shown.chart.addPoint(SeriesPosition::Error, 40, 0, Rgb{0, 0, 255});
+        shown.chart.flush();
+        QCoreApplication::processEvents();
+        QVERIFY(shown.chart.columns().xMax >= 40);
+        QCOMPARE(shown.parts.series[0]->points(),
+                 ThinnedPoints(kept.points(), shown.chart.columns()));
+    }
+
+    void fewPointsAreShownAsTheyAre() {
+        ShownChart shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        for (int i = 0; i < 50; ++i) {
+            shown.chart.addPoint(SeriesPosition::Limit, i, i % 7, Rgb{255, 0, 0});
+        }
+        shown.chart.flush();
+        QCOMPARE(shown.parts.series[2]->points(),
+                 shown.chart.series(SeriesPosition::Limit).points());
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowChartThinningTest)
+#include "window_chart_thinning_test.moc"
