@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -19,11 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kInterrupted = "работа прервана";
+
 [[noreturn]] void fail(const fs::path& path, const std::string& reason) {
     throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
 }
 
 void failOn(const fs::path& path, int error) {
+    if (error == EINTR && TerminationFlag()) fail(path, kInterrupted);
     if (error != 0) fail(path, std::strerror(error));
 }
 
@@ -60,13 +64,23 @@ LinkTarget followLinks(const fs::path& path) {
     }
 }
 
-void writeDirectly(const fs::path& path, std::string_view content) {
-    int fd = -1;
-    // Opening a FIFO waits for its reader; a signal may end the wait.
-    do {
-        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR && !TerminationFlag());
-    if (fd < 0) fail(path, std::strerror(errno));
+// Opens without blocking: a FIFO without a reader is waited for a slice at a time, so that
+// a termination signal ends the wait. -1 with errno on failure.
+int openForWriting(const fs::path& path, bool fifo) {
+    for (;;) {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 || (errno != EINTR && !(fifo && errno == ENXIO))) return fd;
+        if (TerminationFlag()) {
+            errno = EINTR;
+            return -1;
+        }
+        poll(nullptr, 0, kWaitSliceMs);
+    }
+}
+
+void writeDirectly(const fs::path& path, bool fifo, std::string_view content) {
+    const int fd = openForWriting(path, fifo);
+    if (fd < 0) failOn(path, errno);
     FileDescriptor file(fd);
     failOn(path, WriteAll(file.get(), content));
     failOn(path, file.close());
@@ -79,7 +93,7 @@ void replaceAtomically(const fs::path& path, const fs::path& file, const struct 
     if (replaced) temporary.takePermissions(replaced->st_mode);
     failOn(path, WriteAll(temporary.descriptor(), content));
     failOn(path, temporary.close());
-    if (TerminationFlag()) fail(path, "работа прервана");
+    if (TerminationFlag()) fail(path, kInterrupted);
     failOn(path, temporary.replace(file));
 }
 
@@ -93,7 +107,7 @@ void WriteExportFile(const fs::path& path, std::string_view content) {
     const bool regular = !exists || S_ISREG(status.st_mode);
     const LinkTarget target = regular ? followLinks(path) : LinkTarget{path};
     if (!regular || target.descriptor) {
-        writeDirectly(path, content);
+        writeDirectly(path, exists && S_ISFIFO(status.st_mode), content);
     } else {
         replaceAtomically(path, target.file, exists ? &status : nullptr, content);
     }

@@ -1,5 +1,6 @@
 #include "app/export/file_descriptor.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,12 +30,20 @@ int FileDescriptor::close() {
     return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
 }
 
+void WaitUntilWritable(int fd) {
+    pollfd writable{fd, POLLOUT, 0};
+    ::poll(&writable, 1, kWaitSliceMs);
+}
+
 int WriteAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
         if (written < 0) {
-            if (errno == EINTR && !TerminationFlag()) continue;
-            return errno;
+            const int error = errno;
+            if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return error;
+            if (TerminationFlag()) return EINTR;
+            if (error != EINTR) WaitUntilWritable(fd);
+            continue;
         }
         // A write that takes nothing would loop for ever.
         if (written == 0) return EIO;

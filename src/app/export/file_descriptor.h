@@ -13,7 +13,6 @@ class FileDescriptor {
     FileDescriptor& operator=(FileDescriptor&& other) noexcept;
 
     int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
     // Closes now: 0, or the errno of a failed close (some file systems report a failed
     // write only there).
     int close();
@@ -22,8 +21,16 @@ class FileDescriptor {
     int fd_;
 };
 
-// Writes all of `content` to `fd`: 0, or the errno of the write that failed. A write
-// interrupted by a signal goes on unless TerminationFlag() asks to stop.
+// The longest a wait for a FIFO's reader, or for room in a pipe, lasts before the
+// termination flag is looked at again. The batch's signal handler restarts interrupted
+// calls, so a blocking wait would outlast a signal.
+inline constexpr int kWaitSliceMs = 100;
+
+// Waits at most kWaitSliceMs until a non-blocking `fd` takes more.
+void WaitUntilWritable(int fd);
+
+// Writes all of `content` to `fd`, blocking or not: 0, or the errno of the write that
+// failed. A write that must wait goes on unless TerminationFlag() asks to stop (EINTR).
 int WriteAll(int fd, std::string_view content);
 
 }  // namespace modal

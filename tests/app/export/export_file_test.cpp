@@ -2,16 +2,20 @@
 // signal at the rename, the permissions of a replaced file, the exact error texts).
 #include "app/export/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/termination_flag.h"
 
@@ -67,6 +71,34 @@ TEST_F(ExportFile, TerminationSignalBeforeTheRenameKeepsTheOldFile) {
               "Не удалось записать файл " + target.string() + ": работа прервана");
     EXPECT_EQ(read(target), "old\n");
     EXPECT_EQ(entries(), std::set<std::string>{"scan.csv"});
+}
+
+// The batch's signal handler restarts interrupted calls: a FIFO that nobody opens, or whose
+// reader stops reading, must not keep the command from ending at a signal.
+TEST_F(ExportFile, TerminationSignalEndsTheWaitForAFifo) {
+    const fs::path fifo = dir_ / "plot.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string interrupted =
+        "Не удалось записать файл " + fifo.string() + ": работа прервана";
+    auto signalLater = [] {
+        return std::jthread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            TerminationFlag() = true;
+        });
+    };
+    {
+        const std::jthread signal = signalLater();
+        EXPECT_EQ(failure(fifo, "no reader"), interrupted);
+    }
+    TerminationFlag() = false;
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        const std::jthread signal = signalLater();
+        EXPECT_EQ(failure(fifo, std::string(4 << 20, 'x')), interrupted);
+    }
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
 TEST_F(ExportFile, ReplacedFileKeepsItsPermissions) {
