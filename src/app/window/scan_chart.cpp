@@ -1,6 +1,8 @@
 #include "app/window/scan_chart.h"
 
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineSeries>
 #include <QScopedValueRollback>
 #include <QValueAxis>
@@ -14,6 +16,13 @@ std::size_t indexOf(SeriesPosition position) {
     const int index = static_cast<int>(position);
     if (index < 0 || index > 2) throw std::out_of_range("no scan series at this position");
     return static_cast<std::size_t>(index);
+}
+
+// The view's, where the chart is shown in one; 1 in an image.
+double devicePixelRatio(const QChart& chart) {
+    const QGraphicsScene* scene = chart.scene();
+    if (!scene || scene->views().isEmpty()) return 1;
+    return scene->views().front()->devicePixelRatioF();
 }
 
 }  // namespace
@@ -66,9 +75,19 @@ void ScanChart::flush() {
 
 PixelColumns ScanChart::columns() const {
     const QChart* chart = series_[0].series()->chart();
-    if (!chart) return {};
+    if (!chart || chart->plotArea().width() <= 0) return {};
+    // The columns are the device's pixels: a plot area that starts or ends inside a pixel
+    // shares that pixel's column with what lies beside it.
+    const double ratio = devicePixelRatio(*chart);
+    const double areaLeft = chart->plotArea().left() * ratio;
+    const double areaWidth = chart->plotArea().width() * ratio;
+    const double firstPixel = std::floor(areaLeft);
+    const double endPixel = std::ceil(areaLeft + areaWidth);
     const QValueAxis* axis = bottom_.axis();
-    return {static_cast<int>(std::ceil(chart->plotArea().width())), axis->min(), axis->max()};
+    const double xPerPixel = (axis->max() - axis->min()) / areaWidth;
+    return {static_cast<int>(endPixel - firstPixel),
+            axis->min() - (areaLeft - firstPixel) * xPerPixel,
+            axis->min() + (endPixel - areaLeft) * xPerPixel};
 }
 
 const BufferedSeries& ScanChart::series(SeriesPosition position) const {

@@ -53,8 +53,12 @@ class WindowChartThinningTest : public QObject {
         QCOMPARE(kept.points().size(), qsizetype(kPoints));
         const PixelColumns columns = shown.chart.columns();
         QVERIFY(columns.count > 100 && columns.count < 742);
-        QCOMPARE(columns.xMin, shown.parts.bottom->min());
-        QCOMPARE(columns.xMax, shown.parts.bottom->max());
+        // Whole device pixels across the axis's range: at most one more on either side.
+        const double pixel = (columns.xMax - columns.xMin) / columns.count;
+        QVERIFY(columns.xMin <= shown.parts.bottom->min());
+        QVERIFY(columns.xMin > shown.parts.bottom->min() - pixel);
+        QVERIFY(columns.xMax >= shown.parts.bottom->max());
+        QVERIFY(columns.xMax < shown.parts.bottom->max() + pixel);
         const QList<QPointF> drawn = shown.parts.series[0]->points();
         QCOMPARE(drawn, ThinnedPoints(kept.points(), columns));
         QVERIFY(drawn.size() <= 4 * (columns.count + 2));
@@ -73,6 +77,50 @@ class WindowChartThinningTest : public QObject {
         QVERIFY(shown.chart.columns().xMax >= 40);
         QCOMPARE(shown.parts.series[0]->points(),
                  ThinnedPoints(kept.points(), shown.chart.columns()));
+    }
+
+    // The thinned curve draws the pixels the whole one draws (drawn without antialiasing:
+    // with it, a hundred segments overlaid in one pixel column draw darker than four).
+    void thinnedCurveLooksLikeTheWholeOne() {
+        ShownChart thinned;
+        ShownChart whole;
+        QVERIFY(QTest::qWaitForWindowExposed(&thinned.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&whole.window));
+        whole.parts.view->setRenderHint(QPainter::Antialiasing, false);
+        thinned.parts.view->setRenderHint(QPainter::Antialiasing, false);
+        QList<QPointF> all;
+        for (int i = 0; i < kPoints; ++i) {
+            thinned.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i), Rgb{0, 0, 255});
+            all.append(QPointF(1 + i * 1e-5, curve(i)));
+        }
+        thinned.chart.flush();
+        QCoreApplication::processEvents();
+        // The same axes, all the points.
+        whole.parts.bottom->setRange(thinned.parts.bottom->min(), thinned.parts.bottom->max());
+        whole.parts.left->setRange(thinned.parts.left->min(), thinned.parts.left->max());
+        whole.parts.bottom->setTickCount(thinned.parts.bottom->tickCount());
+        whole.parts.left->setTickCount(thinned.parts.left->tickCount());
+        whole.parts.series[0]->replace(all);
+        whole.parts.series[0]->setColor(QColor(0, 0, 255));
+        thinned.parts.series[0]->setColor(QColor(0, 0, 255));
+        QCoreApplication::processEvents();
+        QCOMPARE(whole.parts.chart->plotArea(), thinned.parts.chart->plotArea());
+        QVERIFY(thinned.parts.series[0]->count() < 4 * 742);
+
+        const QImage a = thinned.parts.view->grab().toImage();
+        const QImage b = whole.parts.view->grab().toImage();
+        QCOMPARE(a.size(), b.size());
+        int differing = 0, curvePixels = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+                if (b.pixelColor(x, y) == QColor(0, 0, 255)) ++curvePixels;
+            }
+        }
+        QVERIFY(curvePixels > 10000);
+        // Rounding puts a point right on a pixel's edge now and then into the pixel beside.
+        QVERIFY2(differing * 1000 < curvePixels,
+                 qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(curvePixels)));
     }
 
     void fewPointsAreShownAsTheyAre() {
