@@ -8,6 +8,8 @@
 #include "app/batch_host.h"
 #include "app/export/atomic_file.h"
 #include "app/export/csv_export.h"
+#include "app/termination_flag.h"
+#include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/ini_reader.h"
 #include "params/load_parameters.h"
@@ -46,6 +48,11 @@ void writeExports(const CommandLine& options, const ScanSeries& series,
         const auto [width, height] = options.size.value_or(std::pair{742, 337});
         writePlot(PlotRequest{series, *options.plot, width, height});
     }
+}
+
+// A termination signal may arrive outside the integration loop, which checks it by itself.
+void stopIfInterrupted() {
+    if (TerminationFlag().load(std::memory_order_relaxed)) throw CommandInterrupted();
 }
 
 }  // namespace
@@ -157,11 +164,19 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
             CalculateForTypedDegree(state, source, *options.alfa, host);
         } else {
             ScanStabilityDegrees(state, source, host);
+            stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
             writeExports(options, host.series(), writePlot);
         }
+        stopIfInterrupted();
     } catch (const std::exception& error) {
         out.flush();
+        // Whatever a termination signal made fail (a run, a log line, an export that
+        // removed its temporary) is its interruption, not an error of the command.
+        if (TerminationFlag().load(std::memory_order_relaxed)) {
+            err << kInterruptedText << '\n';
+            return kExitInterrupted;
+        }
         err << ErrorBoxText(error) << '\n';
         return kExitFailure;
     }

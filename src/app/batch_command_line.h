@@ -14,6 +14,10 @@ namespace modal {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a command error, an export error, the missing degree
 inline constexpr int kExitUsage = 2;
+// RunBatch's outcome when a termination signal stopped the command: the caller ends the
+// program by that signal (EndByTerminationSignal). The value is a shell's status for
+// SIGINT, for a caller that cannot.
+inline constexpr int kExitInterrupted = 130;
 
 struct CommandLine {
     bool batch = false;
@@ -47,6 +51,11 @@ std::string HelpText();
 // them) and the missing-degree message go to `err`. `defaultParams` is the file beside
 // the executable, used when --params is absent (missing, it gives the defaults).
 // `writePlot` draws --plot; without it --plot is an error. Returns the exit status.
+// Each log line is flushed as it is written; when `out` fails the command ends at once
+// with kExitFailure (no exports). When TerminationFlag() is set (at an integration step,
+// a log line, after the command, after the exports) the command stops, the exports
+// remove their temporaries, "Расчет прерван" goes to `err`, and the result is
+// kExitInterrupted.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {});
 

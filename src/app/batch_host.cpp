@@ -1,9 +1,15 @@
 #include "app/batch_host.h"
 
+#include "app/standard_output.h"
+#include "app/termination_flag.h"
+#include "model/command_error.h"
+
 namespace modal {
 
 void BatchHost::appendLine(const std::string& line) {
-    out_ << line << '\n';
+    // Nothing more is logged once a termination signal asked the command to stop.
+    if (TerminationFlag().load(std::memory_order_relaxed)) throw CommandInterrupted();
+    WriteFlushed(out_, line + '\n');
 }
 
 void BatchHost::clearSeries() {
@@ -12,6 +18,10 @@ void BatchHost::clearSeries() {
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
     series_[static_cast<std::size_t>(series)].push_back({x, y, colour});
+}
+
+const std::atomic<bool>* BatchHost::interruptRequest() const {
+    return &TerminationFlag();
 }
 
 }  // namespace modal

@@ -19,17 +19,20 @@ struct PlotPoint {
 // The points of the three scan series, by series position.
 using ScanSeries = std::array<std::vector<PlotPoint>, 3>;
 
-// The batch front end's surroundings: log lines go to `out`, one per line; the points are
-// kept for the exports; there are no events to process; a message is kept for the caller.
+// The batch front end's surroundings: log lines go to `out`, one per line, each flushed as
+// it is written; the points are kept for the exports; there are no events to process; a
+// message is kept for the caller. A termination signal (TerminationFlag) stops the command.
 class BatchHost : public CommandHost {
   public:
     explicit BatchHost(std::ostream& out) : out_(out) {}
 
+    // Throws OutputError when `out` fails, CommandInterrupted after a termination signal.
     void appendLine(const std::string& line) override;
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
     void processEvents() override {}
     void showMessage(const std::string& text) override { message_ = text; }
+    const std::atomic<bool>* interruptRequest() const override;
 
     // The message a command showed, if any.
     const std::optional<std::string>& message() const { return message_; }

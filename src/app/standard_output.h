@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string_view>
+
+namespace modal {
+
+// Standard output could not take what the program wrote (a full device, a closed
+// descriptor, a pipe nobody reads). The message names standard output and the system's
+// reason, in the user's language where the C library has it.
+class OutputError : public std::runtime_error {
+  public:
+    // `errorNumber` is the errno of the failed write; 0 when the stream gave none.
+    explicit OutputError(int errorNumber);
+};
+
+// Writes `text` and flushes it at once, so that everything written so far is in the file
+// or pipe even if a signal ends the program right after. Throws OutputError when the
+// stream fails.
+void WriteFlushed(std::ostream& out, std::string_view text);
+
+// Makes a write to a pipe whose reader has gone fail with EPIPE, so that the program can
+// report it, instead of being killed silently by SIGPIPE.
+void IgnoreBrokenPipe();
+
+// Puts /dev/null, read-only, on any of descriptors 0, 1 and 2 that the program was started
+// without: writes to a closed standard output still fail (EBADF), and no file the program
+// opens later can take that number and receive the log.
+void ReserveClosedStandardDescriptors();
+
+}  // namespace modal
