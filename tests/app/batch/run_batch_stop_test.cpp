@@ -3,6 +3,9 @@
 // command wherever it is, keeps the lines already written and reports the interruption.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -72,8 +75,12 @@ enum class Plot { Draws, RequestsTerminationAndDraws, RequestsTerminationAndGive
 class RunBatchStop : public ::testing::Test {
   protected:
     void SetUp() override {
+        // One flat folder per test and process: parameterized names hold a "/".
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("modal-run-batch-" + std::string(info->name()));
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() /
+               ("modal-run-batch-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         TerminationFlag() = false;
