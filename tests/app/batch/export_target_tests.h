@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -91,20 +92,19 @@ class FifoReader {
 class ExportTarget : public BatchCommandLine, public ::testing::WithParamInterface<ExportFormat> {
   protected:
     void SetUp() override {
-        BatchCommandLine::SetUp();
+        // One flat folder per row ("FifoIsWrittenDirectly-Csv"): rows of the test programs
+        // run side by side under ctest -j, and a shared parent folder would be raced for.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = std::filesystem::temp_directory_path() / ("modal-batch-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
         // 150 degrees: the CSV alone outgrows the full-disk test's limit, the log does not.
         params_ = writeParams("scan.txt",
                               "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
                               "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.01\n"
                               "[Model]\nfactor=20\ntfinite=30\n");
-    }
-
-    // A parameterised test's folder lies in one named after the test; the last row removes it.
-    void TearDown() override {
-        BatchCommandLine::TearDown();
-        if (dir_.parent_path() == std::filesystem::temp_directory_path()) return;
-        std::error_code ignored;
-        std::filesystem::remove(dir_.parent_path(), ignored);  // only when empty
     }
 
     std::string fileName(const std::string& stem) const { return stem + GetParam().extension; }
