@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "app/termination_flag.h"
 
@@ -15,7 +14,7 @@ std::atomic<int> receivedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only use lock-free atomics");
 
-// Only async-signal-safe work here: two lock-free atomic stores. Everything else (flushing,
+// Only async-signal-safe work here: two lock-free atomic operations. Everything else (flushing,
 // removing temporaries, the message) happens on the normal path once the flag is seen.
 extern "C" void recordTerminationSignal(int signal) {
     int none = 0;
