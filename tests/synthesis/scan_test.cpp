@@ -53,6 +53,19 @@ const Lines kOptimumAtTwo = {
     "b1=1.3750000000",
 };
 
+// The degree 4 exceeds both u0 = 1000 and the stop at 1000; the minimum stays at 2.
+const Lines kExceededAtFour = {"При alfa=4.000 max(u)=2348.000 стал больше чем u0=1000.000",
+                               "Также при alfa=4.000 e=5.000"};
+const Lines kStoppedAtFour = {
+    "При alfa=4.000 max(u)=2348.000 больше 1000: расчет остановлен",
+    "Минимум e=1.500 достигнут при alfa=2.000",
+    "Результаты синтеза:",
+    "alfa**=4.000 > alfa*=2.000, значит alfaопт=2.000",
+    "Минимально возможная ошибка e(2.000)=1.500",
+    "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.7500000000 "
+    "b1=1.3750000000",
+};
+
 struct ScanCase {
     const char* name;
     const char* file;
@@ -174,23 +187,8 @@ const ScanCase kScanCases[] = {
      4.0f},
     // alfa 4 is plotted and its events processed, then the loop ends although alfa 4.5
     // and 5 would complete.
-    {"PeakControlAbove1000EndsTheLoop",
-     "control_above_1000.txt",
-     kHalfStepAlfa,
-     kHalfStepE,
-     1000.0f,
-     7,
-     {"При alfa=4.000 max(u)=2348.000 стал больше чем u0=1000.000", "Также при alfa=4.000 e=5.000"},
-     {
-         "При alfa=4.000 max(u)=2348.000 больше 1000: расчет остановлен",
-         "Минимум e=1.500 достигнут при alfa=2.000",
-         "Результаты синтеза:",
-         "alfa**=4.000 > alfa*=2.000, значит alfaопт=2.000",
-         "Минимально возможная ошибка e(2.000)=1.500",
-         "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.7500000000 "
-         "b1=1.3750000000",
-     },
-     4.0f},
+    {"PeakControlAbove1000EndsTheLoop", "control_above_1000.txt", kHalfStepAlfa, kHalfStepE,
+     1000.0f, 7, kExceededAtFour, kStoppedAtFour, 4.0f},
     // dt = 1 and four steps: e = 3 + |1 - alfa^3|, exactly 10 at alfa 2 (completed) and
     // above 10 at 2.5 (abandoned: no points, the summary covers the earlier runs).
     {"AbandonedRunEndsTheLoop",
@@ -212,23 +210,8 @@ const ScanCase kScanCases[] = {
      2.5f},
     // alfa would stop advancing by 0.5 long before 1e9, but nothing walks the range
     // ahead: the runs end at alfa 4, as in the fixture above.
-    {"RangeFarBeyondWhereTheStepIsLost",
-     "big_alfa2.txt",
-     kHalfStepAlfa,
-     kHalfStepE,
-     1000.0f,
-     7,
-     {"При alfa=4.000 max(u)=2348.000 стал больше чем u0=1000.000", "Также при alfa=4.000 e=5.000"},
-     {
-         "При alfa=4.000 max(u)=2348.000 больше 1000: расчет остановлен",
-         "Минимум e=1.500 достигнут при alfa=2.000",
-         "Результаты синтеза:",
-         "alfa**=4.000 > alfa*=2.000, значит alfaопт=2.000",
-         "Минимально возможная ошибка e(2.000)=1.500",
-         "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.7500000000 "
-         "b1=1.3750000000",
-     },
-     4.0f},
+    {"RangeFarBeyondWhereTheStepIsLost", "big_alfa2.txt", kHalfStepAlfa, kHalfStepE, 1000.0f, 7,
+     kExceededAtFour, kStoppedAtFour, 4.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanTest, testing::ValuesIn(kScanCases),

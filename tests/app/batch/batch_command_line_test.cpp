@@ -17,11 +17,7 @@ using modal::testing::LocaleAvailable;
 using modal::testing::ProcessOutcome;
 using modal::testing::RunProcess;
 
-const std::string kDefaultEcho =
-    "Расчет будет выполнен для следующих исходных данных:\n"
-    "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100\n"
-    "Параметры интегрирования:\n"
-    "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек\n";
+using modal::testing::kDefaultEcho;
 
 TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
     const ProcessOutcome outcome = run({"--batch"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,13 +12,24 @@
 
 namespace modal::testing {
 
+// The four echo lines of a missing parameter file: every key at its default.
+inline const std::string kDefaultEcho =
+    "Расчет будет выполнен для следующих исходных данных:\n"
+    "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100\n"
+    "Параметры интегрирования:\n"
+    "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек\n";
+
 // Each test gets a folder of its own to run the executable in and to write files to.
 class BatchCommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Parameterized names hold "/": one flat folder per test, which TearDown removes
+        // whole, and distinct for tests of the same name in different suites run in parallel.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ =
-            std::filesystem::temp_directory_path() / ("modal-batch-" + std::string(info->name()));
+        std::string name =
+            "modal-batch-" + std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -60,15 +60,8 @@ struct SignalCase {
     friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BatchInterrupted : public BatchCommandLine, public ::testing::WithParamInterface<SignalCase> {
-  protected:
-    // The folder of a parameterized test lies one level down ("name/row"): the level too.
-    void TearDown() override {
-        BatchCommandLine::TearDown();
-        std::error_code notEmpty;
-        fs::remove(dir_.parent_path(), notEmpty);
-    }
-};
+class BatchInterrupted : public BatchCommandLine,
+                         public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(BatchInterrupted, StopsKeepingWholeLinesAndEndsByTheSignal) {
     const int signal = GetParam().signal;

@@ -71,15 +71,7 @@ struct OutputCase {
 };
 
 class BatchBrokenOutput : public BatchCommandLine,
-                          public ::testing::WithParamInterface<OutputCase> {
-  protected:
-    // The folder of a parameterized test lies one level down ("name/row"): the level too.
-    void TearDown() override {
-        BatchCommandLine::TearDown();
-        std::error_code notEmpty;
-        fs::remove(dir_.parent_path(), notEmpty);
-    }
-};
+                          public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(BatchBrokenOutput, FailsWithStatusOneNamingStandardOutputAndTheReason) {
     const OutputCase& c = GetParam();

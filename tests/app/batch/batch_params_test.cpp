@@ -21,10 +21,7 @@ using modal::testing::ProcessOutcome;
 using modal::testing::RunProcess;
 
 const std::string kDefaultsForAlfaOne =
-    "Расчет будет выполнен для следующих исходных данных:\n"
-    "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100\n"
-    "Параметры интегрирования:\n"
-    "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек\n"
+    modal::testing::kDefaultEcho +
     "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000\n";
 
 const std::string kParams = "[Data]\nx1=1\nKu=2\npart=0.5\n[L1P]\na2=1\na1=3\n[Model]\nfactor=20\n";
