@@ -11,9 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/export/file_descriptor.h"
 #include "app/export/temporary_file.h"
+#include "app/export/write_all.h"
 #include "app/termination_flag.h"
+#include "params/file_descriptor.h"
 
 namespace modal {
 namespace {

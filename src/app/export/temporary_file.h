@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/export/file_descriptor.h"
+#include "params/file_descriptor.h"
 
 namespace modal {
 

@@ -1,34 +1,13 @@
-#include "app/export/file_descriptor.h"
+#include "app/export/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "app/termination_flag.h"
 
 namespace modal {
-
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-int FileDescriptor::close() {
-    if (fd_ < 0) return 0;
-    return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
-}
 
 void WaitUntilWritable(int fd) {
     pollfd writable{fd, POLLOUT, 0};

@@ -4,23 +4,6 @@
 
 namespace modal {
 
-// Owns an open file descriptor and closes it once.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-
-    int get() const { return fd_; }
-    // Closes now: 0, or the errno of a failed close (some file systems report a failed
-    // write only there).
-    int close();
-
-  private:
-    int fd_;
-};
-
 // The longest a wait for a FIFO's reader, or for room in a pipe, lasts before the
 // termination flag is looked at again. The batch's signal handler restarts interrupted
 // calls, so a blocking wait would outlast a signal.
