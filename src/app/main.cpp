@@ -25,7 +25,7 @@ int printToStandardOutput(std::string_view text) {
     try {
         WriteFlushed(std::cout, text);
     } catch (const OutputError& error) {
-        std::cerr << ErrorBoxText(error.what()) << '\n';
+        std::cerr << ErrorBoxText(error) << '\n';
         return kExitFailure;
     }
     return kExitSuccess;

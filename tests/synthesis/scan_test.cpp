@@ -40,6 +40,14 @@ const std::vector<float> kHalfStepAlfa = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.
 const std::vector<float> kHalfStepE = {1.9921875f, 1.9375f, 1.7890625f, 1.5f,
                                        1.9765625f, 2.6875f, 3.6796875f, 5.0f};
 
+// What every scan that gets to its runs does first: the echo, the clearing and the start line.
+Lines JournalUpToTheStart(const RecordingHost& host) {
+    Lines journal = Logged(Lines(host.lines.begin(), host.lines.begin() + kEchoLines));
+    journal.push_back("clear");
+    journal.push_back(std::string("log ") + kScanStartedLine);
+    return journal;
+}
+
 std::vector<float> First(const std::vector<float>& values, std::size_t count) {
     return {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count)};
 }
@@ -89,9 +97,7 @@ TEST_P(ScanTest, LogsAndPlotsInOrder) {
     // Echo, clearing, start line, then per degree: the exceedance lines if any, the three
     // points and one round of event processing; then the summary.
     ASSERT_GE(host.lines.size(), kEchoLines);
-    Lines expected = Logged(Lines(host.lines.begin(), host.lines.begin() + kEchoLines));
-    expected.push_back("clear");
-    expected.push_back(std::string("log ") + kScanStartedLine);
+    Lines expected = JournalUpToTheStart(host);
     for (std::size_t i = 0; i < c.alfa.size(); ++i) {
         if (static_cast<int>(i) == c.exceedAt) {
             for (const auto& line : Logged(c.exceedLines)) expected.push_back(line);
@@ -324,9 +330,7 @@ TEST_P(ScanWithoutCompletedRunTest, LogsThatNoOptimumExists) {
     RecordingHost host;
     ScanStabilityDegrees(state, Fixture(c.file), host);
     ASSERT_GE(host.lines.size(), kEchoLines);
-    Lines expected = Logged(Lines(host.lines.begin(), host.lines.begin() + kEchoLines));
-    expected.push_back("clear");
-    expected.push_back(std::string("log ") + kScanStartedLine);
+    Lines expected = JournalUpToTheStart(host);
     for (const auto& line : Logged(c.earlyStop)) expected.push_back(line);
     expected.push_back(std::string("log ") + kNoOptimumLine);
     EXPECT_EQ(host.journal, expected);

@@ -23,13 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInterrupted = "работа прервана";
 
-[[noreturn]] void fail(const fs::path& path, const std::string& reason) {
-    throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
-}
-
 void failOn(const fs::path& path, int error) {
-    if (error == EINTR && TerminationFlag()) fail(path, kInterrupted);
-    if (error != 0) fail(path, std::strerror(error));
+    if (error == EINTR && TerminationFlag()) ThrowExportError(path, kInterrupted);
+    if (error != 0) ThrowExportError(path, std::strerror(error));
 }
 
 fs::path folderOf(const fs::path& file) {
@@ -56,7 +52,7 @@ LinkTarget followLinks(const fs::path& path) {
     for (int links = 0;; ++links) {
         struct stat status {};
         if (lstat(target.file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
-        if (links == kMaxLinks) fail(path, std::strerror(ELOOP));
+        if (links == kMaxLinks) ThrowExportError(path, std::strerror(ELOOP));
         if (isDescriptorFolder(folderOf(target.file))) target.descriptor = true;
         std::error_code error;
         const fs::path next = fs::read_symlink(target.file, error);
@@ -94,17 +90,21 @@ void replaceAtomically(const fs::path& path, const fs::path& file, const struct 
     if (replaced) temporary.takePermissions(replaced->st_mode);
     failOn(path, WriteAll(temporary.descriptor(), content));
     failOn(path, temporary.close());
-    if (TerminationFlag()) fail(path, kInterrupted);
+    if (TerminationFlag()) ThrowExportError(path, kInterrupted);
     failOn(path, temporary.replace(file));
 }
 
 }  // namespace
 
+void ThrowExportError(const fs::path& path, const std::string& reason) {
+    throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
+}
+
 void WriteExportFile(const fs::path& path, std::string_view content) {
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT) fail(path, std::strerror(errno));
-    if (exists && S_ISDIR(status.st_mode)) fail(path, "это папка");
+    if (!exists && errno != ENOENT) ThrowExportError(path, std::strerror(errno));
+    if (exists && S_ISDIR(status.st_mode)) ThrowExportError(path, "это папка");
     const bool regular = !exists || S_ISREG(status.st_mode);
     const LinkTarget target = regular ? followLinks(path) : LinkTarget{path};
     if (!regular || target.descriptor) {

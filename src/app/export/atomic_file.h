@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace modal {
@@ -11,6 +12,9 @@ class ExportError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Throws the ExportError of `path`: "Не удалось записать файл PATH: REASON".
+[[noreturn]] void ThrowExportError(const std::filesystem::path& path, const std::string& reason);
 
 // Writes `content` to the file `path` names, so that a failure loses nothing:
 // - A regular file, or none yet, is replaced in one rename by a temporary file written

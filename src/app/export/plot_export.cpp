@@ -40,10 +40,6 @@ std::unique_ptr<QApplication> applicationIfMissing() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-[[noreturn]] void fail(const std::filesystem::path& path, const char* reason) {
-    throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
-}
-
 // One column across all the points' x: its thinning keeps only the extremes of each series,
 // which give the axes the ranges all the points would.
 PixelColumns wholeRange(const ScanSeries& series) {
@@ -96,7 +92,7 @@ QByteArray svgBytes(QChartView& view, const std::filesystem::path& path) {
     generator.setTitle(QString::fromUtf8(kChartTitle));
     QPainter painter(&generator);
     view.render(&painter);
-    if (!painter.end()) fail(path, "рисунок SVG не построен");
+    if (!painter.end()) ThrowExportError(path, "рисунок SVG не построен");
     return withPixelSize(buffer.data(), view.size());
 }
 
@@ -110,7 +106,7 @@ QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) fail(path, "рисунок PNG не построен");
+    if (!image.save(&buffer, "PNG")) ThrowExportError(path, "рисунок PNG не построен");
     return buffer.data();
 }
 
