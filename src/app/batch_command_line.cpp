@@ -2,21 +2,7 @@
 
 #include <cctype>
 #include <charconv>
-#include <exception>
 #include <string_view>
-
-#include "app/batch_host.h"
-#include "app/export/atomic_file.h"
-#include "app/export/csv_export.h"
-#include "app/termination_flag.h"
-#include "model/command_error.h"
-#include "params/decimal_separator.h"
-#include "params/ini_reader.h"
-#include "params/load_parameters.h"
-#include "params/parameter_file_state.h"
-#include "synthesis/error_text.h"
-#include "synthesis/scan.h"
-#include "synthesis/typed_degree.h"
 
 namespace modal {
 namespace {
@@ -39,20 +25,13 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     return std::pair{width, height};
 }
 
-// Writes the exports a successful scan asked for; throws ExportError.
-void writeExports(const CommandLine& options, const ScanSeries& series,
-                  const PlotWriter& writePlot) {
-    if (options.csv) WriteExportFile(*options.csv, ScanCsv(series));
-    if (options.plot) {
-        if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
-        const auto [width, height] = options.size.value_or(std::pair{742, 337});
-        writePlot(PlotRequest{series, *options.plot, width, height});
-    }
-}
-
-// A termination signal may arrive outside the integration loop, which checks it by itself.
-void stopIfInterrupted() {
-    if (TerminationFlag().load(std::memory_order_relaxed)) throw CommandInterrupted();
+// A count of worker threads from 1 to kMaxJobs, digits only.
+std::optional<int> parseJobs(std::string_view text) {
+    int jobs = 0;
+    const auto end = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (end.ec != std::errc() || end.ptr != text.data() + text.size()) return std::nullopt;
+    if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
+    return jobs;
 }
 
 }  // namespace
@@ -95,6 +74,18 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             if (auto value = takeValue("--params")) options.params = std::move(*value);
         } else if (is("--alfa")) {
             if (auto value = takeValue("--alfa")) options.alfa = std::move(*value);
+        } else if (is("--response")) {
+            if (auto value = takeValue("--response")) options.response = std::move(*value);
+        } else if (is("--jobs")) {
+            if (auto value = takeValue("--jobs")) {
+                options.jobs = parseJobs(*value);
+                if (!options.jobs) {
+                    parsed.usageError =
+                        "число потоков " + *value + " не целое от 1 до " + std::to_string(kMaxJobs);
+                }
+            }
+        } else if (argument == "--exact-delay") {
+            options.exactDelay = true;
         } else if (is("--csv")) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
@@ -109,8 +100,16 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         }
         if (!parsed.usageError.empty()) return parsed;
     }
-    if (!options.batch && (options.alfa || options.csv || options.plot || options.size)) {
-        parsed.usageError = "--alfa, --csv, --plot и --size используются только вместе с --batch";
+    if (!options.batch && (options.alfa || options.response || options.csv || options.plot ||
+                           options.size || options.jobs || options.exactDelay)) {
+        parsed.usageError =
+            "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
+            "только вместе с --batch";
+    } else if (options.alfa && options.response) {
+        parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
+    } else if (options.alfa && options.exactDelay) {
+        parsed.usageError =
+            "--exact-delay дополняет построение графика или --response, а не --alfa";
     } else if (options.alfa && (options.csv || options.plot)) {
         parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
     } else if (options.size && !options.plot) {
@@ -124,7 +123,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
 
 std::string UsageLine() {
     return "Использование: modal-synthesis [--params ФАЙЛ] | --batch [--params ФАЙЛ] "
-           "[--alfa ТЕКСТ | --csv ФАЙЛ --plot ФАЙЛ --size ШxВ] | --help | --version";
+           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] --csv ФАЙЛ --plot ФАЙЛ "
+           "--size ШxВ] | --help | --version";
 }
 
 std::string HelpText() {
@@ -137,55 +137,16 @@ std::string HelpText() {
            "  --params ФАЙЛ    файл параметров вместо файла рядом с программой\n"
            "  --alfa ТЕКСТ     рассчитать параметры для степени устойчивости ТЕКСТ\n"
            "                   (без него выполняется построение графика по диапазону alfa)\n"
+           "  --response ALFA  переходный процесс для степени устойчивости ALFA:\n"
+           "                   журнал как у --alfa, в --csv строки t,x,u, в --plot x(t) и u(t)\n"
+           "  --exact-delay    добавить расчет с точным запаздыванием part\n"
+           "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках (по умолчанию 742x337)\n"
            "  --help           эта справка\n"
            "  --version        версия программы\n\n"
            "Коды завершения: 0 - успех, 1 - ошибка расчета, 2 - ошибка в параметрах запуска.\n";
-}
-
-int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err, const PlotWriter& writePlot) {
-    if (options.params) {
-        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
-        if (check.state != ParameterFileState::Readable) {
-            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
-                << UsageLine() << '\n';
-            return kExitUsage;
-        }
-    }
-    const ParameterSource source{options.params.value_or(defaultParams),
-                                 DecimalSeparatorFromEnvironment()};
-    BatchHost host(out);
-    ModelState state;
-    try {
-        if (options.alfa) {
-            CalculateForTypedDegree(state, source, *options.alfa, host);
-        } else {
-            ScanStabilityDegrees(state, source, host);
-            stopIfInterrupted();
-            // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host.series(), writePlot);
-        }
-        stopIfInterrupted();
-    } catch (const std::exception& error) {
-        out.flush();
-        // Whatever a termination signal made fail (a run, a log line, an export that
-        // removed its temporary) is its interruption, not an error of the command.
-        if (TerminationFlag().load(std::memory_order_relaxed)) {
-            err << kInterruptedText << '\n';
-            return kExitInterrupted;
-        }
-        err << ErrorBoxText(error) << '\n';
-        return kExitFailure;
-    }
-    out.flush();
-    if (host.message()) {
-        err << *host.message() << '\n';
-        return kExitFailure;
-    }
-    return kExitSuccess;
 }
 
 }  // namespace modal

@@ -19,12 +19,18 @@ inline constexpr int kExitUsage = 2;
 // SIGINT, for a caller that cannot.
 inline constexpr int kExitInterrupted = 130;
 
+// Most worker threads --jobs accepts.
+inline constexpr int kMaxJobs = 256;
+
 struct CommandLine {
     bool batch = false;
     bool help = false;
     bool version = false;
     std::optional<std::filesystem::path> params;  // --params FILE
     std::optional<std::string> alfa;              // --alfa TEXT: the typed-degree command
+    std::optional<std::string> response;          // --response ALFA: one degree's step response
+    std::optional<int> jobs;                      // --jobs N: worker threads of a scan
+    bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
     std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
     std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
     std::optional<std::pair<int, int>> size;      // --size WxH of the plot

@@ -1,0 +1,83 @@
+#include <exception>
+
+#include "app/batch_command_line.h"
+#include "app/batch_host.h"
+#include "app/batch_response.h"
+#include "app/export/atomic_file.h"
+#include "app/export/csv_export.h"
+#include "app/termination_flag.h"
+#include "model/command_error.h"
+#include "params/decimal_separator.h"
+#include "params/load_parameters.h"
+#include "params/parameter_file_state.h"
+#include "synthesis/error_text.h"
+#include "synthesis/scan.h"
+#include "synthesis/typed_degree.h"
+
+namespace modal {
+namespace {
+
+// Writes the exports a successful scan asked for; throws ExportError.
+void writeExports(const CommandLine& options, const ScanSeries& series,
+                  const PlotWriter& writePlot) {
+    if (options.csv) WriteExportFile(*options.csv, ScanCsv(series));
+    if (options.plot) {
+        if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
+        const auto [width, height] = options.size.value_or(std::pair{742, 337});
+        writePlot(PlotRequest{series, *options.plot, width, height});
+    }
+}
+
+// A termination signal may arrive outside the integration loop, which checks it by itself.
+void stopIfInterrupted() {
+    if (TerminationFlag().load(std::memory_order_relaxed)) throw CommandInterrupted();
+}
+
+}  // namespace
+
+int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
+             std::ostream& out, std::ostream& err, const PlotWriter& writePlot) {
+    if (options.params) {
+        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
+        if (check.state != ParameterFileState::Readable) {
+            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
+                << UsageLine() << '\n';
+            return kExitUsage;
+        }
+    }
+    const ParameterSource source{options.params.value_or(defaultParams),
+                                 DecimalSeparatorFromEnvironment()};
+    BatchHost host(out);
+    ModelState state;
+    try {
+        if (options.alfa) {
+            CalculateForTypedDegree(state, source, *options.alfa, host);
+        } else if (options.response) {
+            RunResponseCommand(state, source, options, host, writePlot);
+        } else {
+            ScanStabilityDegrees(state, source, host);
+            stopIfInterrupted();
+            // Exports follow a successful scan only, so that status 0 means they exist.
+            writeExports(options, host.series(), writePlot);
+        }
+        stopIfInterrupted();
+    } catch (const std::exception& error) {
+        out.flush();
+        // Whatever a termination signal made fail (a run, a log line, an export that
+        // removed its temporary) is its interruption, not an error of the command.
+        if (TerminationFlag().load(std::memory_order_relaxed)) {
+            err << kInterruptedText << '\n';
+            return kExitInterrupted;
+        }
+        err << ErrorBoxText(error) << '\n';
+        return kExitFailure;
+    }
+    out.flush();
+    if (host.message()) {
+        err << *host.message() << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace modal
