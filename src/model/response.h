@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "model/model_state.h"
+#include "model/step_response.h"
+
+namespace modal {
+
+// One row of a step response: t and x after an integration step that advanced t, and u,
+// the controller output computed in that step (before the delay line).
+struct ResponseRow {
+    float t = 0;
+    float x = 0;
+    float u = 0;
+};
+
+// The trajectory of the very run SimulateRun makes for one stability degree.
+struct Response {
+    std::vector<ResponseRow> rows;  // the initial row {0, 0, 0}, then one row per step
+    bool completed = false;         // false: the error integral passed 10 and the run was
+                                    // abandoned; the rows end with the last step that
+                                    // advanced t
+    RunResult result;               // e and the peak control level, when completed
+};
+
+// Computes the gains for `alfa` into `state` and integrates exactly as SimulateRun does
+// (same arithmetic, same bits), keeping every step. Throws what SimulateRun throws.
+Response ComputeResponse(ModelState& state, float alfa,
+                         const std::atomic<bool>* interrupt = nullptr);
+
+}  // namespace modal
