@@ -123,11 +123,12 @@ void reportEarlyStop(const ScanFindings& found, CommandHost& host) {
     }
 }
 
-void reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
+ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
     if (!found.alfaStar) {
         LogLine(host, kNoOptimumLine);
-        return;
+        return {};
     }
+    ScanSummary summary{found.alfaStar, found.alfaStarStar, std::nullopt};
     float alfaStar = *found.alfaStar;
     const float alfaStarStar = found.alfaStarStar.value_or(alfaStar);
     float emin = found.emin;
@@ -147,11 +148,13 @@ void reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
     ComputeGains(state, alfaStar);
     LogLine(host, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
             {double(alfaStar), double(state.Ke), double(state.b2), double(state.b1)});
+    summary.optimum = alfaStar;
+    return summary;
 }
 
 }  // namespace
 
-void ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host) {
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host) {
     LoadParameters(state, source, host);
     host.clearSeries();
     refuseMeaninglessSetup(state);
@@ -159,7 +162,7 @@ void ScanStabilityDegrees(ModelState& state, const ParameterSource& source, Comm
     LogLine(host, kScanStartedLine);
     const ScanFindings found = sweep(state, *delayLine, host);
     reportEarlyStop(found, host);
-    reportOptimum(state, found, host);
+    return reportOptimum(state, found, host);
 }
 
 }  // namespace modal

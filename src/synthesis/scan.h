@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "synthesis/command_host.h"
@@ -11,6 +13,14 @@ inline constexpr const char* kScanStartedLine = "Выполняю расчет..
 inline constexpr const char* kNoOptimumLine =
     "Ни один расчет не завершен: оптимальная степень устойчивости не определена";
 
+// The degrees a completed scan found, for marking them on a chart; each is missing when
+// the scan did not find it.
+struct ScanSummary {
+    std::optional<float> alfaStar;      // the minimum of e
+    std::optional<float> alfaStarStar;  // the first degree whose peak control exceeds u0
+    std::optional<float> optimum;       // alfaопт: the smaller of the two
+};
+
 // The "Построить график" command: re-reads the parameters, sweeps alfa from alfa1
 // (inclusive) towards alfa2 (exclusive) in steps of alfastep, plots e, the peak control
 // level and u0 for every completed run, and logs the minimum (alfa*), the first
@@ -20,6 +30,6 @@ inline constexpr const char* kNoOptimumLine =
 // before the first run, and a step that does not raise alfa where it happens.
 // Throws FloatingPointFault, CommandError, CommandInterrupted and std::bad_alloc; points
 // and lines written before stay.
-void ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host);
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host);
 
 }  // namespace modal
