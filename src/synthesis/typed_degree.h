@@ -14,8 +14,9 @@ inline constexpr const char* kDegreeRequiredMessage = "Надо указать �
 // by the real-number rule with the source's decimal separator, stores it in alfa,
 // computes the gains and logs them. A text that is not a number shows
 // kDegreeRequiredMessage through the host and ends the command with alfa and the gains
-// unchanged. Throws FloatingPointFault (a value beyond single range, alfa = 0, ...).
-void CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
+// unchanged and returns false. Throws FloatingPointFault (a value beyond single range,
+// alfa = 0, ...). Returns true when the gains were computed and logged.
+bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
                              std::string_view typedText, CommandHost& host);
 
 }  // namespace modal

@@ -7,6 +7,7 @@
 
 #include "model/model_state.h"
 #include "params/load_parameters.h"
+#include "synthesis/scan.h"
 
 class QAction;
 class QChart;
@@ -69,6 +70,12 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     const ModelState& modelState() const { return model_; }
     const ScanChart& scanChart() const { return *scanChart_; }
+
+  signals:
+    // A scan ran to its summary (not after an error or a stop).
+    void scanCompleted(const modal::ScanSummary& summary);
+    // The typed-degree command computed the gains of `alfa`.
+    void degreeTyped(float alfa);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "app/window/clipboard_target.h"
@@ -55,10 +56,12 @@ void TForm1::runHandler(const std::function<void()>& body) {
 void TForm1::Button1Click() {
     // A disabled button sends no click; this also keeps a direct call from nesting.
     if (scanRunning_) return;
-    runHandler([this] {
+    std::optional<ScanSummary> completed;
+    runHandler([&] {
         const ScanSession session(*this);
-        ScanStabilityDegrees(model_, parameterSource(), *host_);
+        completed = ScanStabilityDegrees(model_, parameterSource(), *host_);
     });
+    if (completed) emit scanCompleted(*completed);
     if (closeRequested_) {
         closeRequested_ = false;
         close();
@@ -67,9 +70,12 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
     if (scanRunning_) return;
-    runHandler([this] {
-        CalculateForTypedDegree(model_, parameterSource(), Edit1->text().toStdString(), *host_);
+    bool computed = false;
+    runHandler([&] {
+        computed =
+            CalculateForTypedDegree(model_, parameterSource(), Edit1->text().toStdString(), *host_);
     });
+    if (computed) emit degreeTyped(model_.alfa);
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {
