@@ -10,38 +10,10 @@
 #include "model/extended.h"
 #include "model/gains.h"
 #include "model/step_response.h"
+#include "synthesis/setup_refusals.h"
 
 namespace modal {
 namespace {
-
-// Longest delay line a scan accepts (40 MB of slots). A step of a ten-millionth of the
-// dead time resolves it far beyond what the plant's model means, and a longer line would
-// only ask for gigabytes before the first run.
-constexpr std::int32_t kMaxFactor = 10000000;
-
-// Refuses, before any run, the setups whose runs could not mean anything.
-void refuseMeaninglessSetup(const ModelState& state) {
-    if (state.factor < 1) {
-        throw CommandError(
-            FormatLogLine("Линия задержки должна иметь хотя бы одну ячейку, а factor=%i: задайте "
-                          "factor не меньше 1",
-                          {state.factor}));
-    }
-    if (state.factor > kMaxFactor) {
-        throw CommandError(FormatLogLine(
-            "Линия задержки factor=%i слишком длинная: задайте factor не больше 10000000",
-            {state.factor}));
-    }
-    if (!(state.tfinite > 0)) {
-        throw CommandError(FormatLogLine(
-            "Время расчета tfinite=%.2f сек не положительно: задайте tfinite больше нуля",
-            {double(state.tfinite)}));
-    }
-    if (!(state.x1 > 0)) {
-        throw CommandError(FormatLogLine(
-            "Масштаб критерия x1=%.3f не положителен: задайте x1 больше нуля", {double(state.x1)}));
-    }
-}
 
 // alfa + alfastep, stored; a step that does not raise alfa would repeat the same run for
 // ever, so it ends the command.
@@ -154,10 +126,11 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& ho
 
 }  // namespace
 
-ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host) {
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
+                                 CommandHost& host) {
     LoadParameters(state, source, host);
     host.clearSeries();
-    refuseMeaninglessSetup(state);
+    RefuseMeaninglessSetup(state);
     const auto delayLine = std::make_unique<TQ>(state.factor);
     LogLine(host, kScanStartedLine);
     const ScanFindings found = sweep(state, *delayLine, host);

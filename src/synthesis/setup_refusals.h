@@ -1,0 +1,11 @@
+#pragma once
+
+#include "model/model_state.h"
+
+namespace modal {
+
+// Refuses, before any run, the setups whose runs could not mean anything: a delay line
+// outside 1..10^7 slots, a tfinite or an x1 that is not positive. Throws CommandError.
+void RefuseMeaninglessSetup(const ModelState& state);
+
+}  // namespace modal
