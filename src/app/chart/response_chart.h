@@ -1,0 +1,37 @@
+#pragma once
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+class QWidget;
+
+namespace modal {
+
+struct Response;
+
+// The chart of one degree's step response: x(t) against the left axis, the controller
+// output u(t) against the right one, both over the time axis at the bottom.
+struct ResponseChartParts {
+    QChartView* view = nullptr;
+    QChart* chart = nullptr;
+    QLineSeries* x = nullptr;
+    QLineSeries* u = nullptr;
+    QValueAxis* time = nullptr;
+    QValueAxis* left = nullptr;
+    QValueAxis* right = nullptr;
+};
+
+// Builds the empty chart: no legend, white background, x(t) in blue and u(t) in green
+// without point markers, axis titles "x(t)", "u(t)" coloured like their curves and
+// "t, сек" at the bottom. The view is named "ResponseChart", the series "ResponseX" and
+// "ResponseU"; everything is owned by `parent`.
+ResponseChartParts BuildResponseChart(QWidget* parent);
+
+// Replaces the series' points with the response's rows, thinned to `pixelColumns` columns
+// across the time range (below 1: every row), fits the axes to the values and titles the
+// chart "Переходный процесс при alfa=…" with the degree to three decimals.
+void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
+                  int pixelColumns);
+
+}  // namespace modal
