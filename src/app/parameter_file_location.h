@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace modal {
+
+// The environment variables the parameter file lookup reads. A value that is not set is
+// empty; tests build one by hand, the program takes ProcessEnvironment().
+struct LocationEnvironment {
+    std::string home;           // $HOME
+    std::string xdgConfigHome;  // $XDG_CONFIG_HOME
+};
+
+// The current process's $HOME and $XDG_CONFIG_HOME.
+LocationEnvironment ProcessEnvironment();
+
+// The user's own parameter file, $XDG_CONFIG_HOME/modal-synthesis/modal-synthesis.txt, or
+// under $HOME/.config when XDG_CONFIG_HOME is empty or relative (the XDG rules ignore a
+// relative one). Empty when neither gives an absolute folder.
+std::filesystem::path UserParameterFile(const LocationEnvironment& environment);
+
+// The file a command reads: `named` (--params) when given; else the file beside the
+// executable when something is there; else the user's file (which may be missing: the
+// defaults); else, with no usable home either, the file beside the executable.
+std::filesystem::path ParameterFileInUse(const std::optional<std::filesystem::path>& named,
+                                         const std::filesystem::path& executable,
+                                         const LocationEnvironment& environment);
+
+// The example parameter file's text: the installed <bin>/../share/modal-synthesis/
+// modal-synthesis.txt beside the running executable when it can be read, else the copy
+// built into the program (a build-tree or moved program has no installed example).
+std::string ExampleParameterText();
+
+// Creates `target` (and its folders) with the example's text when nothing is at `target`;
+// an existing file, even one created meanwhile by another process, is never touched: the
+// text is written to a temporary file beside it and linked to the name, which fails
+// rather than replaces. Throws std::runtime_error ("Не удалось создать файл параметров
+// PATH: reason") when the folder or the file cannot be made.
+void CreateParameterFileFromExample(const std::filesystem::path& target);
+
+// The same with the given text (a seam for tests).
+void CreateParameterFile(const std::filesystem::path& target, const std::string& text);
+
+}  // namespace modal
