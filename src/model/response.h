@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "model/model_state.h"
@@ -25,8 +26,16 @@ struct Response {
     RunResult result;               // e and the peak control level, when completed
 };
 
+// Most integration steps a response keeps: 120 MB of rows, and a CSV of them of at most
+// about 500 MB. Far more steps than a chart or a table can show; a finer dt than that
+// is for the scan, which keeps nothing per step.
+inline constexpr std::int64_t kMaxResponseSteps = 10'000'000;
+
 // Computes the gains for `alfa` into `state` and integrates exactly as SimulateRun does
-// (same arithmetic, same bits), keeping every step. Throws what SimulateRun throws.
+// (same arithmetic, same bits), keeping every step. Throws what SimulateRun throws; before
+// anything else, a CommandError (Russian text naming tfinite and factor) when t would take
+// more than kMaxResponseSteps steps of dt to reach tfinite. Needs factor >= 1 (the delay
+// line throws std::invalid_argument otherwise).
 Response ComputeResponse(ModelState& state, float alfa,
                          const std::atomic<bool>* interrupt = nullptr);
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+#include "model/command_error.h"
+#include "model/delay_line.h"
+#include "model/extended.h"
+#include "model/gains.h"
+#include "model/model_state.h"
+#include "model/step_response.h"
+
+namespace modal::detail {
+
+// Never set: a run that nothing can interrupt still tests a flag, so the loop has one shape.
+inline const std::atomic<bool> kNeverInterrupted{false};
+
+// The CommandError of a dt that no longer advances t.
+[[noreturn]] void RefuseStalledTime();
+
+// The one Euler loop of a step-response run. SimulateRun and ComputeResponse both
+// instantiate it, so that a trajectory is the very run a scan makes, to the bit; SimulateRun
+// passes an observer that does nothing, which the compiler removes.
+// `observe(t, x, u)` follows every step that advanced t, with t and x after the step and u,
+// the controller output computed in it, before the delay line. Returns and throws as
+// SimulateRun documents.
+template <typename StepObserver>
+inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
+                                  const std::atomic<bool>* interrupt, StepObserver&& observe) {
+    const std::atomic<bool>& stop = interrupt != nullptr ? *interrupt : kNeverInterrupted;
+    ComputeGains(state, alfa);
+
+    // A run never lets events be processed, so the model state is constant during it.
+    const float Ku = state.Ku, a1 = state.a1, dt = state.dt, tfinite = state.tfinite;
+    const float Ke = state.Ke, b1 = state.b1, b2 = state.b2;
+    const Extended reciprocalA2 = 1.0L / Extended(state.a2);  // a2 != 0: the gains needed it
+
+    float x = 0, dx = 0, ddx = 0;  // output and its first two derivatives
+    for (std::int32_t i = 0; i < state.factor; ++i) delayLine.Push(0.0f);
+    float u = 0, E = 0, t = 0;
+    float uMax = 0;
+
+    while (t < tfinite) {
+        x = StoreSingle(Extended(dx) * dt + x);
+        dx = StoreSingle(Extended(ddx) * dt + dx);
+        ddx =
+            StoreSingle((((Extended(Ku) * u - dx) - Extended(a1) * ddx) * reciprocalA2) * dt + ddx);
+        const float control =
+            StoreSingle((((1.0L - x) - Extended(b1) * dx) - Extended(b2) * ddx) * Ke);
+        uMax = std::fmax(uMax, std::fabs(control));
+        delayLine.Push(control);
+        u = delayLine.Delayed();
+        E = StoreSingle(Extended(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
+        if (E > 10) return false;
+        const float next = StoreSingle(Extended(dt) + t);
+        if (!(next > t)) RefuseStalledTime();
+        t = next;
+        observe(t, x, control);
+        if (stop.load(std::memory_order_relaxed)) throw CommandInterrupted();
+    }
+
+    result.e = StoreSingle(Extended(E) * state.x1);
+    result.uMax = uMax;
+    return true;
+}
+
+}  // namespace modal::detail
