@@ -38,6 +38,12 @@ class CommandHost : public LogSink {
     // A flag that, once set, stops the running command at its next integration step with
     // CommandInterrupted; null when nothing can interrupt a command.
     virtual const std::atomic<bool>* interruptRequest() const { return nullptr; }
+    // Tells that the scan starts on its `degree`-th stability degree (from 1), `alfa`;
+    // called on the scan's thread before each degree's run is awaited. Nothing by default.
+    virtual void scanProgress(std::int64_t degree, float alfa) {
+        static_cast<void>(degree);
+        static_cast<void>(alfa);
+    }
 };
 
 }  // namespace modal

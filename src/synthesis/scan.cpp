@@ -1,15 +1,13 @@
 #include "synthesis/scan.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "log/log_line.h"
 #include "model/command_error.h"
-#include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/gains.h"
-#include "model/step_response.h"
+#include "synthesis/degree_runs.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {
@@ -47,11 +45,17 @@ void plot(CommandHost& host, float alfa, const RunResult& run, float u0) {
     host.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
 }
 
-ScanFindings sweep(ModelState& state, TQ& delayLine, CommandHost& host) {
+ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
     ScanFindings found;
-    RunResult run;
+    std::int64_t degree = 0;
     for (state.alfa = state.alfa1; state.alfa < state.alfa2; advanceDegree(state)) {
-        if (!SimulateRun(state, delayLine, state.alfa, run, host.interruptRequest())) {
+        host.scanProgress(++degree, state.alfa);
+        // The run ahead had its own copy of the gains; these are the ones a run on this
+        // thread leaves behind, up to the same fault where computing them faults.
+        ComputeGains(state, state.alfa);
+        const DegreeRun degreeRun = runs.take(state.alfa);
+        const RunResult& run = degreeRun.result;
+        if (!degreeRun.completed) {
             found.stop = EarlyStop::Abandoned;
             found.stopAlfa = state.alfa;
             break;
@@ -127,13 +131,18 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& ho
 }  // namespace
 
 ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
-                                 CommandHost& host) {
+                                 CommandHost& host, const ScanOptions& options) {
     LoadParameters(state, source, host);
     host.clearSeries();
     RefuseMeaninglessSetup(state);
-    const auto delayLine = std::make_unique<TQ>(state.factor);
-    LogLine(host, kScanStartedLine);
-    const ScanFindings found = sweep(state, *delayLine, host);
+    ScanFindings found;
+    {
+        // Before the start line: a delay line that does not fit ends the scan before it starts.
+        DegreeRuns runs(state, options.jobs, host.interruptRequest());
+        LogLine(host, kScanStartedLine);
+        // The runs ahead are cancelled and their threads joined here, before the summary.
+        found = sweep(state, runs, host);
+    }
     reportEarlyStop(found, host);
     return reportOptimum(state, found, host);
 }

@@ -21,6 +21,13 @@ struct ScanSummary {
     std::optional<float> optimum;       // alfaопт: the smaller of the two
 };
 
+// How a scan may use the machine.
+struct ScanOptions {
+    // Threads computing degrees ahead; 0 (or less) means one per core. The results do not
+    // depend on it.
+    int jobs = 0;
+};
+
 // The "Построить график" command: re-reads the parameters, sweeps alfa from alfa1
 // (inclusive) towards alfa2 (exclusive) in steps of alfastep, plots e, the peak control
 // level and u0 for every completed run, and logs the minimum (alfa*), the first
@@ -30,6 +37,11 @@ struct ScanSummary {
 // before the first run, and a step that does not raise alfa where it happens.
 // Throws FloatingPointFault, CommandError, CommandInterrupted and std::bad_alloc; points
 // and lines written before stay.
-ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, CommandHost& host);
+// The runs are computed ahead on `options.jobs` threads and consumed in order: the host's
+// calls, the exceptions and what is left in `state` (alfa, Ke, b2, b1) are those of a scan
+// on one thread, whatever the number of threads. The host is called on the calling thread
+// only, and the interrupt request stops the scan without waiting for the runs ahead.
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
+                                 CommandHost& host, const ScanOptions& options = {});
 
 }  // namespace modal

@@ -1,0 +1,67 @@
+#include "synthesis/degree_runs.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+#include "model/extended.h"
+
+namespace modal {
+
+int JobsOrEveryCore(int jobs) {
+    if (jobs > 0) return jobs;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt)
+    : alfa1_(state.alfa1), alfa2_(state.alfa2), alfastep_(state.alfastep) {
+    const int wanted = JobsOrEveryCore(jobs);
+    workers_.reserve(static_cast<std::size_t>(wanted));
+    // A line is up to 40 MB: fewer workers is better than no scan, but a scan without a
+    // single line cannot run and says so.
+    for (int i = 0; i < wanted; ++i) {
+        try {
+            workers_.push_back({state, std::make_unique<TQ>(state.factor)});
+        } catch (const std::bad_alloc&) {
+            if (workers_.empty()) throw;
+            break;
+        }
+    }
+    runs_ = std::make_unique<OrderedRuns<float, DegreeRun>>(
+        static_cast<int>(workers_.size()), [this] { return nextDegree(); },
+        [this](int worker, float alfa, const std::atomic<bool>& cancel) {
+            return run(worker, alfa, cancel);
+        },
+        interrupt);
+}
+
+DegreeRun DegreeRuns::take(float alfa) {
+    const std::optional<DegreeRun> next = runs_->take();
+    // The scan and the producer walk the same sums; a difference is a fault of this program.
+    if (!next || next->alfa != alfa) throw std::logic_error("DegreeRuns: the walks disagree");
+    return *next;
+}
+
+// The same walk as the scan's, except that a step which does not raise alfa ends it
+// silently: the scan refuses that step when it gets there, after the degrees before it.
+std::optional<float> DegreeRuns::nextDegree() {
+    if (walked_) {
+        const float previous = *walked_;
+        walked_ = StoreSingle(Extended(previous) + alfastep_);
+        if (!(*walked_ > previous)) return std::nullopt;
+    } else {
+        walked_ = alfa1_;
+    }
+    if (!(*walked_ < alfa2_)) return std::nullopt;
+    return walked_;
+}
+
+DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
+    Worker& own = workers_[static_cast<std::size_t>(worker)];
+    DegreeRun degree{alfa, false, {}};
+    degree.completed = SimulateRun(own.state, *own.delayLine, alfa, degree.result, &cancel);
+    return degree;
+}
+
+}  // namespace modal

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/delay_line.h"
+#include "model/model_state.h"
+#include "model/step_response.h"
+#include "synthesis/ordered_runs.h"
+
+namespace modal {
+
+// One degree's run as the scan consumes it.
+struct DegreeRun {
+    float alfa = 0;
+    bool completed = false;  // false: the run was abandoned (its error integral passed 10)
+    RunResult result;        // meaningful when completed
+};
+
+// The runs of a scan's degrees, computed ahead on `jobs` threads and handed back in the
+// order of the degrees: alfa1, then alfa + alfastep stored in single precision, while
+// alfa < alfa2. The walk ends quietly where alfa would stop growing; the scan itself finds
+// and refuses that. Each worker runs on its own copy of the parameters and its own delay
+// line, so a run depends on nothing but the parameters and its alfa.
+class DegreeRuns {
+  public:
+    // Copies the parameters of `state` and allocates one delay line per worker (fewer when
+    // memory runs out after the first; throws std::bad_alloc when not even one fits).
+    // `jobs` < 1 means every core.
+    DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt);
+
+    // The run of `alfa`, the next degree of the walk; rethrows what the run threw
+    // (FloatingPointFault, CommandError), throws CommandInterrupted once `interrupt` is set.
+    DegreeRun take(float alfa);
+
+    // Threads computing ahead (0: the runs are made on the caller's thread).
+    int threads() const { return runs_->threads(); }
+
+  private:
+    struct Worker {
+        ModelState state;
+        std::unique_ptr<TQ> delayLine;
+    };
+
+    std::optional<float> nextDegree();
+    DegreeRun run(int worker, float alfa, const std::atomic<bool>& cancel);
+
+    const float alfa1_;
+    const float alfa2_;
+    const float alfastep_;
+    std::optional<float> walked_;  // the producer's own alfa, ahead of the scan's
+    std::vector<Worker> workers_;
+    std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above
+};
+
+// Worker threads for `jobs`: itself when positive, else every core (at least one).
+int JobsOrEveryCore(int jobs);
+
+}  // namespace modal
