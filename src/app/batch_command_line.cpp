@@ -97,6 +97,7 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             }
         } else {
             parsed.usageError = "неизвестный параметр " + std::string(argument);
+            parsed.unknownArgument = true;
         }
         if (!parsed.usageError.empty()) return parsed;
     }
@@ -132,7 +133,8 @@ std::string HelpText() {
            "\n\n"
            "Модальный метод синтеза регулятора для объекта a2*x''' + a1*x'' + x' = Ku*u(t - "
            "запаздывание).\n\n"
-           "Без --batch открывается окно программы.\n"
+           "Без --batch открывается окно программы; параметры Qt (-platform, -style,\n"
+           "-geometry и другие) передаются окну.\n"
            "  --batch          расчет без окна: строки журнала выводятся на стандартный вывод\n"
            "  --params ФАЙЛ    файл параметров вместо файла рядом с программой\n"
            "  --alfa ТЕКСТ     рассчитать параметры для степени устойчивости ТЕКСТ\n"
@@ -146,6 +148,10 @@ std::string HelpText() {
            "  --size ШxВ       размер рисунка в точках (по умолчанию 742x337)\n"
            "  --help           эта справка\n"
            "  --version        версия программы\n\n"
+           "Файл параметров: ФАЙЛ из --params; иначе modal-synthesis.txt рядом с программой,\n"
+           "если он есть; иначе $XDG_CONFIG_HOME/modal-synthesis/modal-synthesis.txt\n"
+           "(без XDG_CONFIG_HOME - ~/.config/modal-synthesis/modal-synthesis.txt). Окно создает\n"
+           "этот файл из примера, если его нет; --batch без файла берет значения по умолчанию.\n\n"
            "Коды завершения: 0 - успех, 1 - ошибка расчета, 2 - ошибка в параметрах запуска.\n";
 }
 

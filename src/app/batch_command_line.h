@@ -40,6 +40,8 @@ struct CommandLine {
 struct ParsedCommandLine {
     CommandLine options;
     std::string usageError;  // empty when the arguments are fine
+    // The refusal is an argument this program does not know: in the window it may be Qt's.
+    bool unknownArgument = false;
 };
 
 // Parses the arguments after the program name.
@@ -54,15 +56,17 @@ std::string HelpText();
 
 // Runs one batch command: the typed-degree command with --alfa, the scan without it,
 // then the scan's exports. Log lines go to `out`; errors (as an error box would show
-// them) and the missing-degree message go to `err`. `defaultParams` is the file beside
-// the executable, used when --params is absent (missing, it gives the defaults).
-// `writePlot` draws --plot; without it --plot is an error. Returns the exit status.
+// them) and the missing-degree message go to `err`. `defaultParams` is the file the lookup
+// found (ParameterFileInUse), used when --params is absent (missing, it gives the defaults).
+// `writePlot` draws --plot, `writeResponsePlot` the --plot of --response; without them
+// --plot is an error. Returns the exit status.
 // Each log line is flushed as it is written; when `out` fails the command ends at once
 // with kExitFailure (no exports). When TerminationFlag() is set (at an integration step,
 // a log line, after the command, after the exports) the command stops, the exports
 // remove their temporaries, "Расчет прерван" goes to `err`, and the result is
 // kExitInterrupted.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {});
+             std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {},
+             const ResponsePlotWriter& writeResponsePlot = {});
 
 }  // namespace modal

@@ -1,12 +1,14 @@
 #include <iostream>
 #include <span>
 #include <string_view>
+#include <variant>
 
 #include "app/batch_command_line.h"
 #include "app/batch_signals.h"
 #include "app/executable_path.h"
+#include "app/parameter_file_location.h"
 #include "app/standard_output.h"
-#include "params/load_parameters.h"
+#include "app/window_command_line.h"
 #include "synthesis/error_text.h"
 
 #ifdef MODAL_HAVE_WINDOW
@@ -31,13 +33,14 @@ int printToStandardOutput(std::string_view text) {
     return kExitSuccess;
 }
 
-int runBatch(const CommandLine& options, const std::filesystem::path& besideExecutable) {
+int runBatch(const CommandLine& options, const std::filesystem::path& defaultParams) {
     IgnoreBrokenPipe();
     const TerminationSignalHandlers handlers;
 #ifdef MODAL_HAVE_WINDOW
-    const int status = RunBatch(options, besideExecutable, std::cout, std::cerr, WritePlot);
+    const int status =
+        RunBatch(options, defaultParams, std::cout, std::cerr, WritePlot, WriteResponsePlot);
 #else
-    const int status = RunBatch(options, besideExecutable, std::cout, std::cerr);
+    const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
 #endif
     // Ending by the signal itself, rather than with a status, lets a calling shell or
     // script see that the command was interrupted (and stop its own loop on Ctrl+C).
@@ -54,6 +57,17 @@ int main(int argc, char** argv) {
     ReserveClosedStandardDescriptors();
     const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    const std::filesystem::path executable = ExecutablePath(argc > 0 ? argv[0] : "modal-synthesis");
+#ifdef MODAL_HAVE_WINDOW
+    const auto windowParameterFile = [&](std::span<const char* const> windowArguments) {
+        return WindowParameterFile(windowArguments, executable, ProcessEnvironment(), std::cerr);
+    };
+    // Qt's own options (-platform, -style, -geometry) are unknown here: the application
+    // object takes them out of argv, and what it leaves must parse.
+    if (parsed.unknownArgument && !AsksForNoWindow(arguments)) {
+        return RunWindowWithQtOptions(argc, argv, windowParameterFile);
+    }
+#endif
     if (!parsed.usageError.empty()) {
         std::cerr << "modal-synthesis: " << parsed.usageError << '\n' << UsageLine() << '\n';
         return kExitUsage;
@@ -62,12 +76,16 @@ int main(int argc, char** argv) {
     if (options.help) return printToStandardOutput(HelpText());
     if (options.version) return printToStandardOutput("modal-synthesis " MODAL_VERSION "\n");
 
-    const std::filesystem::path besideExecutable =
-        ParameterFileBeside(ExecutablePath(argc > 0 ? argv[0] : "modal-synthesis"));
-    if (options.batch) return runBatch(options, besideExecutable);
+    if (options.batch) {
+        return runBatch(options,
+                        ParameterFileInUse(std::nullopt, executable, ProcessEnvironment()));
+    }
 
 #ifdef MODAL_HAVE_WINDOW
-    return RunWindow(argc, argv, options.params.value_or(besideExecutable));
+    // Checked before the application object exists, so that a refusal needs no display.
+    const auto parameterFile = windowParameterFile(arguments);
+    if (const int* status = std::get_if<int>(&parameterFile)) return *status;
+    return RunWindow(argc, argv, std::get<std::filesystem::path>(parameterFile));
 #else
     std::cerr << "modal-synthesis: окно в этой сборке недоступно, используйте --batch\n"
               << UsageLine() << '\n';

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <span>
+#include <variant>
+
+class QTranslator;
 
 namespace modal {
 
@@ -8,5 +13,19 @@ namespace modal {
 // `parameterFile` at every command, and runs the event loop until the window closes.
 // Returns the process exit status.
 int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile);
+
+// Decides, from the arguments after the program name that Qt left, the file the window
+// reads, or the exit status of a refusal it has already reported.
+using WindowParameterFileChooser =
+    std::function<std::variant<std::filesystem::path, int>(std::span<const char* const>)>;
+
+// The same when the arguments hold Qt's own options (-platform, -style, -geometry...): the
+// application object takes them out of argc/argv first, then `choose` sees the rest.
+int RunWindowWithQtOptions(int& argc, char** argv, const WindowParameterFileChooser& choose);
+
+// Loads Qt's Russian texts (qtbase_ru: the standard context menus, dialog buttons and
+// messages) into `translator`, whatever the user's locale; false, with a note on standard
+// error, when they are not installed (the program then runs with Qt's English texts).
+bool LoadRussianQtTexts(QTranslator& translator);
 
 }  // namespace modal

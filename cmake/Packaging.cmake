@@ -1,0 +1,29 @@
+# A Debian package of the program: `cpack -G DEB` in the build folder. Only what the
+# install rules put in place goes in (the program, the example, the desktop entry, the
+# icon, the AppStream metainfo); the tests and benchmarks install nothing.
+set(CPACK_PACKAGE_NAME modal-synthesis)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "modal-synthesis maintainers")
+set(CPACK_PACKAGE_CONTACT
+    "modal-synthesis maintainers <maintainers@users.noreply.c-seed-336920a0.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "modal synthesis of a state-feedback controller for a plant with dead time")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A desktop tool and batch command line for control engineers. For a third-order plant "
+    "with dead time it computes the gains of a state-feedback controller for a stability "
+    "degree, simulates the step response, and scans the stability degree for the smallest "
+    "error within a limit on the control level. The interface is in Russian "
+    "(Модальный метод синтеза регулятора).")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links come from dpkg-shlibdeps (dpkg-dev) reading the binary.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own Russian texts (menus, dialog buttons) are data, not a library shlibdeps sees.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+
+include(CPack)

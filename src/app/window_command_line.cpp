@@ -1,0 +1,48 @@
+#include "app/window_command_line.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include "app/batch_command_line.h"
+#include "params/parameter_file_state.h"
+
+namespace modal {
+
+bool AsksForNoWindow(std::span<const char* const> arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
+        return argument == "--batch" || argument == "--help" || argument == "-h" ||
+               argument == "--version";
+    });
+}
+
+std::variant<std::filesystem::path, int> WindowParameterFile(
+    std::span<const char* const> arguments, const std::filesystem::path& executable,
+    const LocationEnvironment& environment, std::ostream& err) {
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.usageError.empty()) {
+        err << "modal-synthesis: " << parsed.usageError << '\n' << UsageLine() << '\n';
+        return kExitUsage;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.params) {
+        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
+        if (check.state != ParameterFileState::Readable) {
+            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
+                << UsageLine() << '\n';
+            return kExitUsage;
+        }
+        return *options.params;
+    }
+    const std::filesystem::path file = ParameterFileInUse(std::nullopt, executable, environment);
+    if (file == UserParameterFile(environment)) {
+        try {
+            CreateParameterFileFromExample(file);
+        } catch (const std::runtime_error& error) {
+            err << "modal-synthesis: " << error.what() << '\n';
+        }
+    }
+    return file;
+}
+
+}  // namespace modal

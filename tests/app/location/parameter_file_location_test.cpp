@@ -1,0 +1,155 @@
+// Where the program looks for its parameter file, and how it makes the user's file.
+#include "app/parameter_file_location.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using modal::CreateParameterFile;
+using modal::LocationEnvironment;
+using modal::ParameterFileInUse;
+using modal::UserParameterFile;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct UserFileCase {
+    const char* name;
+    const char* home;
+    const char* xdgConfigHome;
+    const char* expected;  // empty: no user file
+};
+
+class UserParameterFileTest : public testing::TestWithParam<UserFileCase> {};
+
+TEST_P(UserParameterFileTest, FollowsTheXdgRules) {
+    const UserFileCase& c = GetParam();
+    EXPECT_EQ(UserParameterFile({c.home, c.xdgConfigHome}), fs::path(c.expected));
+}
+
+const UserFileCase kUserFileCases[] = {
+    {"XdgConfigHomeWins", "/home/u", "/cfg", "/cfg/modal-synthesis/modal-synthesis.txt"},
+    {"HomeWithoutXdg", "/home/u", "", "/home/u/.config/modal-synthesis/modal-synthesis.txt"},
+    {"RelativeXdgIsIgnored", "/home/u", "cfg",
+     "/home/u/.config/modal-synthesis/modal-synthesis.txt"},
+    {"XdgWithoutHome", "", "/cfg", "/cfg/modal-synthesis/modal-synthesis.txt"},
+    {"NoHomeNoXdg", "", "", ""},
+    {"RelativeHome", "home", "", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, UserParameterFileTest, testing::ValuesIn(kUserFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scratch folder per test with a program path in bin/ and a home beside it.
+class LocationFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "modal-location-" + std::string(info->test_suite_name()) + "-" +
+                           info->name() + "-" + std::to_string(::getpid());
+        for (char& c : name) {
+            if (c == '/') c = '-';
+        }
+        dir_ = fs::temp_directory_path() / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "bin");
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_ / "locked", fs::perms::owner_all, ignored);
+        fs::remove_all(dir_);
+    }
+
+    fs::path executable() const { return dir_ / "bin" / "modal-synthesis"; }
+    fs::path beside() const { return dir_ / "bin" / "modal-synthesis.txt"; }
+    LocationEnvironment environment() const { return {(dir_ / "home").string(), ""}; }
+    fs::path userFile() const { return UserParameterFile(environment()); }
+
+    fs::path dir_;
+};
+
+TEST_F(LocationFolder, NamedFileComesFirstEvenWithAFileBesideTheProgram) {
+    std::ofstream(beside()) << "[Data]\n";
+    EXPECT_EQ(ParameterFileInUse(dir_ / "named.txt", executable(), environment()),
+              dir_ / "named.txt");
+}
+
+TEST_F(LocationFolder, FileBesideTheProgramComesBeforeTheUsersFile) {
+    CreateParameterFile(userFile(), "[Data]\n");
+    std::ofstream(beside()) << "[Data]\n";
+    EXPECT_EQ(ParameterFileInUse(std::nullopt, executable(), environment()), beside());
+}
+
+TEST_F(LocationFolder, DanglingLinkBesideTheProgramStillCounts) {
+    fs::create_symlink(dir_ / "nowhere.txt", beside());
+    EXPECT_EQ(ParameterFileInUse(std::nullopt, executable(), environment()), beside());
+}
+
+TEST_F(LocationFolder, WithoutAFileBesideTheProgramTheUsersFileIsUsedEvenIfMissing) {
+    EXPECT_EQ(ParameterFileInUse(std::nullopt, executable(), environment()), userFile());
+    EXPECT_FALSE(fs::exists(userFile())) << "the lookup itself creates nothing";
+}
+
+TEST_F(LocationFolder, WithoutAHomeTheMissingFileBesideTheProgramIsUsed) {
+    EXPECT_EQ(ParameterFileInUse(std::nullopt, executable(), {"", ""}), beside());
+}
+
+TEST_F(LocationFolder, CreatesTheFolderAndTheFileAndLeavesNoTemporary) {
+    CreateParameterFile(userFile(), "[Data]\nKu=3\n");
+    EXPECT_EQ(readFile(userFile()), "[Data]\nKu=3\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(userFile().parent_path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(LocationFolder, NeverReplacesAnExistingFile) {
+    CreateParameterFile(userFile(), "edited\n");
+    CreateParameterFile(userFile(), "example\n");
+    EXPECT_EQ(readFile(userFile()), "edited\n");
+    modal::CreateParameterFileFromExample(userFile());
+    EXPECT_EQ(readFile(userFile()), "edited\n");
+}
+
+TEST_F(LocationFolder, FolderThatCannotBeMadeIsAClearError) {
+    std::ofstream(dir_ / "home" / ".config") << "a file where the folder should be";
+    try {
+        CreateParameterFile(userFile(), "text");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("Не удалось создать файл параметров " + userFile().string() + ": ", 0),
+                  0u)
+            << error.what();
+    }
+}
+
+TEST_F(LocationFolder, FolderWithoutWritePermissionIsAClearError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    fs::create_directories(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(CreateParameterFile(dir_ / "locked" / "modal-synthesis.txt", "text"),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir_ / "locked" / "modal-synthesis.txt"));
+}
+
+// The test program is not installed: the example comes from the copy built into it.
+TEST_F(LocationFolder, ExampleOfAProgramNotInstalledIsTheShippedOne) {
+    modal::CreateParameterFileFromExample(userFile());
+    EXPECT_EQ(readFile(userFile()), readFile(MODAL_EXAMPLE_PARAMS));
+}
+
+}  // namespace
