@@ -1,22 +1,74 @@
-# Installs the build into a scratch prefix and checks that a desktop finds everything.
+# Installs the build into a scratch prefix and checks that a desktop finds everything, that
+# the installed program finds its parameter file, and that a reinstall leaves a user's
+# parameter file alone.
 # Arguments: -DBUILD_DIR=... -DPREFIX=...
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${status}")
-endif()
-foreach(file bin/modal-synthesis bin/modal-synthesis.txt
+
+function(install_build)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+  endif()
+endfunction()
+
+# Runs the installed program in batch mode with HOME set to `home` and no XDG_CONFIG_HOME;
+# its standard output goes to `out`.
+function(run_installed home out)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${home}" --unset=XDG_CONFIG_HOME
+                          LC_ALL=C.UTF-8 "${PREFIX}/bin/modal-synthesis" ${ARGN}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the installed program failed: ${status}\n${output}${errors}")
+  endif()
+  set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+install_build()
+foreach(file bin/modal-synthesis
+             share/modal-synthesis/modal-synthesis.txt
              share/applications/modal-synthesis.desktop
-             share/icons/hicolor/scalable/apps/modal-synthesis.svg)
+             share/icons/hicolor/scalable/apps/modal-synthesis.svg
+             share/metainfo/modal-synthesis.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-# The installed program reads the example beside it.
-execute_process(COMMAND "${PREFIX}/bin/modal-synthesis" --batch --alfa 1
-                OUTPUT_VARIABLE out RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT out MATCHES "x1=1.000 f0=0.000 Ku=2.000")
-  message(FATAL_ERROR "the installed program did not read its example: ${status}\n${out}")
+# A file beside the executable would come before the user's own, and in a system prefix
+# the user could not edit it.
+if(EXISTS "${PREFIX}/bin/modal-synthesis.txt")
+  message(FATAL_ERROR "a parameter file was installed beside the executable")
+endif()
+
+# From a clean home, batch reads the defaults and creates nothing.
+set(home "${PREFIX}/home")
+file(MAKE_DIRECTORY "${home}")
+run_installed("${home}" out --batch --alfa 1)
+if(NOT out MATCHES "x1=0.100 f0=0.100 Ku=0.100")
+  message(FATAL_ERROR "a clean home did not give the defaults:\n${out}")
+endif()
+file(GLOB_RECURSE created LIST_DIRECTORIES true "${home}/*")
+if(created)
+  message(FATAL_ERROR "batch created files it was not asked for: ${created}")
+endif()
+
+# The user's own file under ~/.config is read...
+file(WRITE "${home}/.config/modal-synthesis/modal-synthesis.txt" "[Data]\nKu=3\n")
+run_installed("${home}" out --batch --alfa 1)
+if(NOT out MATCHES "Ku=3.000")
+  message(FATAL_ERROR "the user's file was not read:\n${out}")
+endif()
+
+# ...unless a file lies beside the executable (a private install the user keeps there);
+# reinstalling leaves that edited file as it is.
+file(WRITE "${PREFIX}/bin/modal-synthesis.txt" "[Data]\nKu=5\n")
+install_build()
+file(READ "${PREFIX}/bin/modal-synthesis.txt" kept)
+if(NOT kept STREQUAL "[Data]\nKu=5\n")
+  message(FATAL_ERROR "the reinstall replaced the edited parameter file:\n${kept}")
+endif()
+run_installed("${home}" out --batch --alfa 1)
+if(NOT out MATCHES "Ku=5.000")
+  message(FATAL_ERROR "the file beside the executable was not read first:\n${out}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -1,0 +1,74 @@
+// Qt's own texts in the window are Russian under any locale: the standard context menus of
+// the log and the edit box, and the standard dialog buttons.
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+#include <memory>
+
+#include "app/window/run_window.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+// The texts of a standard edit menu, without accelerator marks and shortcuts; separators
+// are left out.
+QStringList menuTexts(QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        texts << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    return texts;
+}
+
+const QStringList kRussianEditMenu{"Отменить действие", "Повторить действие", "Вырезать",
+                                   "Копировать",        "Вставить",           "Удалить",
+                                   "Выделить всё"};
+
+}  // namespace
+
+class WindowRussianTextsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        // The test runs under an English locale: the texts must not follow it.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        if (!LoadRussianQtTexts(translator_)) {
+            QSKIP("qtbase_ru.qm is not installed (Debian: qt6-translations-l10n)");
+        }
+        QApplication::installTranslator(&translator_);
+    }
+
+    void logMenuIsRussian() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        const std::unique_ptr<QMenu> menu(made.window->Memo1->createStandardContextMenu());
+        QCOMPARE(menuTexts(*menu), kRussianEditMenu);
+    }
+
+    void editBoxMenuIsRussian() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        const std::unique_ptr<QMenu> menu(made.window->Edit1->createStandardContextMenu());
+        QCOMPARE(menuTexts(*menu), kRussianEditMenu);
+    }
+
+    void dialogButtonsAreRussian() {
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    }
+
+  private:
+    QTranslator translator_;
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowRussianTextsTest)
+#include "window_russian_texts_test.moc"
