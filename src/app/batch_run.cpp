@@ -2,6 +2,7 @@
 
 #include "app/batch_command_line.h"
 #include "app/batch_host.h"
+#include "app/batch_progress.h"
 #include "app/batch_response.h"
 #include "app/export/atomic_file.h"
 #include "app/export/csv_export.h"
@@ -47,7 +48,8 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     }
     const ParameterSource source{options.params.value_or(defaultParams),
                                  DecimalSeparatorFromEnvironment()};
-    BatchHost host(out);
+    ProgressLine progress(err, IsTerminalStandardError(err));
+    ProgressBatchHost host(out, progress);
     ModelState state;
     try {
         if (options.alfa) {
@@ -55,13 +57,15 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             RunResponseCommand(state, source, options, host, writePlot);
         } else {
-            ScanStabilityDegrees(state, source, host);
+            ScanStabilityDegrees(state, source, host, ScanOptions{options.jobs.value_or(0)});
+            progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
             writeExports(options, host.series(), writePlot);
         }
         stopIfInterrupted();
     } catch (const std::exception& error) {
+        progress.erase();
         out.flush();
         // Whatever a termination signal made fail (a run, a log line, an export that
         // removed its temporary) is its interruption, not an error of the command.

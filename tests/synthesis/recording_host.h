@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synthesis/command_host.h"
@@ -40,6 +42,11 @@ class RecordingHost : public CommandHost {
         journal.push_back("message " + text);
     }
 
+    // Kept apart from the journal: the degrees the scan announced, in order.
+    void scanProgress(std::int64_t degree, float alfa) override {
+        progress.push_back({degree, alfa});
+    }
+
     // The log lines from `first` on (the parameter echo takes the first four).
     std::vector<std::string> linesFrom(std::size_t first) const {
         if (first >= lines.size()) return {};
@@ -52,6 +59,7 @@ class RecordingHost : public CommandHost {
     int processEventsCalls = 0;
     std::vector<std::string> messages;
     std::vector<std::string> journal;
+    std::vector<std::pair<std::int64_t, float>> progress;
 };
 
 }  // namespace modal
