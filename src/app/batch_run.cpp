@@ -37,7 +37,8 @@ void stopIfInterrupted() {
 }  // namespace
 
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err, const PlotWriter& writePlot) {
+             std::ostream& out, std::ostream& err, const PlotWriter& writePlot,
+             const ResponsePlotWriter& writeResponsePlot) {
     if (options.params) {
         const ParameterFileCheck check = ClassifyParameterFile(*options.params);
         if (check.state != ParameterFileState::Readable) {
@@ -55,7 +56,7 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         if (options.alfa) {
             CalculateForTypedDegree(state, source, *options.alfa, host);
         } else if (options.response) {
-            RunResponseCommand(state, source, options, host, writePlot);
+            RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
             ScanStabilityDegrees(state, source, host, ScanOptions{options.jobs.value_or(0)});
             progress.erase();

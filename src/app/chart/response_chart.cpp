@@ -2,6 +2,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLegend>
 #include <QLineSeries>
 #include <QList>
@@ -86,6 +88,38 @@ void fitToValues(QValueAxis* axis, std::span<const ResponseRow> rows, ValueOf va
     fitAxis(axis, valueOf(*lowest), valueOf(*highest));
 }
 
+// The run's own span, not a rounded one: a run ends just past tfinite, or earlier when
+// abandoned, and either end is worth seeing at the edge.
+double timeSpan(const Response& response) {
+    const auto& rows = response.rows;
+    return rows.empty() || !(rows.back().t > 0) ? 1 : rows.back().t;
+}
+
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into about five intervals.
+double roundStep(double span) {
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+        if (multiple * power >= raw) return multiple * power;
+    }
+    return 10 * power;
+}
+
+// The axis spans the run exactly; its ticks still fall on round times from 0.
+void fitTimeAxis(QValueAxis* axis, double end) {
+    axis->setRange(0, end);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(roundStep(end));
+}
+
+// The view's, where the chart is shown in one; 1 in an image.
+double devicePixelRatio(const QChart& chart) {
+    const QGraphicsScene* scene = chart.scene();
+    if (!scene || scene->views().isEmpty()) return 1;
+    return scene->views().front()->devicePixelRatioF();
+}
+
 }  // namespace
 
 ResponseChartParts BuildResponseChart(QWidget* parent) {
@@ -116,12 +150,13 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
 
 void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
                   int pixelColumns) {
+    ShowResponse(parts, response, alfa, PixelColumns{pixelColumns, 0, timeSpan(response)});
+}
+
+void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
+                  const PixelColumns& columns) {
     const std::span<const ResponseRow> rows(response.rows);
-    // The run's own span, not a rounded one: a run ends just past tfinite, or earlier
-    // when abandoned, and either end is worth seeing at the edge.
-    const double end = rows.empty() || !(rows.back().t > 0) ? 1 : rows.back().t;
-    parts.time->setRange(0, end);
-    const PixelColumns columns{pixelColumns, 0, end};
+    fitTimeAxis(parts.time, timeSpan(response));
     const auto x = [](const ResponseRow& row) { return row.x; };
     const auto u = [](const ResponseRow& row) { return row.u; };
     parts.x->replace(thinnedCurve(rows, columns, x));
@@ -130,6 +165,20 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response, flo
     fitToValues(parts.right, rows, u);
     parts.chart->setTitle(QString::fromStdString(
         FormatLogLine("Переходный процесс при alfa=%.3f", {static_cast<double>(alfa)})));
+}
+
+PixelColumns ResponseChartColumns(const ResponseChartParts& parts) {
+    const QChart& chart = *parts.chart;
+    if (chart.plotArea().width() <= 0) return {};
+    const double ratio = devicePixelRatio(chart);
+    const double areaLeft = chart.plotArea().left() * ratio;
+    const double areaWidth = chart.plotArea().width() * ratio;
+    const double firstPixel = std::floor(areaLeft);
+    const double endPixel = std::ceil(areaLeft + areaWidth);
+    const double timePerPixel = (parts.time->max() - parts.time->min()) / areaWidth;
+    return {static_cast<int>(endPixel - firstPixel),
+            parts.time->min() - (areaLeft - firstPixel) * timePerPixel,
+            parts.time->min() + (endPixel - areaLeft) * timePerPixel};
 }
 
 }  // namespace modal

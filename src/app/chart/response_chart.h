@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/chart/column_thinning.h"
+
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -33,5 +35,15 @@ ResponseChartParts BuildResponseChart(QWidget* parent);
 // chart "Переходный процесс при alfa=…" with the degree to three decimals.
 void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
                   int pixelColumns);
+
+// The same, thinned to `columns` (see ResponseChartColumns).
+void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
+                  const PixelColumns& columns);
+
+// The device's pixel columns of the plot area as now laid out, across the time axis's range:
+// a plot area that starts or ends inside a pixel shares that pixel's column with what lies
+// beside it, so that the thinned curves draw the pixels all the rows draw. A count of 0
+// while the chart has no plot area yet.
+PixelColumns ResponseChartColumns(const ResponseChartParts& parts);
 
 }  // namespace modal

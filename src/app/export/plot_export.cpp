@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/chart/column_thinning.h"
+#include "app/chart/response_chart.h"
 #include "app/export/atomic_file.h"
 #include "app/window/chart_setup.h"
 #include "app/window/scan_chart.h"
@@ -82,14 +83,15 @@ QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
 
 // The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
 // follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
-QByteArray svgBytes(QChartView& view, const std::filesystem::path& path) {
+QByteArray svgBytes(QChartView& view, const std::filesystem::path& path,
+                    const QString& title = QString::fromUtf8(kChartTitle)) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
-    generator.setTitle(QString::fromUtf8(kChartTitle));
+    generator.setTitle(title);
     QPainter painter(&generator);
     view.render(&painter);
     if (!painter.end()) ThrowExportError(path, "рисунок SVG не построен");
@@ -133,7 +135,35 @@ QByteArray drawPlot(const PlotRequest& request) {
     return svg ? svgBytes(*parts.view, request.path) : pngBytes(*parts.view, request.path);
 }
 
+// The response's chart, laid out at the requested size before its curves are thinned to
+// the plot area's pixel columns.
+QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
+    QWidget window;
+    const ResponseChartParts parts = BuildResponseChart(&window);
+    window.resize(request.width, request.height);
+    parts.view->setGeometry(0, 0, request.width, request.height);
+    // The chart takes its final axes and layout when first shown, and only then are the
+    // plot area's columns known; until then the whole width bounds them.
+    ShowResponse(parts, request.response, request.alfa, request.width);
+    window.show();
+    QApplication::processEvents();
+    ShowResponse(parts, request.response, request.alfa, ResponseChartColumns(parts));
+    QApplication::processEvents();
+
+    const bool svg = QString::fromStdString(request.path.extension().string())
+                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    return svg ? svgBytes(*parts.view, request.path, parts.chart->title())
+               : pngBytes(*parts.view, request.path);
+}
+
 }  // namespace
+
+void WriteResponsePlot(const ResponsePlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = drawResponsePlot(request);
+    WriteExportFile(request.path,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
 
 void WritePlot(const PlotRequest& request) {
     const std::unique_ptr<QApplication> application = applicationIfMissing();

@@ -11,4 +11,8 @@ namespace modal {
 // WriteExportFile writes. Throws ExportError, or std::bad_alloc when memory runs out.
 void WritePlot(const PlotRequest& request);
 
+// Draws the step response's chart (x(t) and u(t), thinned to the pixel columns of its plot
+// area) into request.path, as WritePlot draws the scan's.
+void WriteResponsePlot(const ResponsePlotRequest& request);
+
 }  // namespace modal
