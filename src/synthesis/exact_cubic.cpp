@@ -11,8 +11,12 @@ StepCubic StepCubic::Hermite(double v0, double d0, double v1, double d1, double 
 }
 
 int StepCubic::TurningPoints(double a, double b, double out[2]) const {
-    // p'(s) = c1 + 2 c2 s + 3 c3 s^2, solved without cancellation between the roots.
-    const double qa = 3 * c3, qb = 2 * c2, qc = c1;
+    // p'(s) = c1 + 2 c2 s + 3 c3 s^2, solved without cancellation between the roots, and
+    // scaled to its largest coefficient so that the discriminant neither overflows nor
+    // sinks into the slow subnormal range where the plant has settled.
+    const double scale = std::max({std::fabs(c1), std::fabs(2 * c2), std::fabs(3 * c3)});
+    if (!(scale > 0) || !std::isfinite(scale)) return 0;
+    const double qa = 3 * c3 / scale, qb = 2 * c2 / scale, qc = c1 / scale;
     double roots[2];
     int count = 0;
     if (qa == 0) {
@@ -38,17 +42,28 @@ int StepCubic::TurningPoints(double a, double b, double out[2]) const {
 
 namespace {
 
-// The zero of a function monotone on [a, b] whose values at the ends have opposite signs,
-// to the resolution of double precision.
-double ZeroByBisection(const StepCubic& g, double a, double b) {
+// Splitting |g| anywhere in [a, b] instead of at the zero errs by at most
+// 2 (b - a) max(|g(a)|, |g(b)|) (g is monotone there). Below this bound per step, even
+// 1e8 steps stay far below a millionth of any criterion worth reporting.
+constexpr double kSplitError = 1e-17;
+
+// A zero of g on [a, b], where g is monotone and changes sign, by bisection until the
+// split is good enough: at once where 1 - x hovers around zero at rounding level for
+// thousands of steps, about 25 halvings at a real crossing.
+double ZeroInBracket(const StepCubic& g, double a, double b) {
     const bool risingThroughZero = g.At(a) < 0;
-    for (int i = 0; i < 200; ++i) {
+    double ga = g.At(a), gb = g.At(b);
+    while ((b - a) * std::max(std::fabs(ga), std::fabs(gb)) > kSplitError) {
         const double middle = 0.5 * (a + b);
         if (!(middle > a && middle < b)) break;
-        if ((g.At(middle) < 0) == risingThroughZero)
+        const double gm = g.At(middle);
+        if ((gm < 0) == risingThroughZero) {
             a = middle;
-        else
+            ga = gm;
+        } else {
             b = middle;
+            gb = gm;
+        }
     }
     return 0.5 * (a + b);
 }
@@ -79,8 +94,7 @@ double IntegralOfDistanceFromOne(const StepCubic& p, double sEnd) {
         const double a = splits[splitCount - 1];
         const double b = i < turningCount ? turning[i] : sEnd;
         const double ga = g.At(a), gb = g.At(b);
-        if ((ga < 0 && gb > 0) || (ga > 0 && gb < 0))
-            splits[splitCount++] = ZeroByBisection(g, a, b);
+        if ((ga < 0 && gb > 0) || (ga > 0 && gb < 0)) splits[splitCount++] = ZeroInBracket(g, a, b);
         if (b > splits[splitCount - 1]) splits[splitCount++] = b;
     }
 

@@ -19,6 +19,20 @@ ExactState Plus(const ExactState& y, double factor, const ExactState& dy) {
     return {y.x + factor * dy.x, y.v + factor * dy.v, y.w + factor * dy.w};
 }
 
+// Below this a state or control value is flushed to zero. Against the set point 1 and
+// gains within single-precision range it changes nothing representable in x, u or the
+// criterion, while a settled plant's values decaying through the subnormal range would
+// slow every step a hundredfold.
+constexpr double kNegligible = 1e-200;
+
+double Flushed(double value) {
+    return std::fabs(value) < kNegligible ? 0 : value;
+}
+
+ExactState Flushed(const ExactState& y) {
+    return {Flushed(y.x), Flushed(y.v), Flushed(y.w)};
+}
+
 bool IsFinite(const ExactState& y) {
     return std::isfinite(y.x) && std::isfinite(y.v) && std::isfinite(y.w);
 }
@@ -111,13 +125,14 @@ ExactOutcome IntegrateExact(const ExactPlant& plant, const ExactStepPlan& plan,
             const DelayedControl ud =
                 n < m ? Interpolated(atRest, atRest, h)
                       : Interpolated(history.At(n - m), history.At(n - m + 1), h);
-            y1 = stepper.Delayed(y, dy, ud);
-            dy1 = DerivativeOf(plant, y1, ud.end);
+            y1 = Flushed(stepper.Delayed(y, dy, ud));
+            dy1 = Flushed(DerivativeOf(plant, y1, ud.end));
         } else {
-            y1 = stepper.Undelayed(y, dy);
-            dy1 = stepper.Rate(y1);
+            y1 = Flushed(stepper.Undelayed(y, dy));
+            dy1 = Flushed(stepper.Rate(y1));
         }
-        const ControlPoint control1{ControlOf(plant, y1), ControlRateOf(plant, dy1)};
+        const ControlPoint control1{Flushed(ControlOf(plant, y1)),
+                                    Flushed(ControlRateOf(plant, dy1))};
         // Past tfinite the criterion is complete: an overflow only ends the trajectory.
         if (!IsFinite(y1) || !IsFinite(dy1) || !std::isfinite(control1.u) ||
             !std::isfinite(control1.du))
