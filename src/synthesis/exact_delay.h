@@ -9,12 +9,16 @@
 namespace modal {
 
 // The exact dead-time check of one stability degree: the plant and controller of the
-// model, with the gains the model computes, but with the dead time exactly `part` and
-// integrated in double precision by RK4 (see exact_integrate.h).
+// model, with the gains the model computes, but delayed by exactly `part` (the model's
+// delay line gives (factor - 2) dt) and integrated in double precision by RK4, within
+// about 1e-7 of the converged values (see exact_step.h).
 struct ExactRun {
-    bool completed = false;  // false: abandoned (error integral above 10, or overflow)
-    double e = 0;            // x1 times the integral of |1 - x| over [0, tfinite]
-    double uMax = 0;         // the largest |u(t)| over [0, tfinite]
+    // false: abandoned, as the model abandons a run, when the integral of |1 - x| passes
+    // 10 before tfinite; also when the state overflows (never an infinite or NaN result).
+    bool completed = false;
+    double e = 0;     // x1 times the integral of |1 - x| over [0, tfinite]
+    double uMax = 0;  // the largest |u(t)| over [0, tfinite], between steps included: Ke
+                      // at t = 0, then the ends and turning points of each step's cubic
 };
 
 // Runs the check for `alfa` with the plant of `params` (Ku, a1, a2, part, tfinite, x1),
@@ -31,15 +35,19 @@ struct ExactSample {
     double u = 0;  // the controller output at that time (before the dead time)
 };
 
-// The same run as RunExactDelay, continued to the latest of `times` if that is beyond
-// tfinite, with x and u at each of `times` (in their order) from the dense output of the
-// step that holds it. Before t = 0 the plant rests without control (x = u = 0). A run
-// abandoned at an integration step is known up to that step's start; the later times,
-// and times that are not numbers, are not reached. Throws what RunExactDelay throws.
+// The run and one sample per requested time, in the order of the times.
 struct ExactTrajectory {
     ExactRun run;
     std::vector<ExactSample> samples;
 };
+
+// The same run as RunExactDelay (the same e and uMax, to the bit), continued to the
+// latest of `times` if that is beyond tfinite, with x and u at each of `times` from the
+// cubic dense output of the step that holds it (as accurate as the steps). Before t = 0
+// the plant rests without control (x = u = 0); up to part it rests with u = Ke. A run
+// abandoned in a step is known up to that step's start, one that overflows past
+// tfinite up to the step before; later times, and times that are not numbers, are not
+// reached. Throws what RunExactDelay throws.
 ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
                                   std::span<const float> times,
                                   const std::atomic<bool>* interrupt = nullptr);
