@@ -1,5 +1,11 @@
-// Speed of the model: integration steps per second of one run, and a whole scan.
+// Speed of the model: integration steps per second of one run, a whole scan, and a long
+// scan on one and on several threads.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "model/delay_line.h"
 #include "model/extended.h"
@@ -60,6 +66,36 @@ void BM_ExampleScan(benchmark::State& benchState) {
     for (auto _ : benchState) ScanStabilityDegrees(state, {MODAL_EXAMPLE_PARAMS, '.'}, host);
 }
 BENCHMARK(BM_ExampleScan)->Unit(benchmark::kMillisecond);
+
+// A long scan: the shipped example's plant over 200 stable degrees (0.4 to 1.9) of 100 000
+// steps each, on 1, 2 and every core's threads. Wall-clock time, since the runs are made on
+// the pool's threads; compare the rows for the speed-up.
+void BM_LongScan(benchmark::State& benchState) {
+    const std::filesystem::path params =
+        std::filesystem::temp_directory_path() / "modal-bench-long-scan.txt";
+    std::ofstream(params) << "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n"
+                             "[L1P]\na2=1\na1=3\n"
+                             "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.0075\n"
+                             "[Model]\nfactor=20\ntfinite=2500\n";
+    const int jobs = static_cast<int>(benchState.range(0));
+    ModelState state;
+    NullHost host;
+    std::int64_t degrees = 0;
+    for (auto _ : benchState) {
+        ScanStabilityDegrees(state, {params, '.'}, host, {jobs});
+        degrees += 200;
+    }
+    std::filesystem::remove(params);
+    benchState.counters["jobs"] = jobs;
+    benchState.counters["degrees_per_second"] =
+        benchmark::Counter(static_cast<double>(degrees), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LongScan)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

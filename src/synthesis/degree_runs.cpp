@@ -22,7 +22,7 @@ DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool
     // single line cannot run and says so.
     for (int i = 0; i < wanted; ++i) {
         try {
-            workers_.push_back({state, std::make_unique<TQ>(state.factor)});
+            workers_.push_back(std::make_unique<Worker>(state));
         } catch (const std::bad_alloc&) {
             if (workers_.empty()) throw;
             break;
@@ -58,9 +58,9 @@ std::optional<float> DegreeRuns::nextDegree() {
 }
 
 DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
-    Worker& own = workers_[static_cast<std::size_t>(worker)];
+    Worker& own = *workers_[static_cast<std::size_t>(worker)];
     DegreeRun degree{alfa, false, {}};
-    degree.completed = SimulateRun(own.state, *own.delayLine, alfa, degree.result, &cancel);
+    degree.completed = SimulateRun(own.state, own.delayLine, alfa, degree.result, &cancel);
     return degree;
 }
 

@@ -39,9 +39,13 @@ class DegreeRuns {
     int threads() const { return runs_->threads(); }
 
   private:
-    struct Worker {
+    // A worker writes its delay line's head at every step: each worker on cache lines of
+    // its own, or the workers would slow each other down by sharing one.
+    struct alignas(64) Worker {
+        explicit Worker(const ModelState& parameters)
+            : state(parameters), delayLine(parameters.factor) {}
         ModelState state;
-        std::unique_ptr<TQ> delayLine;
+        TQ delayLine;
     };
 
     std::optional<float> nextDegree();
@@ -51,7 +55,7 @@ class DegreeRuns {
     const float alfa2_;
     const float alfastep_;
     std::optional<float> walked_;  // the producer's own alfa, ahead of the scan's
-    std::vector<Worker> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above
 };
 
