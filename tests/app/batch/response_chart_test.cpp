@@ -1,0 +1,142 @@
+// The step response's chart, in process: what it is built of, what ShowResponse puts into it,
+// and that its thinned curves draw what all the rows draw.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/chart/response_chart.h"
+#include "model/response.h"
+
+namespace modal {
+namespace {
+
+// The chart's widgets need an application object; the offscreen platform needs no display.
+// It ends with the tests, before the program's static objects, which Qt's still use.
+class QtApplication : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { application_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[20] = "response_chart_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+
+// GoogleTest owns the environment.
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+// A response of `steps` rows of dt = 0.001: x rises towards 1 with a fast ripple, u decays
+// from 3 with one narrow spike, so that a pixel column holds many rows of differing values.
+Response rippledResponse(int steps) {
+    Response response;
+    response.rows.push_back({0, 0, 0});
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i * 0.001);
+        const float x = static_cast<float>(1 - std::exp(-t) + 0.05 * std::sin(900.0 * t));
+        const float u = static_cast<float>(3 * std::exp(-2.0 * t) + (i == steps / 3 ? 5 : 0));
+        response.rows.push_back({t, x, u});
+    }
+    response.completed = true;
+    return response;
+}
+
+class ShownResponseChart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        parts_ = BuildResponseChart(&window_);
+        window_.resize(742, 337);
+        parts_.view->setGeometry(0, 0, 742, 337);
+        window_.show();
+        QApplication::processEvents();
+    }
+
+    QWidget window_;
+    ResponseChartParts parts_;
+};
+
+TEST_F(ShownResponseChart, HoldsTwoNamedCurvesOnTheirOwnAxes) {
+    EXPECT_EQ(parts_.view->objectName(), "ResponseChart");
+    EXPECT_EQ(parts_.x->objectName(), "ResponseX");
+    EXPECT_EQ(parts_.u->objectName(), "ResponseU");
+    EXPECT_EQ(parts_.x->color(), QColor(0, 0, 255));
+    EXPECT_EQ(parts_.u->color(), QColor(0, 128, 0));
+    EXPECT_EQ(parts_.time->titleText(), QString::fromUtf8("t, сек"));
+    EXPECT_EQ(parts_.left->titleText(), "x(t)");
+    EXPECT_EQ(parts_.right->titleText(), "u(t)");
+    EXPECT_EQ(parts_.left->titleBrush().color(), parts_.x->color());
+    EXPECT_EQ(parts_.right->titleBrush().color(), parts_.u->color());
+    EXPECT_TRUE(parts_.x->attachedAxes().contains(parts_.left));
+    EXPECT_TRUE(parts_.u->attachedAxes().contains(parts_.right));
+    EXPECT_EQ(parts_.chart->axes(Qt::Horizontal), QList<QAbstractAxis*>{parts_.time});
+}
+
+TEST_F(ShownResponseChart, ShowsTheRunsSpanAndValuesUnderItsTitle) {
+    const Response response = rippledResponse(100'000);
+    ShowResponse(parts_, response, 1.6f, ResponseChartColumns(parts_));
+    QApplication::processEvents();
+    EXPECT_EQ(parts_.chart->title(), QString::fromUtf8("Переходный процесс при alfa=1.600"));
+    EXPECT_EQ(parts_.time->min(), 0);
+    EXPECT_EQ(parts_.time->max(), response.rows.back().t);
+    const auto [xLow, xHigh] =
+        std::minmax_element(response.rows.begin(), response.rows.end(),
+                            [](const ResponseRow& a, const ResponseRow& b) { return a.x < b.x; });
+    EXPECT_LE(parts_.left->min(), xLow->x);
+    EXPECT_GE(parts_.left->max(), xHigh->x);
+    EXPECT_GE(parts_.right->max(), 5) << "the spike is on the chart";
+    // A few points per pixel column, the spike among them.
+    const PixelColumns columns = ResponseChartColumns(parts_);
+    ASSERT_GT(columns.count, 300);
+    EXPECT_LE(parts_.u->count(), 4 * columns.count);
+    const QList<QPointF> u = parts_.u->points();
+    EXPECT_TRUE(std::any_of(u.begin(), u.end(), [](const QPointF& p) { return p.y() >= 5; }));
+}
+
+// Drawn without antialiasing: with it, many segments overlaid in one pixel column draw
+// darker than the four that stand for them.
+TEST_F(ShownResponseChart, ThinnedCurvesDrawWhatAllTheRowsDraw) {
+    const Response response = rippledResponse(100'000);
+    parts_.view->setRenderHint(QPainter::Antialiasing, false);
+    ShowResponse(parts_, response, 1.6f, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(parts_.x->count(), static_cast<int>(response.rows.size()));
+    const QImage whole = parts_.view->grab().toImage();
+
+    ShowResponse(parts_, response, 1.6f, ResponseChartColumns(parts_));
+    QApplication::processEvents();
+    ASSERT_LT(parts_.x->count(), 4 * 742);
+    const QImage thinned = parts_.view->grab().toImage();
+
+    ASSERT_EQ(whole.size(), thinned.size());
+    int differing = 0, curvePixels = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (whole.pixel(x, y) != thinned.pixel(x, y)) ++differing;
+            const QColor colour = whole.pixelColor(x, y);
+            if (colour == parts_.x->color() || colour == parts_.u->color()) ++curvePixels;
+        }
+    }
+    EXPECT_GT(curvePixels, 5000);
+    // A steep stretch drawn as one segment across a column steps through its pixel rows a
+    // pixel aside from the many short ones now and then, and rounding puts a point on a
+    // pixel's edge into the pixel beside: a few pixels in a thousand. Columns off the
+    // device's pixels would differ in one pixel of ten.
+    EXPECT_LT(differing * 200, curvePixels) << differing << " of " << curvePixels;
+}
+
+}  // namespace
+}  // namespace modal
