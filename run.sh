@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds, and opens the window with the shipped
-# example parameter file; without a display it runs the batch scan of that file instead.
+# Sets up a fresh Debian 12 machine, builds the program alone (no tests, no benchmarks),
+# and opens the window with the parameter file beside it (the shipped example until you edit
+# it); without a display it runs the batch scan of that file instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 modal_install_packages
-modal_build "$MODAL_BUILD"
+modal_build_program "$MODAL_BUILD"
 program="$MODAL_BUILD/src/app/modal-synthesis"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -9,6 +9,11 @@ modal_install_packages
 modal_ensure_comma_locale
 
 modal_build "$MODAL_BUILD"
+# As root, this script already treats the machine as its own (it installs packages): the
+# package test may then install the built .deb and remove it again.
+if [ "$(id -u)" -eq 0 ]; then
+  export MODAL_PACKAGE_INSTALL_TEST=1
+fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
 
 sanitized="$MODAL_ROOT/build-sanitize"

@@ -1,6 +1,12 @@
 # A Debian package of the program: `cpack -G DEB` in the build folder. Only what the
 # install rules put in place goes in (the program, the example, the desktop entry, the
 # icon, the AppStream metainfo); the tests and benchmarks install nothing.
+#
+# CPack builds the `preinstall` target first, which would otherwise build every test and
+# benchmark; the package needs only the program (cmake --build build --target
+# modal-synthesis), and `cmake --install` never builds anything anyway.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME modal-synthesis)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "modal-synthesis maintainers")

@@ -12,6 +12,8 @@ modal_packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   xvfb xauth xclip fonts-dejavu-core
   locales
+  qt6-translations-l10n
+  dpkg-dev file
 )
 
 modal_install_packages() {
@@ -37,10 +39,22 @@ modal_ensure_comma_locale() {
   fi
 }
 
-# modal_build DIR [cmake options...]
-modal_build() {
+# modal_configure DIR [cmake options...]
+modal_configure() {
   local dir="$1"
   shift
   cmake -S "$MODAL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
-  cmake --build "$dir" -j"$(nproc)"
+}
+
+# modal_build DIR [cmake options...]: configures and builds everything, tests included.
+modal_build() {
+  modal_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
+}
+
+# modal_build_program DIR: configures and builds only the program (with the example beside
+# it), not the tests and benchmarks.
+modal_build_program() {
+  modal_configure "$1"
+  cmake --build "$1" --target modal-synthesis -j"$(nproc)"
 }
