@@ -50,4 +50,14 @@ AxisLimits NiceLimits(double low, double high) {
     return limits;
 }
 
+AxisLimits PaddedLimits(double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) return {};
+    if (low > high) std::swap(low, high);
+    const double margin = (high - low) * kAxisMargin;
+    // A span near the top of the double range would overflow with its margin; such a
+    // range has no room for one anyway.
+    if (!std::isfinite(low - margin) || !std::isfinite(high + margin)) return NiceLimits(low, high);
+    return NiceLimits(low - margin, high + margin);
+}
+
 }  // namespace modal

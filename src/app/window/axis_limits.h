@@ -15,4 +15,9 @@ struct AxisLimits {
 // as a line inside the plot. Non-finite input gives the default 0..1.
 AxisLimits NiceLimits(double low, double high);
 
+// The rounded limits that keep a margin of at least kAxisMargin of the span free on both
+// sides of [low, high], so that no curve lies on the plot's frame; as NiceLimits otherwise.
+inline constexpr double kAxisMargin = 0.03;
+AxisLimits PaddedLimits(double low, double high);
+
 }  // namespace modal

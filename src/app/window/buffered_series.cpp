@@ -25,6 +25,7 @@ void BufferedSeries::clear() {
     colours_.clear();
     pending_ = false;
     series_->clear();
+    series_->setPointsVisible(false);
 }
 
 void BufferedSeries::add(double x, double y, const QColor& colour) {
@@ -50,6 +51,9 @@ void BufferedSeries::flush() {
     if (!pending_) return;
     pending_ = false;
     series_->replace(ThinnedPoints(points_, columns_));
+    // A single point draws no line: a marker shows it.
+    const bool lonePoint = points_.size() == 1;
+    if (series_->pointsVisible() != lonePoint) series_->setPointsVisible(lonePoint);
     // A line series draws with one pen. Each segment takes the colour of its later
     // point, and the scan gives all points of a series the same colour, so the pen
     // takes the colour of the last point.

@@ -15,7 +15,7 @@ namespace modal {
 // the points of a long scan one by one would take quadratic time; replace() with the
 // whole list at a limited rate does not. The chart gets only the points its pixel columns
 // can show (ThinnedPositions), so that a scan of a million degrees draws as fast as one of
-// a thousand and looks the same.
+// a thousand and looks the same. A series of one point shows it as a marker.
 class BufferedSeries {
   public:
     explicit BufferedSeries(QLineSeries* series);

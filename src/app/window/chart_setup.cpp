@@ -16,9 +16,14 @@ namespace {
 const std::array<QColor, 4> kSeriesColours = {QColor(255, 0, 0), QColor(0, 128, 0),
                                               QColor(255, 255, 0), QColor(0, 0, 255)};
 
-QValueAxis* makeAxis(QChart* chart, const char* title, Qt::Alignment alignment) {
+constexpr qreal kLonePointMarkerSize = 7;
+
+QValueAxis* makeAxis(QChart* chart, const char* title, const QColor& titleColour,
+                     Qt::Alignment alignment) {
     auto* axis = new QValueAxis(chart);
     axis->setTitleText(QString::fromUtf8(title));
+    // The title says which curves the axis measures: it takes their colour.
+    axis->setTitleBrush(titleColour);
     // Values range from tiny step sizes to e near 1e13: the shortest exact form reads best.
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setRange(0, 1);
@@ -39,9 +44,13 @@ ChartParts BuildChart(QWidget* parent) {
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
 
-    parts.bottom = makeAxis(chart, kBottomAxisTitle, Qt::AlignBottom);
-    parts.left = makeAxis(chart, kLeftAxisTitle, Qt::AlignLeft);
-    parts.right = makeAxis(chart, kRightAxisTitle, Qt::AlignRight);
+    parts.bottom = makeAxis(chart, kBottomAxisTitle, Qt::black, Qt::AlignBottom);
+    parts.left = makeAxis(chart, kLeftAxisTitle, kErrorCurveColour, Qt::AlignLeft);
+    parts.right = makeAxis(chart, kRightAxisTitle, kControlCurveColour, Qt::AlignRight);
+    // The two vertical axes rarely share their ticks: two grids would interleave. The
+    // left axis draws the only one.
+    parts.right->setGridLineVisible(false);
+    parts.right->setMinorGridLineVisible(false);
 
     for (std::size_t i = 0; i < parts.series.size(); ++i) {
         auto* series = new QLineSeries(chart);
@@ -50,6 +59,7 @@ ChartParts BuildChart(QWidget* parent) {
         series->setName(name);
         series->setColor(kSeriesColours[i]);
         series->setPointsVisible(false);
+        series->setMarkerSize(kLonePointMarkerSize);
         series->setPointLabelsVisible(false);
         chart->addSeries(series);
         series->attachAxis(parts.bottom);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <array>
 
 class QChart;
@@ -9,6 +10,11 @@ class QValueAxis;
 class QWidget;
 
 namespace modal {
+
+// The colours the scan gives its curves (the e curve on the left axis, the peak control
+// level on the right one), which the axis titles take too.
+inline const QColor kErrorCurveColour(0, 0, 255);
+inline const QColor kControlCurveColour(0, 128, 0);
 
 // The chart control with its four line series and three axes.
 struct ChartParts {
@@ -20,10 +26,10 @@ struct ChartParts {
     QValueAxis* right = nullptr;
 };
 
-// Builds the chart of e(alfa) and the control level: title, axis titles, no legend,
-// white background, four empty line series without point markers or labels (Series2
-// and Series3 on the right axis). The view is named "Chart1", the series "Series1"..
-// "Series4"; everything is owned by `parent`.
+// Builds the chart of e(alfa) and the control level: title, axis titles coloured like
+// their curves, no legend, one grid (the left axis's), white background, four empty line
+// series without point markers or labels (Series2 and Series3 on the right axis). The view is named
+// "Chart1", the series "Series1".. "Series4"; everything is owned by `parent`.
 ChartParts BuildChart(QWidget* parent);
 
 }  // namespace modal

@@ -34,18 +34,30 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bott
       left_(left),
       right_(right) {
     // The shown points depend on the plot area's width and the x range; either changes
-    // outside flush() too (a resized window, a layout that makes room for longer labels).
+    // outside flush() too (a resized window, a layout that makes room for longer labels,
+    // a zoom).
     const auto refit = [this] {
-        if (!flushing_) flush();
+        if (!settingRanges_) flush();
     };
-    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, refit);
+    const auto zoom = [this] {
+        if (!settingRanges_) holdAxes();
+    };
+    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, [zoom, refit] {
+        zoom();
+        refit();
+    });
+    refits_[1] = QObject::connect(left, &QValueAxis::rangeChanged, left, zoom);
+    refits_[2] = QObject::connect(right, &QValueAxis::rangeChanged, right, zoom);
     if (QChart* chart = series[0]->chart()) {
-        refits_[1] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
+        refits_[3] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
+        markers_ = new ChartMarkerLayer(chart, series[0], series[2]);
     }
 }
 
 ScanChart::~ScanChart() {
     for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
+    // The chart may go first (it owns the layer) or last.
+    delete markers_.data();
 }
 
 void ScanChart::clear() {
@@ -53,6 +65,27 @@ void ScanChart::clear() {
     bottom_.reset();
     left_.reset();
     right_.reset();
+    if (markers_) markers_->clearMarkers();
+}
+
+void ScanChart::setSummary(const ScanSummary& summary) {
+    if (markers_) markers_->setMarkers(SummaryMarkers(summary));
+}
+
+void ScanChart::showAll() {
+    {
+        const QScopedValueRollback<bool> ours(settingRanges_, true);
+        bottom_.restore();
+        left_.restore();
+        right_.restore();
+    }
+    flush();
+}
+
+void ScanChart::holdAxes() {
+    bottom_.hold();
+    left_.hold();
+    right_.hold();
 }
 
 void ScanChart::addPoint(SeriesPosition position, double x, double y, Rgb colour) {
@@ -62,7 +95,7 @@ void ScanChart::addPoint(SeriesPosition position, double x, double y, Rgb colour
 }
 
 void ScanChart::flush() {
-    const QScopedValueRollback<bool> inFlush(flushing_, true);
+    const QScopedValueRollback<bool> ours(settingRanges_, true);
     bottom_.apply();
     left_.apply();
     right_.apply();

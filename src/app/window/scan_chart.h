@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPointer>
 #include <array>
 
 #include "app/chart/column_thinning.h"
 #include "app/window/buffered_series.h"
+#include "app/window/chart_markers.h"
 #include "app/window/following_axis.h"
 #include "synthesis/command_host.h"
 
@@ -17,7 +19,9 @@ namespace modal {
 // bottom and left axes, the control level and its limit on the bottom and right axes.
 // Points collect here and reach the chart at flush(), thinned to the pixel columns of the
 // plot area; a new width of the plot area or a new range of the bottom axis thins them
-// afresh.
+// afresh. A range set from outside (the view's rubber band zooming in) holds the axes:
+// new points no longer widen them until showAll(). Over the curves lie the degree
+// markers of the last completed scan and the label of the u0 line (ChartMarkerLayer).
 class ScanChart {
   public:
     ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bottom, QValueAxis* left,
@@ -27,6 +31,7 @@ class ScanChart {
     ScanChart(const ScanChart&) = delete;
     ScanChart& operator=(const ScanChart&) = delete;
 
+    // Removes the points and the markers and releases a zoom.
     void clear();
     void addPoint(SeriesPosition position, double x, double y, Rgb colour);
     // Shows the points added since the last flush and widens the axes they leave.
@@ -35,18 +40,29 @@ class ScanChart {
     // a count of 0 while the chart has no plot area yet.
     PixelColumns columns() const;
 
+    // Marks the degrees a completed scan found.
+    void setSummary(const ScanSummary& summary);
+    // Shows the whole of the data again after a zoom.
+    void showAll();
+    // A zoomed view holds the axes.
+    bool zoomed() const { return bottom_.held(); }
+    // Null when the series belonged to no chart at construction.
+    const ChartMarkerLayer* markers() const { return markers_; }
+
     const BufferedSeries& series(SeriesPosition position) const;
 
   private:
     BufferedSeries& buffer(SeriesPosition position);
     FollowingAxis& verticalAxis(SeriesPosition position);
+    void holdAxes();
 
     std::array<BufferedSeries, 3> series_;
     FollowingAxis bottom_;
     FollowingAxis left_;
     FollowingAxis right_;
-    bool flushing_ = false;
-    std::array<QMetaObject::Connection, 2> refits_;
+    bool settingRanges_ = false;  // in flush() or showAll(): a range change is our own
+    std::array<QMetaObject::Connection, 4> refits_;
+    QPointer<ChartMarkerLayer> markers_;
 };
 
 }  // namespace modal

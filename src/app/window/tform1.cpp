@@ -10,11 +10,13 @@
 #include <QPushButton>
 
 #include "app/window/app_icon.h"
+#include "app/window/chart_tools.h"
 #include "app/window/chart_setup.h"
 #include "app/window/clipboard_target.h"
 #include "app/window/presenter.h"
 #include "app/window/scan_chart.h"
 #include "app/window/window_host.h"
+#include "app/window/window_layout.h"
 #include "app/window/window_texts.h"
 #include "params/decimal_separator.h"
 
@@ -24,16 +26,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The layout, in device-independent pixels. The chart is docked to the top and the
-// log to the bottom, both across the full width; the row of buttons keeps its place
-// from the top-left corner.
-constexpr QSize kClientSize(742, 607);
+// Where the window opens; its layout is LayOutWindow's.
 constexpr QPoint kWindowPosition(283, 304);
-constexpr int kChartHeight = 337;
-constexpr int kMemoHeight = 223;
-constexpr QRect kButton1Geometry(8, 344, 137, 25);
-constexpr QRect kButton2Geometry(152, 344, 145, 25);
-constexpr QRect kEdit1Geometry(304, 344, 121, 21);
 
 }  // namespace
 
@@ -106,17 +100,24 @@ void TForm1::buildControls() {
                                              chart.left, chart.right);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_, *presenter_);
 
-    resize(kClientSize);
+    chartTools_ = std::make_unique<ChartTools>(
+        *this, *scanChart_,
+        ChartToolsHooks{[this](const std::function<void()>& body) { runHandler(body); },
+                        [this] { return parameterSource(); }});
+
+    setMinimumSize(kMinimumClientSize);
+    resize(kDefaultClientSize);
     move(kWindowPosition);
     placeControls();
 }
 
 void TForm1::placeControls() {
-    Chart1->setGeometry(0, 0, width(), kChartHeight);
-    Memo1->setGeometry(0, height() - kMemoHeight, width(), kMemoHeight);
-    Button1->setGeometry(kButton1Geometry);
-    Button2->setGeometry(kButton2Geometry);
-    Edit1->setGeometry(kEdit1Geometry);
+    const WindowLayout layout = LayOutWindow(size());
+    Chart1->setGeometry(layout.chart);
+    Memo1->setGeometry(layout.memo);
+    Button1->setGeometry(layout.button1);
+    Button2->setGeometry(layout.button2);
+    Edit1->setGeometry(layout.edit1);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace modal {
 
+class ChartTools;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
@@ -70,6 +71,8 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     const ModelState& modelState() const { return model_; }
     const ScanChart& scanChart() const { return *scanChart_; }
+    // The chart's markers, read-out, zoom, response window and file items.
+    ChartTools& chartTools() const { return *chartTools_; }
 
   signals:
     // A scan ran to its summary (not after an error or a stop).
@@ -100,6 +103,7 @@ class TForm1 : public QWidget {
     std::unique_ptr<ClipboardTarget> clipboard_;
     std::unique_ptr<ScanChart> scanChart_;
     std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     bool scanRunning_ = false;
     bool closeRequested_ = false;  // a close that came in during a scan
 };

@@ -53,11 +53,13 @@ class WindowCopiesTest : public QObject {
 
     void copiesHaveTheExactSize_data() {
         QTest::addColumn<QSize>("windowSize");
-        QTest::newRow("the layout's size") << QSize(742, 607);
-        QTest::newRow("resized") << QSize(915, 700);
+        QTest::addColumn<int>("chartHeight");
+        QTest::newRow("the layout's size") << QSize(742, 607) << 337;
+        QTest::newRow("resized") << QSize(915, 700) << 430;
     }
     void copiesHaveTheExactSize() {
         QFETCH(QSize, windowSize);
+        QFETCH(int, chartHeight);
         TestWindow made = MakeWindow(MissingParameterFile());
         TForm1& window = *made.window;
         window.show();
@@ -71,7 +73,7 @@ class WindowCopiesTest : public QObject {
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
         const QImage& chart = made.clipboard->images[0];
         const QImage& client = made.clipboard->images[1];
-        QCOMPARE(chart.size(), QSize(windowSize.width(), 337));
+        QCOMPARE(chart.size(), QSize(windowSize.width(), chartHeight));
         QCOMPARE(client.size(), windowSize);
         QVERIFY(HasInk(chart));
         // The chart fills the top of the window's picture.

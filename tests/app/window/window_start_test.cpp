@@ -64,8 +64,9 @@ class WindowStartTest : public QObject {
         QCOMPARE(window.windowTitle(), QString::fromUtf8("Модальный метод ситеза"));
         QCOMPARE(window.Button1->text(), QString::fromUtf8("Построить график"));
         QCOMPARE(window.Button2->text(), QString::fromUtf8("Рассчитать параметры"));
+        // The copies come first, in their order; the chart's other items follow.
         const QList<QAction*> items = window.PopupMenu1->actions();
-        QCOMPARE(items.size(), 2);
+        QVERIFY(items.size() > 2);
         QCOMPARE(items[0], window.N1);
         QCOMPARE(items[1], window.N2);
         QCOMPARE(window.N1->text(), QString::fromUtf8("Скопировать график в буфер"));
@@ -129,26 +130,52 @@ class WindowStartTest : public QObject {
         QCOMPARE(window.Edit1->geometry(), QRect(304, 344, 121, 21));
     }
 
-    void resizingWidensChartAndLogAndKeepsHeights_data() {
+    // The chart takes the extra height (or gives it up); the row of buttons stays 7 pixels
+    // under it and the log keeps its 223 at the bottom. Below the minimum size the window
+    // does not go.
+    void resizingGivesTheHeightToTheChart_data() {
+        QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wider") << QSize(1000, 607);
-        QTest::newRow("taller") << QSize(742, 800);
-        QTest::newRow("narrower and shorter") << QSize(600, 580);
-        QTest::newRow("larger") << QSize(1200, 900);
+        QTest::addColumn<int>("chartHeight");
+        QTest::newRow("wider") << QSize(1000, 607) << QSize(1000, 607) << 337;
+        QTest::newRow("taller") << QSize(742, 800) << QSize(742, 800) << 530;
+        QTest::newRow("narrower and shorter") << QSize(600, 580) << QSize(600, 580) << 310;
+        QTest::newRow("larger") << QSize(1200, 900) << QSize(1200, 900) << 630;
+        QTest::newRow("where the buttons used to slide under the log")
+            << QSize(742, 550) << QSize(742, 550) << 280;
+        QTest::newRow("the minimum") << QSize(440, 500) << QSize(440, 500) << 230;
+        QTest::newRow("below the minimum") << QSize(200, 150) << QSize(440, 500) << 230;
     }
-    void resizingWidensChartAndLogAndKeepsHeights() {
+    void resizingGivesTheHeightToTheChart() {
+        QFETCH(QSize, asked);
         QFETCH(QSize, size);
+        QFETCH(int, chartHeight);
         TestWindow made = MakeWindow(MissingParameterFile());
         TForm1& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.resize(size);
+        window.resize(asked);
         QTRY_COMPARE(window.size(), size);
-        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, size.width(), 337));
+        QCOMPARE(window.minimumSize(), QSize(440, 500));
+        const int row = chartHeight + 7;
+        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, size.width(), chartHeight));
         QCOMPARE(window.Memo1->geometry(), QRect(0, size.height() - 223, size.width(), 223));
-        QCOMPARE(window.Button1->geometry(), QRect(8, 344, 137, 25));
-        QCOMPARE(window.Button2->geometry(), QRect(152, 344, 145, 25));
-        QCOMPARE(window.Edit1->geometry(), QRect(304, 344, 121, 21));
+        QCOMPARE(window.Button1->geometry(), QRect(8, row, 137, 25));
+        QCOMPARE(window.Button2->geometry(), QRect(152, row, 145, 25));
+        QCOMPARE(window.Edit1->geometry(), QRect(304, row, 121, 21));
+        // Nothing overlaps and everything lies inside the window.
+        const QList<QWidget*> controls = {window.Chart1, window.Button1, window.Button2,
+                                          window.Edit1, window.Memo1};
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QVERIFY(window.rect().contains(controls[i]->geometry()));
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + " " + controls[j]->objectName()));
+            }
+        }
+        // The chart still has room to plot.
+        QTRY_VERIFY2(window.Chart1->chart()->plotArea().height() > 90,
+                     qPrintable(QString::number(window.Chart1->chart()->plotArea().height())));
     }
 
     void tabOrderFollowsTheLayout() {

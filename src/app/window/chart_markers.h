@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFont>
+#include <QGraphicsObject>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "synthesis/scan.h"
+
+class QChart;
+class QLineSeries;
+
+namespace modal {
+
+// A stability degree marked on the scan chart with a vertical line across the plot area.
+struct DegreeMarker {
+    double alfa = 0;
+    QString label;
+    bool strong = false;  // the optimum: a heavier line
+};
+
+// The markers of a scan's summary: alfaопт strong and labelled with its value, alfa* and
+// alfa** thin; degrees that coincide share one line ("alfaопт=alfa**=1.600"). The optimum
+// comes first.
+std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary);
+
+// What the scan chart draws over its curves: the degree markers and the label "u0" at the
+// right end of the control limit's line. Positions follow the axes and the plot area, so
+// zooming and resizing keep them on their degrees; a marker outside the shown range is not
+// drawn. A child item of the chart, deleted with it.
+class ChartMarkerLayer : public QGraphicsObject {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* kLimitLabel = "u0";
+
+    // `axisSeries` gives the axes that map a degree to the chart; `limit` is the u0 line.
+    ChartMarkerLayer(QChart* chart, QLineSeries* axisSeries, QLineSeries* limit);
+
+    void setMarkers(std::vector<DegreeMarker> markers);
+    void clearMarkers() { setMarkers({}); }
+    const std::vector<DegreeMarker>& markers() const { return markers_; }
+
+    // A marker as drawn now, in the chart's coordinates.
+    struct Placed {
+        QLineF line;
+        QRectF labelRect;
+        QString label;
+        bool strong = false;
+    };
+    // The markers inside the shown range, in the order of markers().
+    std::vector<Placed> placedMarkers() const;
+    // Where the "u0" label is drawn; nothing while the limit line has no point in view.
+    std::optional<QRectF> limitLabelRect() const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+  private:
+    void relayout();
+    QFont labelFont(bool strong) const;
+
+    QChart* chart_;
+    QLineSeries* axisSeries_;
+    QLineSeries* limit_;
+    std::vector<DegreeMarker> markers_;
+    QFont font_;
+};
+
+}  // namespace modal

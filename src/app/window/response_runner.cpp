@@ -1,0 +1,58 @@
+#include "app/window/response_runner.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+#include "synthesis/error_text.h"
+
+namespace modal {
+
+ResponseRunner::ResponseRunner(Computation computation, QObject* parent)
+    : QObject(parent), computation_(std::move(computation)) {}
+
+ResponseRunner::~ResponseRunner() {
+    for (const Running& job : jobs_) job.stop->store(true);
+    for (const Running& job : jobs_) job.watcher->waitForFinished();
+}
+
+void ResponseRunner::start(float alfa) {
+    for (const Running& job : jobs_) job.stop->store(true);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto* watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { deliver(watcher); });
+    jobs_.append({stop, watcher});
+    watcher->setFuture(QtConcurrent::run([job = computation_(alfa), stop, alfa] {
+        Outcome outcome;
+        outcome.alfa = alfa;
+        // Nothing may leave a worker thread's task: the failure goes to the window as text.
+        try {
+            outcome.response = job(*stop);
+        } catch (const std::exception& error) {
+            outcome.error = QString::fromStdString(FailureMessage(error));
+        }
+        return outcome;
+    }));
+}
+
+bool ResponseRunner::busy() const {
+    return !jobs_.isEmpty();
+}
+
+void ResponseRunner::waitForOutcome() {
+    if (jobs_.isEmpty()) return;
+    QFutureWatcher<Outcome>* newest = jobs_.back().watcher;
+    newest->waitForFinished();
+    deliver(newest);
+}
+
+void ResponseRunner::deliver(QFutureWatcher<Outcome>* watcher) {
+    const auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                                 [watcher](const Running& job) { return job.watcher == watcher; });
+    if (it == jobs_.end()) return;  // delivered already
+    const bool newest = it == jobs_.end() - 1;
+    jobs_.erase(it);
+    watcher->deleteLater();
+    if (newest) emit finished(watcher->result());
+}
+
+}  // namespace modal
