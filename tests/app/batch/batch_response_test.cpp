@@ -1,22 +1,29 @@
 // The --response command: its log, its CSV of the trajectory, its plot and its refusals.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/batch_command_line.h"
 #include "app/export/response_csv.h"
 #include "batch_fixture.h"
 #include "log/log_sink.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
+#include "support/address_space_limit.h"
 
 namespace {
 
@@ -29,6 +36,14 @@ using modal::testing::ProcessOutcome;
 std::string readText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> folderEntries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 std::uint32_t bits(float value) {
@@ -193,6 +208,69 @@ TEST_F(BatchCommandLine, ResponseWithAlfaIsAUsageError) {
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.out, "");
 }
+
+// 9.2 million steps to tfinite, then 330 MB of CSV: a second of work, so that a signal sent
+// when the gains are logged finds it running.
+TEST_F(BatchCommandLine, ResponseEndedBySignalWritesNoExport) {
+    writeParams("long.txt",
+                "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                "[Model]\nfactor=166666\ntfinite=30\n");
+    modal::testing::RunningProcess child(
+        MODAL_EXECUTABLE,
+        {"--batch", "--params", "long.txt", "--response", "1", "--csv", "response.csv"}, dir_);
+    ASSERT_TRUE(child.waitForOutput("Для степени устойчивости", std::chrono::seconds(10)));
+    child.sendSignal(SIGTERM);
+    std::chrono::steady_clock::duration sinceSignal{};
+    const ProcessOutcome outcome = child.finish(std::chrono::seconds(10), sinceSignal);
+    EXPECT_EQ(outcome.signal, SIGTERM) << "exit status " << outcome.exitStatus;
+    EXPECT_EQ(outcome.err, "Расчет прерван\n");
+    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+struct MemoryCase {
+    const char* name;
+    std::size_t headroom;  // address space left to the command
+    friend void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ResponseMemory : public BatchCommandLine, public ::testing::WithParamInterface<MemoryCase> {};
+
+// The example's plant at 166666 steps per dead time: 9.2 million steps to tfinite, 110 MB
+// of rows and some 330 MB of CSV. Run in process, under a limit of the address space.
+TEST_P(ResponseMemory, RunningOutNamesTheFailureAndWritesNothing) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address limit";
+    modal::CommandLine options;
+    options.batch = true;
+    options.params = writeParams("p.txt",
+                                 "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                                 "[Model]\nfactor=166666\ntfinite=30\n");
+    options.response = "1";
+    options.csv = dir_ / "response.csv";
+    std::ostringstream out, err;
+    int status = -1;
+    {
+        const modal::testing::AddressSpaceLimit limit(GetParam().headroom);
+        ASSERT_TRUE(limit.active());
+        status = modal::RunBatch(options, {}, out, err);
+    }
+    EXPECT_EQ(status, modal::kExitFailure);
+    EXPECT_EQ(err.str(), "Недостаточно памяти для расчета.\n");
+    EXPECT_NE(out.str().find("Для степени устойчивости alfa=1.00000"), std::string::npos)
+        << out.str();
+    // No export, no temporary file.
+    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"p.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResponseMemory,
+                         ::testing::Values(MemoryCase{"ForTheRows", 64 << 20},
+                                           MemoryCase{"ForTheCsv", 300 << 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef MODAL_HAVE_WINDOW
 
