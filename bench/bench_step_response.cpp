@@ -9,6 +9,7 @@
 
 #include "model/delay_line.h"
 #include "model/extended.h"
+#include "model/response.h"
 #include "model/step_response.h"
 #include "synthesis/scan.h"
 
@@ -48,6 +49,21 @@ void BM_StepResponseRun(benchmark::State& benchState) {
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StepResponseRun);
+
+// The same run keeping its trajectory, as --response and the response view compute it: the
+// price of the rows over the bare run above.
+void BM_StepResponseTrajectory(benchmark::State& benchState) {
+    ModelState state = examplePlant(30);
+    std::int64_t steps = 0;
+    for (auto _ : benchState) {
+        const Response response = ComputeResponse(state, 1.0f);
+        steps += static_cast<std::int64_t>(response.rows.size()) - 1;
+        benchmark::DoNotOptimize(response.rows.data());
+    }
+    benchState.counters["steps_per_second"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StepResponseTrajectory);
 
 class NullHost : public CommandHost {
   public:
