@@ -1,6 +1,7 @@
 #include "app/window_command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,6 +14,16 @@ bool AsksForNoWindow(std::span<const char* const> arguments) {
     return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
         return argument == "--batch" || argument == "--help" || argument == "-h" ||
                argument == "--version";
+    });
+}
+
+bool QtMayOpenAWindow(std::span<const char* const> arguments) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
+        return argument == "-platform" || argument == "--platform";
     });
 }
 

@@ -13,6 +13,11 @@ namespace modal {
 // --version): those never hand arguments to Qt and never need a display.
 bool AsksForNoWindow(std::span<const char* const> arguments);
 
+// True when Qt could open a window at all: a display (DISPLAY, WAYLAND_DISPLAY), a platform
+// chosen by QT_QPA_PLATFORM or by a -platform argument. Without one, Qt would end the
+// program on its own; an argument the program does not know is then refused as usual.
+bool QtMayOpenAWindow(std::span<const char* const> arguments);
+
 // The parameter file the window reads, from the arguments after the program name that Qt
 // left. They must parse (the same options as the batch, less the batch's own); --params
 // must name a readable file, pipe or device. A refusal is written to `err` with the usage
