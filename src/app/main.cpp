@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     };
     // Qt's own options (-platform, -style, -geometry) are unknown here: the application
     // object takes them out of argv, and what it leaves must parse.
-    if (parsed.unknownArgument && !AsksForNoWindow(arguments)) {
+    if (parsed.unknownArgument && !AsksForNoWindow(arguments) && QtMayOpenAWindow(arguments)) {
         return RunWindowWithQtOptions(argc, argv, windowParameterFile);
     }
 #endif
