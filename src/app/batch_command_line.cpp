@@ -123,7 +123,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::string UsageLine() {
-    return "Использование: modal-synthesis [--params ФАЙЛ] | --batch [--params ФАЙЛ] "
+    return "Использование: modal-synthesis [--params ФАЙЛ] [параметры Qt] | "
+           "--batch [--params ФАЙЛ] "
            "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] --csv ФАЙЛ --plot ФАЙЛ "
            "--size ШxВ] | --help | --version";
 }
