@@ -9,7 +9,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -101,13 +100,15 @@ class OrderedRuns {
         std::exception_ptr error;
     };
 
-    // Starts as many workers as the system allows; with none it stays inline.
+    // Starts as many workers as the system allows (it may refuse a thread or the memory for
+    // one); with none it stays inline. Nothing may escape once a thread runs: a constructor
+    // that throws would leave it unjoined.
     void startThreads(int workers) {
         threads_.reserve(static_cast<std::size_t>(workers));
         for (int worker = 0; worker < workers; ++worker) {
             try {
                 threads_.emplace_back([this, worker] { work(worker); });
-            } catch (const std::system_error&) {
+            } catch (...) {
                 break;
             }
         }

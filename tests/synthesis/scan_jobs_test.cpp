@@ -15,6 +15,7 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "recording_host.h"
+#include "support/address_space_limit.h"
 #include "synthesis/scan.h"
 
 namespace modal {
@@ -79,7 +80,7 @@ std::vector<std::string> FixtureNames() {
     return names;
 }
 
-class ScanJobsIdentity : public testing::TestWithParam<std::tuple<std::string, int>> {};
+class ScanJobsIdentity : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 TEST_P(ScanJobsIdentity, MatchesTheScanOnOneThread) {
     const auto& [name, jobs] = GetParam();
@@ -98,8 +99,8 @@ TEST_P(ScanJobsIdentity, MatchesTheScanOnOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ScanJobsIdentity,
-                         testing::Combine(testing::ValuesIn(FixtureNames()),
-                                          testing::Values(2, 3, 4, 0)),
+                         ::testing::Combine(::testing::ValuesIn(FixtureNames()),
+                                            ::testing::Values(2, 3, 4, 0)),
                          [](const auto& info) {
                              const int jobs = std::get<1>(info.param);
                              return std::get<0>(info.param) + "_jobs" +
@@ -118,7 +119,7 @@ struct FaultCase {
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ScanFaultState : public testing::TestWithParam<std::tuple<FaultCase, int>> {};
+class ScanFaultState : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
 
 TEST_P(ScanFaultState, LeavesTheStateOfTheDegreeThatFaulted) {
     const auto& [c, jobs] = GetParam();
@@ -148,8 +149,8 @@ const FaultCase kFaultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanFaultState,
-                         testing::Combine(testing::ValuesIn(kFaultCases),
-                                          testing::Values(1, 2, 3, 4)),
+                         ::testing::Combine(::testing::ValuesIn(kFaultCases),
+                                            ::testing::Values(1, 2, 3, 4)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_jobs" +
                                     std::to_string(std::get<1>(info.param));
@@ -167,7 +168,7 @@ class InterruptAfterFirstDegree : public RecordingHost {
     std::atomic<bool> flag{false};
 };
 
-class ScanJobsInterrupt : public testing::TestWithParam<int> {};
+class ScanJobsInterrupt : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScanJobsInterrupt, StopsAtTheDegreeInOrder) {
     ModelState state;
@@ -181,8 +182,30 @@ TEST_P(ScanJobsInterrupt, StopsAtTheDegreeInOrder) {
     EXPECT_EQ(state.Ke, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, ScanJobsInterrupt, testing::Values(1, 2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Jobs, ScanJobsInterrupt, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return std::to_string(info.param); });
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizer = true;
+#else
+constexpr bool kSanitizer = false;
+#endif
+
+// Without the address space for a thread's stack, the scan runs on the caller's thread.
+TEST(ScanJobs, WithoutRoomForThreadsRunsOnTheCallersThread) {
+    if (kSanitizer) GTEST_SKIP() << "sanitizers cannot run under an address limit";
+    const fs::path file = fs::path(MODAL_TEST_DATA_DIR) / "many_degrees.txt";
+    const ScanOutcome one = Scan(file, 1);
+    ScanOutcome many;
+    {
+        const modal::testing::AddressSpaceLimit limit(4 << 20);
+        ASSERT_TRUE(limit.active());
+        many = Scan(file, 4);
+    }
+    EXPECT_EQ(many.failure, "");
+    EXPECT_EQ(many.journal, one.journal);
+    EXPECT_EQ(many.points, one.points);
+}
 
 }  // namespace
 }  // namespace modal
