@@ -1,14 +1,28 @@
 // The same 5,000-degree scan in the window (offscreen, shown, with its throttled chart
 // repaints) and through a host that draws nothing, as the batch front end does. The
 // window should stay within twice the batch's wall time.
+//
+// And the window's input latency while a scan of 10^7 integration steps per degree runs:
+// events posted every 10 ms from another thread, as input arrives, and the delay until
+// the window's thread handles each (the 99th percentile and the largest, in ms). It
+// should stay under 50 ms.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineSeries>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/window/presenter.h"
 #include "app/window/scan_chart.h"
@@ -24,13 +38,19 @@ constexpr const char* kParameters =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.0003\n[Model]\nfactor=20\ntfinite=30\n";
 
+// The same plant with 10^7 steps per degree (tfinite / (part / factor)): 150 degrees of
+// about half a second each on one core, far more than one measurement lasts.
+constexpr const char* kLongDegrees =
+    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.01\n[Model]\nfactor=166667\ntfinite=30\n";
+
 class ParameterFile {
   public:
-    ParameterFile() {
-        path_ = folder_.filePath("scan5000.txt");
+    explicit ParameterFile(const char* text = kParameters) {
+        path_ = folder_.filePath("scan.txt");
         QFile file(path_);
         if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path_));
-        file.write(kParameters);
+        file.write(text);
     }
     std::filesystem::path path() const { return path_.toStdString(); }
 
@@ -69,24 +89,136 @@ void BM_ScanBatch(benchmark::State& state) {
     state.counters["degrees"] = static_cast<double>(host.points() / 3);
 }
 
+// CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Runs the window's event loop until its running scan has ended and been shown.
+void WaitForScanEnd(TForm1& window) {
+    if (!window.scanRunning()) return;
+    QEventLoop loop;
+    QObject::connect(&window, &TForm1::scanRunningChanged, &loop, [&loop](bool running) {
+        if (!running) loop.quit();
+    });
+    loop.exec();
+}
+
 void BM_ScanWindow(benchmark::State& state) {
     const ParameterFile file;
     TForm1 window(file.path());
     window.setPresenter(std::make_unique<FailingPresenter>());
     window.show();
     QCoreApplication::processEvents();
+    double windowCpu = 0;
+    double wall = 0;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const double cpuBefore = ThreadCpuSeconds();
         window.Button1Click();
+        WaitForScanEnd(window);
         // The repaint of the last points belongs to the scan's cost.
         QCoreApplication::processEvents();
+        windowCpu += ThreadCpuSeconds() - cpuBefore;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     // The chart shows the points thinned to its pixel columns; the scan keeps them all.
     state.counters["degrees"] =
         static_cast<double>(window.scanChart().series(SeriesPosition::Error).points().size());
+    // The window's own thread: its CPU time per unit of the scan's wall time.
+    state.counters["window_cpu_share"] = windowCpu / wall;
+}
+
+// An event that carries the time it was due, posted from outside the window's thread.
+class ProbeEvent : public QEvent {
+  public:
+    static inline const Type kType = static_cast<Type>(QEvent::registerEventType());
+    explicit ProbeEvent(std::chrono::steady_clock::time_point due) : QEvent(kType), due(due) {}
+    std::chrono::steady_clock::time_point due;
+};
+
+// Keeps the delay of every probe it handles, in milliseconds.
+class ProbeReceiver : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        if (event->type() != ProbeEvent::kType) return QObject::event(event);
+        const auto due = static_cast<ProbeEvent*>(event)->due;
+        delaysMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due)
+                .count());
+        return true;
+    }
+    std::vector<double> delaysMs;
+};
+
+// Posts a probe every 10 ms while it lives.
+class ProbeSender {
+  public:
+    explicit ProbeSender(ProbeReceiver& receiver)
+        : thread_([this, &receiver] {
+              auto due = std::chrono::steady_clock::now();
+              while (!done_) {
+                  due += std::chrono::milliseconds(10);
+                  std::this_thread::sleep_until(due);
+                  QCoreApplication::postEvent(&receiver, new ProbeEvent(due));
+              }
+          }) {}
+    ~ProbeSender() {
+        done_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * double(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+void BM_InputLatencyDuringScan(benchmark::State& state) {
+    const ParameterFile file(kLongDegrees);
+    TForm1 window(file.path());
+    window.setPresenter(std::make_unique<FailingPresenter>());
+    window.show();
+    QCoreApplication::processEvents();
+    ProbeReceiver receiver;
+    double stopMs = 0;
+    bool ranThroughout = true;
+    for (auto _ : state) {
+        window.Button1Click();
+        {
+            const ProbeSender sender(receiver);
+            QEventLoop loop;
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ranThroughout &= window.scanRunning();
+        // Esc's way: how long until the stopped scan's end is shown.
+        const auto stopped = std::chrono::steady_clock::now();
+        window.stopScan();
+        WaitForScanEnd(window);
+        stopMs = std::max(stopMs, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - stopped)
+                                      .count());
+    }
+    state.counters["probes"] = double(receiver.delaysMs.size());
+    state.counters["p99_ms"] = Percentile(receiver.delaysMs, 0.99);
+    state.counters["max_ms"] = Percentile(receiver.delaysMs, 1.0);
+    state.counters["median_ms"] = Percentile(receiver.delaysMs, 0.5);
+    state.counters["stop_max_ms"] = stopMs;
+    state.counters["scan_ran_throughout"] = ranThroughout ? 1 : 0;
 }
 
 BENCHMARK(BM_ScanBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ScanWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_InputLatencyDuringScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "app/window/clipboard_target.h"
 #include "app/window/presenter.h"
 #include "app/window/scan_chart.h"
+#include "app/window/scan_worker.h"
 #include "app/window/window_host.h"
 #include "app/window/window_layout.h"
 #include "app/window/window_texts.h"
@@ -43,6 +44,8 @@ TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    stopScan();
+    scanWorker_->wait();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -82,6 +85,14 @@ void TForm1::buildControls() {
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PopupMenu1->addAction(QString::fromUtf8(kCopyWindowCaption));
     N2->setObjectName(QStringLiteral("N2"));
+    StopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
+    StopScanAction->setObjectName(QStringLiteral("StopScanAction"));
+    StopScanAction->setVisible(false);
+    // Esc stops the scan whichever control has the focus; the action, added to the
+    // window itself too, carries it.
+    StopScanAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    StopScanAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(StopScanAction);
 
     setTabOrder(Chart1, Button1);
     setTabOrder(Button1, Button2);
@@ -95,10 +106,12 @@ void TForm1::buildControls() {
             [this](const QPoint& position) { Chart1ContextPopup(position); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(StopScanAction, &QAction::triggered, this, [this] { stopScan(); });
 
     scanChart_ = std::make_unique<ScanChart>(std::array{Series1, Series2, Series3}, chart.bottom,
                                              chart.left, chart.right);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_, *presenter_);
+    scanWorker_ = std::make_unique<ScanWorker>();
 
     chartTools_ = std::make_unique<ChartTools>(
         *this, *scanChart_,
@@ -127,11 +140,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (scanRunning_) {
-        // The scan owns the model state and the chart until its summary is written;
-        // the close is carried out when it has ended.
-        closeRequested_ = true;
-        event->ignore();
-        return;
+        // The user should not wait for the scan: it stops at its next integration step,
+        // and the log shows where before the window closes.
+        stopScan();
+        endScan();
     }
     QWidget::closeEvent(event);
 }

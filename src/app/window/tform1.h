@@ -24,6 +24,7 @@ class ChartTools;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
+class ScanWorker;
 class WindowHost;
 
 // The main window: the chart of e(alfa) and the control level on top, the two command
@@ -50,6 +51,8 @@ class TForm1 : public QWidget {
     QLineSeries* Series4 = nullptr;   // never filled
     QAction* N1 = nullptr;            // "Скопировать график в буфер"
     QAction* N2 = nullptr;            // "Скопировать окно в буфер"
+    // "Остановить расчет" (or Esc): shown, and active, only while a scan runs.
+    QAction* StopScanAction = nullptr;
 
     // Event handlers. An exception that leaves one is shown in an error box and the
     // window goes on.
@@ -59,6 +62,9 @@ class TForm1 : public QWidget {
     void Chart1ContextPopup(const QPoint& mousePos);
     void N1Click();
     void N2Click();
+    // Stops a running scan at its next integration step; the log says where. Does
+    // nothing when no scan runs.
+    void stopScan();
 
     // Seams for tests and embedding: where boxes, clipboard images and the decimal
     // separator come from.
@@ -79,6 +85,8 @@ class TForm1 : public QWidget {
     void scanCompleted(const modal::ScanSummary& summary);
     // The typed-degree command computed the gains of `alfa`.
     void degreeTyped(float alfa);
+    // A scan started (true), or ended and everything it wrote is shown (false).
+    void scanRunningChanged(bool running);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,8 +94,10 @@ class TForm1 : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    class ScanSession;
-
+    // Turns the command buttons off, and the stop on, while a scan runs.
+    void setScanControls(bool running);
+    // Shows the end of the scan: what it wrote, then its summary, error or stop.
+    void endScan();
     void buildControls();
     void placeControls();
     ParameterSource parameterSource() const;
@@ -105,7 +115,8 @@ class TForm1 : public QWidget {
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     bool scanRunning_ = false;
-    bool closeRequested_ = false;  // a close that came in during a scan
+    // Its scan writes model_ and host_'s feed: the destructor stops it and waits for it.
+    std::unique_ptr<ScanWorker> scanWorker_;
 };
 
 // The program's one main window, null while none exists. Set when a TForm1 has been

@@ -4,45 +4,22 @@
 #include <QMenu>
 #include <QPushButton>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 
 #include "app/window/clipboard_target.h"
 #include "app/window/presenter.h"
+#include "app/window/scan_worker.h"
 #include "app/window/tform1.h"
 #include "app/window/window_host.h"
 #include "app/window/window_images.h"
 #include "app/window/window_texts.h"
+#include "log/log_line.h"
+#include "model/command_error.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
 
 namespace modal {
-
-// The window's state while a scan runs. Both command buttons are off, so that neither
-// a second scan nor the typed-degree command can change the parameters, alfa or the
-// delay line under the running scan; the context menu and its copies stay usable.
-// Ending (normally or by an exception) shows every point and turns the buttons on.
-class TForm1::ScanSession {
-  public:
-    explicit ScanSession(TForm1& window) : window_(window) {
-        window_.scanRunning_ = true;
-        window_.Button1->setEnabled(false);
-        window_.Button2->setEnabled(false);
-        window_.host_->beginScan();
-    }
-    ~ScanSession() {
-        window_.host_->finishScan();
-        window_.Button1->setEnabled(true);
-        window_.Button2->setEnabled(true);
-        window_.scanRunning_ = false;
-    }
-    ScanSession(const ScanSession&) = delete;
-    ScanSession& operator=(const ScanSession&) = delete;
-
-  private:
-    TForm1& window_;
-};
 
 void TForm1::runHandler(const std::function<void()>& body) {
     // Qt lets no exception cross its event loop: this is the one place where they end.
@@ -56,16 +33,58 @@ void TForm1::runHandler(const std::function<void()>& body) {
 void TForm1::Button1Click() {
     // A disabled button sends no click; this also keeps a direct call from nesting.
     if (scanRunning_) return;
-    std::optional<ScanSummary> completed;
-    runHandler([&] {
-        const ScanSession session(*this);
-        completed = ScanStabilityDegrees(model_, parameterSource(), *host_);
+    runHandler([this] {
+        host_->beginScan();
+        try {
+            // The scan gets its own copy of where the parameters come from; model_ is the
+            // worker's until the scan has ended, which is why both commands are off.
+            scanWorker_->start(
+                [this, source = parameterSource()] {
+                    return ScanStabilityDegrees(model_, source, host_->scanFeed());
+                },
+                *this, [this] { endScan(); });
+        } catch (...) {
+            host_->finishScan();
+            throw;
+        }
+        setScanControls(true);
+        emit scanRunningChanged(true);
     });
-    if (completed) emit scanCompleted(*completed);
-    if (closeRequested_) {
-        closeRequested_ = false;
-        close();
+}
+
+void TForm1::stopScan() {
+    if (scanRunning_) host_->scanFeed().requestStop();
+}
+
+// Both command buttons are off while a scan runs, so that neither a second scan nor the
+// typed-degree command can change the parameters, alfa or the delay line under it; the
+// context menu and its copies stay usable.
+void TForm1::setScanControls(bool running) {
+    scanRunning_ = running;
+    Button1->setEnabled(!running);
+    Button2->setEnabled(!running);
+    StopScanAction->setVisible(running);
+}
+
+void TForm1::endScan() {
+    if (!scanRunning_) return;
+    const ScanWorker::Outcome outcome = scanWorker_->wait();
+    host_->finishScan();
+    setScanControls(false);
+    if (outcome.error) {
+        runHandler([&] {
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const CommandInterrupted&) {
+                // Only the user stops a scan in the window; model_.alfa is the degree it
+                // was computing.
+                LogLine(*host_, kScanStoppedLine, {double(model_.alfa)});
+            }
+        });
+    } else if (outcome.summary) {
+        emit scanCompleted(*outcome.summary);
     }
+    emit scanRunningChanged(false);
 }
 
 void TForm1::Button2Click() {

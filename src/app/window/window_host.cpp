@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QString>
+#include <type_traits>
 
 #include "app/window/memo_log.h"
 #include "app/window/presenter.h"
@@ -13,7 +14,8 @@ namespace modal {
 WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart,
                        Presenter& presenter)
     : window_(window), memo_(memo), chart_(chart), presenter_(&presenter) {
-    beginScan();
+    deliveries_.setInterval(kDeliveryIntervalMs);
+    QObject::connect(&deliveries_, &QTimer::timeout, &window_, [this] { deliver(); });
 }
 
 void WindowHost::appendLine(const std::string& line) {
@@ -29,16 +31,7 @@ void WindowHost::addPoint(SeriesPosition series, double x, double y, Rgb colour)
 }
 
 void WindowHost::processEvents() {
-    QElapsedTimer handling;
-    handling.start();
-    if (sinceFlush_.hasExpired(kRepaintIntervalMs) &&
-        windowNs_ * kScanTimePerWindowTime <= sinceScanStart_.nsecsElapsed()) {
-        chart_.flush();
-        sinceFlush_.restart();
-    }
-    // The repaint that new points ask for happens in here, in this call or a later one.
     QCoreApplication::processEvents();
-    windowNs_ += handling.nsecsElapsed();
 }
 
 void WindowHost::showMessage(const std::string& text) {
@@ -46,14 +39,35 @@ void WindowHost::showMessage(const std::string& text) {
 }
 
 void WindowHost::beginScan() {
-    sinceFlush_.start();
-    sinceScanStart_.start();
-    windowNs_ = 0;
+    feed_.reset();
+    deliveries_.start();
 }
 
 void WindowHost::finishScan() {
+    deliveries_.stop();
+    deliver();
+}
+
+void WindowHost::deliver() {
+    std::vector<QString> messages;
+    for (ScanFeed::Item& item : feed_.take()) {
+        std::visit(
+            [&](auto& written) {
+                using Written = std::decay_t<decltype(written)>;
+                if constexpr (std::is_same_v<Written, ScanFeed::Line>) {
+                    appendLine(written.text);
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Clear>) {
+                    clearSeries();
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Point>) {
+                    addPoint(written.series, written.x, written.y, written.colour);
+                } else {
+                    messages.push_back(QString::fromStdString(written.text));
+                }
+            },
+            item);
+    }
     chart_.flush();
-    sinceFlush_.restart();
+    for (const QString& text : messages) presenter_->showMessage(&window_, text);
 }
 
 }  // namespace modal

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include "app/window/scan_feed.h"
 #include "synthesis/command_host.h"
 
 class QPlainTextEdit;
@@ -12,20 +14,15 @@ namespace modal {
 class Presenter;
 class ScanChart;
 
-// What the two commands see of the window: the log box, the scan chart, the event loop
-// and the message box. Waiting events are handled after every stability degree, but the
-// chart gets its new points (and repaints) at most about 60 times a second, and only
-// while the window's share (handing points over, repainting, handling events) has
-// taken no more than a quarter of the scan's time so far; once more at the end
-// (finishScan()). Each hand-over makes Qt Charts recompute and stroke every curve
-// whole, so with thousands of points a fixed rate alone would let drawing dominate.
+// What the two commands see of the window. The typed-degree command runs on the window's
+// thread and writes straight to the log box (this host). A scan runs on a worker and
+// writes to scanFeed(); while it runs, the window's thread takes what it wrote about 60
+// times a second, appends the lines to the log, hands the points to the chart and
+// flushes it, and once more at the end (finishScan()).
 class WindowHost : public CommandHost {
   public:
-    // Least time between two hand-overs of points to the chart.
-    static constexpr qint64 kRepaintIntervalMs = 16;
-    // The scan's time so far, per unit of time the window took of it, before the next
-    // hand-over: 4 keeps the window's share within about a quarter of the whole.
-    static constexpr qint64 kScanTimePerWindowTime = 4;
+    // Time between two deliveries of a running scan's output.
+    static constexpr int kDeliveryIntervalMs = 16;
 
     WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart, Presenter& presenter);
 
@@ -35,20 +32,26 @@ class WindowHost : public CommandHost {
     void processEvents() override;
     void showMessage(const std::string& text) override;
 
-    // Starts the clocks of a scan.
+    // The host of a scan on the worker thread, with the flag that stops it.
+    ScanFeed& scanFeed() { return feed_; }
+    // Empties the feed, clears its stop flag and starts the deliveries.
     void beginScan();
-    // Shows every point added so far.
+    // Stops the deliveries and shows everything the scan wrote.
     void finishScan();
     void setPresenter(Presenter& presenter) { presenter_ = &presenter; }
 
   private:
+    // Shows what the scan wrote since the last delivery. Messages open their box after
+    // the rest has been shown, so that the box's own event loop cannot deliver later
+    // output in between.
+    void deliver();
+
     QWidget& window_;
     QPlainTextEdit& memo_;
     ScanChart& chart_;
     Presenter* presenter_;
-    QElapsedTimer sinceFlush_;
-    QElapsedTimer sinceScanStart_;
-    qint64 windowNs_ = 0;  // time this scan spent in processEvents()
+    ScanFeed feed_;
+    QTimer deliveries_;
 };
 
 }  // namespace modal

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <malloc.h>
 
 #include "app/window/presenter.h"
 #include "support/address_space_limit.h"
@@ -43,6 +44,7 @@ class WindowErrorsTest : public QObject {
         window.show();
         window.Edit1->setText("1");
         QTest::mouseClick(scan ? window.Button1 : window.Button2, Qt::LeftButton);
+        QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.boxes->errors, QStringList{error});
         QVERIFY(LogLines(window).isEmpty());  // the fault comes before the echo
         QVERIFY(window.Button1->isEnabled());
@@ -62,7 +64,7 @@ class WindowErrorsTest : public QObject {
                                     "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Model]\nfactor=20\n");
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
-        window.Button1Click();
+        QVERIFY(RunScan(window));
         QCOMPARE(made.boxes->errors.size(), 1);
         const QString& text = made.boxes->errors.front();
         QVERIFY(text.contains("alfastep"));
@@ -79,10 +81,14 @@ class WindowErrorsTest : public QObject {
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
         window.show();
+        // Painted before the limit: Qt's painting starts threads of its own, and waits
+        // for ever when it cannot.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
         {
             const testing::AddressSpaceLimit limit(16 << 20);
             QVERIFY(limit.active());
-            window.Button1Click();
+            QVERIFY(RunScan(window));
         }
         QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
         QCOMPARE(LogLines(window).size(), 4);  // the echo, written before the allocation
@@ -152,5 +158,16 @@ class WindowErrorsTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowErrorsTest)
+// QTEST_MAIN, with one malloc arena for every thread. The scan allocates on its worker
+// thread, and a thread's own arena keeps 64 MB of address space reserved, inside which an
+// allocation succeeds whatever the address-space limit; the one shared heap grows only
+// within the limit. The setting takes effect only before a second thread allocates.
+int main(int argc, char** argv) {
+    mallopt(M_ARENA_MAX, 1);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    modal::test::WindowErrorsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "window_errors_test.moc"

@@ -1,11 +1,11 @@
-// "Построить график" in the window: the same log lines and points as the core writes
-// through a recording host, colours, buttons during the scan, close during the scan.
+// "Построить график" in the window: the same log lines, points and summary as the core
+// writes through a recording host, colours, buttons during the scan, a scan that fails.
 #include <QChart>
 #include <QChartView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QTimer>
+#include <QThread>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -23,11 +23,30 @@ const char* kStartsAtZero =
     "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=0\nalfa2=1\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
 
-RecordingHost ScanThroughTheCore(const std::filesystem::path& file) {
-    ModelState state;
+struct CoreScan {
     RecordingHost host;
-    ScanStabilityDegrees(state, ParameterSource{file, '.'}, host);
-    return host;
+    ScanSummary summary;
+};
+
+CoreScan ScanThroughTheCore(const std::filesystem::path& file) {
+    ModelState state;
+    CoreScan scan;
+    scan.summary = ScanStabilityDegrees(state, ParameterSource{file, '.'}, scan.host);
+    return scan;
+}
+
+// The summaries the window announced, and whether each came on the window's thread.
+struct Announced {
+    std::vector<ScanSummary> summaries;
+    bool allOnTheWindowsThread = true;
+};
+
+void Record(TForm1& window, Announced& announced) {
+    QObject::connect(
+        &window, &TForm1::scanCompleted, &window, [&announced](const ScanSummary& summary) {
+            announced.summaries.push_back(summary);
+            announced.allOnTheWindowsThread &= QThread::currentThread() == qApp->thread();
+        });
 }
 
 QValueAxis* AxisOf(QLineSeries* series, Qt::Alignment alignment) {
@@ -40,17 +59,6 @@ QValueAxis* AxisOf(QLineSeries* series, Qt::Alignment alignment) {
 bool AxisEncloses(QValueAxis* axis, double value) {
     return axis->min() <= value && value <= axis->max();
 }
-
-// What a probe saw while the scan was running.
-struct DuringScan {
-    int calls = 0;
-    bool scanRunning = false;
-    bool button1Enabled = true;
-    bool button2Enabled = true;
-    qsizetype logLinesBefore = 0;
-    qsizetype logLinesAfterNestedCommands = 0;
-    bool visibleAfterClose = false;
-};
 
 }  // namespace
 
@@ -70,16 +78,25 @@ class WindowScanTest : public QObject {
         const std::filesystem::path file =
             text.isEmpty() ? TestDataFile("small_scan.txt")
                            : WriteFile(folder, "scan.txt", text.toUtf8().constData());
-        const RecordingHost expected = ScanThroughTheCore(file);
+        const CoreScan core = ScanThroughTheCore(file);
+        const RecordingHost& expected = core.host;
         QVERIFY(expected.points[0].size() >= 4);
 
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
+        Announced announced;
+        Record(window, announced);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(WaitForScanEnd(window));
 
         QVERIFY(made.boxes->errors.isEmpty());
+        QCOMPARE(announced.summaries.size(), std::size_t(1));
+        QVERIFY(announced.allOnTheWindowsThread);
+        QCOMPARE(announced.summaries[0].alfaStar, core.summary.alfaStar);
+        QCOMPARE(announced.summaries[0].alfaStarStar, core.summary.alfaStarStar);
+        QCOMPARE(announced.summaries[0].optimum, core.summary.optimum);
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
 
         const std::array<QLineSeries*, 3> series = {window.Series1, window.Series2, window.Series3};
@@ -117,79 +134,54 @@ class WindowScanTest : public QObject {
 
     void secondScanReplacesThePoints() {
         const auto file = TestDataFile("small_scan.txt");
-        const RecordingHost expected = ScanThroughTheCore(file);
+        const RecordingHost expected = ScanThroughTheCore(file).host;
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
-        window.Button1Click();
-        window.Button1Click();
+        QVERIFY(RunScan(window));
+        QVERIFY(RunScan(window));
         QCOMPARE(window.Series1->count(), qsizetype(expected.points[0].size()));
         QCOMPARE(window.Series3->count(), qsizetype(expected.points[2].size()));
         QCOMPARE(LogLines(window), ToQStringList(expected.lines) + ToQStringList(expected.lines));
     }
 
+    // The command runs on a worker: the click returns at once, with the scan running and
+    // both commands off until its end has been shown.
     void commandsAreOffDuringTheScanAndTheMenuWorks() {
         const auto file = TestDataFile("small_scan.txt");
-        const RecordingHost expected = ScanThroughTheCore(file);
+        const RecordingHost expected = ScanThroughTheCore(file).host;
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
+        Announced announced;
+        Record(window, announced);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.Edit1->setText("1");
 
-        DuringScan seen;
-        // Runs inside the scan, when it lets waiting events be handled.
-        QTimer::singleShot(0, &window, [&] {
-            ++seen.calls;
-            seen.scanRunning = window.scanRunning();
-            seen.button1Enabled = window.Button1->isEnabled();
-            seen.button2Enabled = window.Button2->isEnabled();
-            seen.logLinesBefore = LogLines(window).size();
-            QTest::mouseClick(window.Button1, Qt::LeftButton);
-            QTest::mouseClick(window.Button2, Qt::LeftButton);
-            window.Button1Click();
-            window.Button2Click();
-            seen.logLinesAfterNestedCommands = LogLines(window).size();
-            window.N1->trigger();
-            window.N2->trigger();
-        });
         QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(window.scanRunning());
+        QVERIFY(!window.Button1->isEnabled());
+        QVERIFY(!window.Button2->isEnabled());
+        QVERIFY(window.StopScanAction->isVisible());
+        const qsizetype logLinesBefore = LogLines(window).size();
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        window.Button1Click();
+        window.Button2Click();
+        QCOMPARE(LogLines(window).size(), logLinesBefore);
+        window.N1->trigger();
+        window.N2->trigger();
 
-        QCOMPARE(seen.calls, 1);
-        QVERIFY(seen.scanRunning);
-        QVERIFY(!seen.button1Enabled);
-        QVERIFY(!seen.button2Enabled);
-        QCOMPARE(seen.logLinesAfterNestedCommands, seen.logLinesBefore);
+        QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
         QCOMPARE(made.clipboard->images[0].size(), window.Chart1->size());
         QCOMPARE(made.clipboard->images[1].size(), window.size());
+        // The nested commands neither ran nor started a second scan.
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
+        QCOMPARE(announced.summaries.size(), std::size_t(1));
         QVERIFY(window.Button1->isEnabled());
         QVERIFY(window.Button2->isEnabled());
+        QVERIFY(!window.StopScanAction->isVisible());
         QVERIFY(made.boxes->errors.isEmpty());
-    }
-
-    void closeDuringTheScanTakesEffectAfterTheSummary() {
-        const auto file = TestDataFile("small_scan.txt");
-        const RecordingHost expected = ScanThroughTheCore(file);
-        TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        DuringScan seen;
-        QTimer::singleShot(0, &window, [&] {
-            ++seen.calls;
-            seen.logLinesBefore = LogLines(window).size();
-            window.close();
-            seen.visibleAfterClose = window.isVisible();
-        });
-        window.Button1Click();
-
-        QCOMPARE(seen.calls, 1);
-        QVERIFY(seen.visibleAfterClose);
-        QVERIFY(seen.logLinesBefore < qsizetype(expected.lines.size()));
-        QCOMPARE(LogLines(window), ToQStringList(expected.lines));
-        QVERIFY(!window.isVisible());
     }
 
     void scanEndedByAFaultKeepsWhatItWrote() {
@@ -198,8 +190,11 @@ class WindowScanTest : public QObject {
         const auto file = WriteFile(folder, "zero.txt", kStartsAtZero);
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
-        window.Button1Click();
+        Announced announced;
+        Record(window, announced);
+        QVERIFY(RunScan(window));
         QCOMPARE(made.boxes->errors, QStringList{"Floating point division by zero."});
+        QVERIFY(announced.summaries.empty());
         const QStringList lines = LogLines(window);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.back(), QString::fromUtf8("Выполняю расчет..."));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace modal::test {
@@ -22,6 +23,19 @@ TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordCli
         made.window->setClipboard(std::make_unique<RecordingClipboard>(made.clipboard));
     }
     return made;
+}
+
+bool WaitForScanEnd(TForm1& window) {
+    if (!window.scanRunning()) return true;
+    QSignalSpy changes(&window, &TForm1::scanRunningChanged);
+    // Generous: the machines that run the tests may be busy with other work.
+    constexpr int kPatienceMs = 60000;
+    return changes.wait(kPatienceMs) && !window.scanRunning();
+}
+
+bool RunScan(TForm1& window) {
+    window.Button1Click();
+    return WaitForScanEnd(window);
 }
 
 std::filesystem::path MissingParameterFile() {

@@ -79,6 +79,12 @@ struct TestWindow {
 };
 TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordClipboard = true);
 
+// Lets the event loop run until the window's scan has ended and everything it wrote is
+// shown. True at once when no scan runs; false when the scan has not ended in a minute.
+bool WaitForScanEnd(TForm1& window);
+// Runs the "Построить график" command and waits for the scan's end, as above.
+bool RunScan(TForm1& window);
+
 // A path where no file exists: every parameter takes its default.
 std::filesystem::path MissingParameterFile();
 // A file of the test data folder.

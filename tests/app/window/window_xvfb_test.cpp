@@ -87,6 +87,7 @@ class WindowXvfbTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());
         QVERIFY(window.Series1->count() > 0);
         // Let the last repaint reach the X server.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "synthesis/command_host.h"
+
+namespace modal {
+
+// The host of a scan that runs on a worker thread. Whatever the scan writes (log lines,
+// the clearing of the series, points, messages) waits here in the order it was written
+// until the window's thread takes it; every member may be called from any thread. Its
+// stop flag is the scan's interrupt request.
+class ScanFeed : public CommandHost {
+  public:
+    struct Line {
+        std::string text;
+    };
+    struct Clear {};
+    struct Point {
+        SeriesPosition series;
+        double x;
+        double y;
+        Rgb colour;
+    };
+    struct Message {
+        std::string text;
+    };
+    using Item = std::variant<Line, Clear, Point, Message>;
+
+    void appendLine(const std::string& line) override;
+    void clearSeries() override;
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
+    // The scan's thread has no events of its own; the window handles its events on its
+    // own thread all along.
+    void processEvents() override {}
+    // Queued like the rest: the window shows the box when it takes the item, and the scan
+    // goes on without waiting for the user.
+    void showMessage(const std::string& text) override;
+    const std::atomic<bool>* interruptRequest() const override { return &stop_; }
+
+    // Everything written since the last take, oldest first; the feed is empty after it.
+    std::vector<Item> take();
+    // Makes the scan stop at its next integration step.
+    void requestStop() { stop_.store(true); }
+    bool stopRequested() const { return stop_.load(); }
+    // Forgets anything still queued and clears the stop flag, for the next scan.
+    void reset();
+
+  private:
+    void push(Item item);
+
+    std::mutex mutex_;
+    std::vector<Item> items_;
+    std::atomic<bool> stop_ = false;
+};
+
+}  // namespace modal

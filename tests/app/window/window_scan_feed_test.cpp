@@ -1,0 +1,100 @@
+// The feed between a scan on its worker and the window: everything written arrives once,
+// in order, however the takes fall between the writes; a reset forgets the last scan.
+#include <QtTest>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "app/window/scan_feed.h"
+
+namespace modal::test {
+namespace {
+
+// What one degree of a scan writes: three points and, every tenth degree, a line.
+void WriteDegree(ScanFeed& feed, int degree) {
+    if (degree % 10 == 0) feed.appendLine("degree " + std::to_string(degree));
+    feed.addPoint(SeriesPosition::Error, degree, 1, kBlue);
+    feed.addPoint(SeriesPosition::Control, degree, 2, kGreen);
+    feed.addPoint(SeriesPosition::Limit, degree, 3, kRed);
+}
+
+// The items a single-threaded writer would leave for `degrees` degrees.
+std::vector<ScanFeed::Item> WrittenAtOnce(int degrees) {
+    ScanFeed feed;
+    feed.clearSeries();
+    for (int degree = 0; degree < degrees; ++degree) WriteDegree(feed, degree);
+    feed.showMessage("done");
+    return feed.take();
+}
+
+// Items compared by what the window makes of them.
+std::string Describe(const ScanFeed::Item& item) {
+    struct {
+        std::string operator()(const ScanFeed::Line& line) const { return "line " + line.text; }
+        std::string operator()(const ScanFeed::Clear&) const { return "clear"; }
+        std::string operator()(const ScanFeed::Point& point) const {
+            return "point " + std::to_string(static_cast<int>(point.series)) + ' ' +
+                   std::to_string(point.x) + ' ' + std::to_string(point.y) + ' ' +
+                   std::to_string(point.colour.red) + ',' + std::to_string(point.colour.green) +
+                   ',' + std::to_string(point.colour.blue);
+        }
+        std::string operator()(const ScanFeed::Message& message) const {
+            return "message " + message.text;
+        }
+    } describe;
+    return std::visit(describe, item);
+}
+
+QStringList Described(const std::vector<ScanFeed::Item>& items) {
+    QStringList described;
+    for (const ScanFeed::Item& item : items) described << QString::fromStdString(Describe(item));
+    return described;
+}
+
+}  // namespace
+
+class WindowScanFeedTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void takesWhileAWorkerWritesGetEverythingOnceInOrder() {
+        constexpr int kDegrees = 20000;
+        ScanFeed feed;
+        std::atomic<bool> written = false;
+        std::thread worker([&] {
+            feed.clearSeries();
+            for (int degree = 0; degree < kDegrees; ++degree) WriteDegree(feed, degree);
+            feed.showMessage("done");
+            written = true;
+        });
+        std::vector<ScanFeed::Item> received;
+        for (bool last = false; !last;) {
+            last = written.load();
+            for (ScanFeed::Item& item : feed.take()) received.push_back(std::move(item));
+        }
+        worker.join();
+        QVERIFY(feed.take().empty());
+        QCOMPARE(Described(received), Described(WrittenAtOnce(kDegrees)));
+    }
+
+    void resetForgetsTheQueueAndTheStop() {
+        ScanFeed feed;
+        QVERIFY(feed.interruptRequest() != nullptr);
+        QVERIFY(!feed.interruptRequest()->load());
+        feed.appendLine("left over");
+        feed.requestStop();
+        QVERIFY(feed.stopRequested());
+        QVERIFY(feed.interruptRequest()->load());
+        feed.reset();
+        QVERIFY(!feed.stopRequested());
+        QVERIFY(!feed.interruptRequest()->load());
+        QVERIFY(feed.take().empty());
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_GUILESS_MAIN(modal::test::WindowScanFeedTest)
+#include "window_scan_feed_test.moc"
