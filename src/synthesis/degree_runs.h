@@ -35,9 +35,6 @@ class DegreeRuns {
     // (FloatingPointFault, CommandError), throws CommandInterrupted once `interrupt` is set.
     DegreeRun take(float alfa);
 
-    // Threads computing ahead (0: the runs are made on the caller's thread).
-    int threads() const { return runs_->threads(); }
-
   private:
     // A worker writes its delay line's head at every step: each worker on cache lines of
     // its own, or the workers would slow each other down by sharing one.
