@@ -17,6 +17,7 @@
 #include "app/example_parameter_text.h"
 #include "app/executable_path.h"
 #include "params/file_descriptor.h"
+#include "params/load_parameters.h"
 
 namespace modal {
 namespace {
@@ -112,8 +113,7 @@ fs::path UserParameterFile(const LocationEnvironment& environment) {
 fs::path ParameterFileInUse(const std::optional<fs::path>& named, const fs::path& executable,
                             const LocationEnvironment& environment) {
     if (named) return *named;
-    fs::path beside = executable;
-    beside.replace_extension(".txt");
+    const fs::path beside = ParameterFileBeside(executable);
     std::error_code error;
     // symlink_status: a dangling link beside the program is still the user's choice of file.
     if (fs::exists(fs::symlink_status(beside, error))) return beside;
