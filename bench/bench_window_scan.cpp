@@ -182,6 +182,21 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// Posts probes for three seconds while the window's event loop runs.
+void ProbeFor3Seconds(ProbeReceiver& receiver) {
+    const ProbeSender sender(receiver);
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void ReportDelays(benchmark::State& state, const ProbeReceiver& receiver) {
+    state.counters["probes"] = double(receiver.delaysMs.size());
+    state.counters["p99_ms"] = Percentile(receiver.delaysMs, 0.99);
+    state.counters["max_ms"] = Percentile(receiver.delaysMs, 1.0);
+    state.counters["median_ms"] = Percentile(receiver.delaysMs, 0.5);
+}
+
 void BM_InputLatencyDuringScan(benchmark::State& state) {
     const ParameterFile file(kLongDegrees);
     TForm1 window(file.path());
@@ -193,12 +208,7 @@ void BM_InputLatencyDuringScan(benchmark::State& state) {
     bool ranThroughout = true;
     for (auto _ : state) {
         window.Button1Click();
-        {
-            const ProbeSender sender(receiver);
-            QEventLoop loop;
-            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        ProbeFor3Seconds(receiver);
         ranThroughout &= window.scanRunning();
         // Esc's way: how long until the stopped scan's end is shown.
         const auto stopped = std::chrono::steady_clock::now();
@@ -208,17 +218,25 @@ void BM_InputLatencyDuringScan(benchmark::State& state) {
                                       std::chrono::steady_clock::now() - stopped)
                                       .count());
     }
-    state.counters["probes"] = double(receiver.delaysMs.size());
-    state.counters["p99_ms"] = Percentile(receiver.delaysMs, 0.99);
-    state.counters["max_ms"] = Percentile(receiver.delaysMs, 1.0);
-    state.counters["median_ms"] = Percentile(receiver.delaysMs, 0.5);
+    ReportDelays(state, receiver);
     state.counters["stop_max_ms"] = stopMs;
     state.counters["scan_ran_throughout"] = ranThroughout ? 1 : 0;
+}
+
+// The same probes to the same window without a scan: what the machine itself adds.
+void BM_InputLatencyIdle(benchmark::State& state) {
+    TForm1 window(std::filesystem::path("/dev/null"));
+    window.show();
+    QCoreApplication::processEvents();
+    ProbeReceiver receiver;
+    for (auto _ : state) ProbeFor3Seconds(receiver);
+    ReportDelays(state, receiver);
 }
 
 BENCHMARK(BM_ScanBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ScanWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_InputLatencyDuringScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InputLatencyIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
