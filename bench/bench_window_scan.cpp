@@ -5,7 +5,8 @@
 // And the window's input latency while a scan of 10^7 integration steps per degree runs:
 // events posted every 10 ms from another thread, as input arrives, and the delay until
 // the window's thread handles each (the 99th percentile and the largest, in ms). It
-// should stay under 50 ms.
+// should stay under 50 ms. The same probes to an idle window show what the machine itself
+// adds (other programs competing for the cores).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
