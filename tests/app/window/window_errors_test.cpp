@@ -1,4 +1,5 @@
 // An exception that leaves a handler ends in the error box, and the window goes on.
+#include <malloc.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -6,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <malloc.h>
 
 #include "app/window/presenter.h"
 #include "support/address_space_limit.h"
