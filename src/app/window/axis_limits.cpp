@@ -57,7 +57,10 @@ AxisLimits PaddedLimits(double low, double high) {
     // A span near the top of the double range would overflow with its margin; such a
     // range has no room for one anyway.
     if (!std::isfinite(low - margin) || !std::isfinite(high + margin)) return NiceLimits(low, high);
-    return NiceLimits(low - margin, high + margin);
+    // A curve of positive values (e, the peak control level) keeps its axis at zero rather
+    // than showing negative values it never takes; it still stays off the frame.
+    const double bottom = low > 0 && low - margin < 0 ? 0 : low - margin;
+    return NiceLimits(bottom, high + margin);
 }
 
 }  // namespace modal

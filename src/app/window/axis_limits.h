@@ -16,7 +16,8 @@ struct AxisLimits {
 AxisLimits NiceLimits(double low, double high);
 
 // The rounded limits that keep a margin of at least kAxisMargin of the span free on both
-// sides of [low, high], so that no curve lies on the plot's frame; as NiceLimits otherwise.
+// sides of [low, high], so that no curve lies on the plot's frame (but a positive low end's
+// margin stops at zero); as NiceLimits otherwise.
 inline constexpr double kAxisMargin = 0.03;
 AxisLimits PaddedLimits(double low, double high);
 

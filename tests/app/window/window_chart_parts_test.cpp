@@ -59,6 +59,70 @@ class WindowChartPartsTest : public QObject {
         }
     }
 
+    // The margin keeps every value strictly inside, off the frame, by at least 3% of the
+    // span; a positive curve's axis stops at zero.
+    void paddedLimits_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("u0 on the rounded top") << 0.5 << 2.0 << 0.0 << 2.5;
+        QTest::newRow("unit") << 0.0 << 1.0 << -0.5 << 1.5;
+        QTest::newRow("e of the example") << 1.861 << 8.03 << 0.0 << 10.0;
+        QTest::newRow("small positive low end") << 0.1 << 4.2 << 0.0 << 5.0;
+        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 4.0;
+        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0;
+        QTest::newRow("huge span") << 0.0 << 3.4e38 << -1e38 << 4e38;
+    }
+    void paddedLimits() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        const AxisLimits limits = PaddedLimits(low, high);
+        QCOMPARE(limits.min, min);
+        QCOMPARE(limits.max, max);
+        const double margin = (high - low) * kAxisMargin;
+        QVERIFY(limits.max - high >= margin);
+        QVERIFY(low - limits.min >= margin || (low > 0 && limits.min == 0));
+        QVERIFY(limits.min < low && limits.max > high);
+    }
+
+    void heldAxisKeepsItsRangeUntilRestored() {
+        QChart chart;
+        auto* axis = new QValueAxis;
+        chart.addAxis(axis, Qt::AlignLeft);
+        axis->setRange(0, 1);
+        FollowingAxis following(axis);
+        following.include(1);
+        following.include(2);
+        following.apply();
+        const AxisLimits fitted = PaddedLimits(1, 2);
+        QCOMPARE(axis->min(), fitted.min);
+        QCOMPARE(axis->max(), fitted.max);
+
+        axis->setRange(1.2, 1.4);  // a zoom
+        following.hold();
+        following.include(50);
+        following.apply();
+        QCOMPARE(axis->min(), 1.2);
+        QCOMPARE(axis->max(), 1.4);
+
+        following.restore();
+        QVERIFY(!following.held());
+        const AxisLimits all = PaddedLimits(1, 50);
+        QCOMPARE(axis->min(), all.min);
+        QCOMPARE(axis->max(), all.max);
+        QCOMPARE(axis->tickCount(), all.tickCount);
+
+        // With no data since the reset, the whole view is the axis's first range.
+        following.reset();
+        axis->setRange(5, 6);
+        following.restore();
+        QCOMPARE(axis->min(), 0.0);
+        QCOMPARE(axis->max(), 1.0);
+    }
+
     void axisFollowsOnlyWhenAValueLeavesItsRange() {
         QChart chart;
         auto* axis = new QValueAxis;

@@ -1,7 +1,8 @@
 // The window on a real X server (Xvfb, the xcb platform): the program itself starts and
 // shows its window; after a scan, the screen shows the chart with its curves; the copies
-// reach the X clipboard where other programs see them. The screenshots are kept in the
-// build folder for a look by eye.
+// reach the X clipboard where other programs see them; the step response window shows its
+// curves. The screenshots are kept in the build folder for a look by eye, and the guide's
+// pictures (docs/window.png, docs/response.png) are copies of two of them.
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -10,9 +11,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QtTest>
 
 #include "app/window/app_icon.h"
+#include "app/window/chart_readout.h"
+#include "app/window/chart_tools.h"
+#include "app/window/response_window.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -110,6 +115,62 @@ class WindowXvfbTest : public QObject {
         QVERIFY(CountDark(shot, logOnScreen) > 1000);
     }
 
+    // The example's scan with a point's read-out under the pointer, then the optimum's
+    // step response: the guide's two pictures.
+    void windowAndResponseOnScreen() {
+        TestWindow made = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
+        TForm1& window = *made.window;
+        window.move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(RunScan(window));
+        QVERIFY(made.boxes->errors.isEmpty());
+        QTest::qWait(300);
+
+        // The pointer on the e curve's point of alfa = 1.0 (the seventh of the example's
+        // steps of 0.1 from 0.4), where the read-out's tool tip fits into the window.
+        QLineSeries* e = window.Series1;
+        QChart* chart = window.Chart1->chart();
+        const QPointF degree = e->at(6);
+        const QPoint pointer =
+            window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(degree, e)));
+        QTest::mouseMove(window.Chart1->viewport(), pointer);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString readout = window.chartTools().readout().text();
+        QVERIFY2(readout.startsWith("alfa=1.000  e=") && readout.contains("  max(u)="),
+                 qPrintable(readout));
+        QTest::qWait(300);
+        QScreen* screen = window.screen();
+        QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage windowShot = shot.copy(window.frameGeometry());
+        QVERIFY(windowShot.save(QStringLiteral(MODAL_WINDOW_SHOT)));
+        const QRect chartArea(window.Chart1->geometry());
+        QVERIFY(CountTinted(windowShot, chartArea, Hue::Blue) > 200);
+        QVERIFY(CountTinted(windowShot, chartArea, Hue::Green) > 200);
+        QVERIFY(CountTinted(windowShot, chartArea, Hue::Red) > 200);
+
+        QToolTip::hideText();
+        window.chartTools().ShowResponseAction->trigger();
+        ResponseWindow* response = window.chartTools().responseWindow();
+        QVERIFY(response);
+        response->move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(response));
+        if (response->computing()) {
+            QSignalSpy shown(response, &ResponseWindow::responseShown);
+            QVERIFY(shown.wait(60000));
+        }
+        QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.600"));
+        QTest::qWait(300);
+        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage responseShot = shot.copy(response->frameGeometry());
+        QVERIFY(responseShot.save(QStringLiteral(MODAL_RESPONSE_SHOT)));
+        // x(t) in blue, u(t) in green, the status line's text.
+        QVERIFY(CountTinted(responseShot, responseShot.rect(), Hue::Blue) > 200);
+        QVERIFY(CountTinted(responseShot, responseShot.rect(), Hue::Green) > 200);
+        QVERIFY(CountDark(responseShot, responseShot.rect()) > 300);
+        QVERIFY(made.boxes->errors.isEmpty());
+    }
+
     void programOpensItsWindow() {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -146,7 +207,10 @@ class WindowXvfbTest : public QObject {
 
         // The chart's title and axes, the buttons' captions and nothing plotted yet.
         QVERIFY(CountDark(shot, chart) > 300);
-        QCOMPARE(CountTinted(shot, chart, Hue::Blue), 0);
+        // No blue curve: blue only in the title of the e axis, at the left edge.
+        QCOMPARE(CountTinted(shot, chart.adjusted(60, 0, 0, 0), Hue::Blue), 0);
+        QVERIFY(CountTinted(shot, QRect(chart.topLeft(), QSize(60, chart.height())), Hue::Blue) >
+                20);
         const QRect buttons(client.topLeft() + QPoint(8, 344), QSize(289, 25));
         QVERIFY(CountDark(shot, buttons) > 100);
     }

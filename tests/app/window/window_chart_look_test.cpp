@@ -1,0 +1,248 @@
+// The scan chart as an engineer reads it: axis titles in their curves' colours, one grid,
+// no curve on the frame, a lone point shown, the u0 line labelled and the degrees a scan
+// found marked where they lie.
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "app/window/chart_markers.h"
+#include "app/window/scan_chart.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
+// How many rows between `top` and `bottom` are grey or black at `x` or beside it (an
+// antialiased line between two pixel columns shades both).
+int darkAround(const QImage& image, double x, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y <= bottom; ++y) {
+        bool dark = false;
+        for (int column = int(x) - 1; column <= int(x) + 1; ++column) {
+            const QColor c = image.pixelColor(column, y);
+            dark = dark || (qGray(c.rgb()) < 180 && std::abs(c.red() - c.blue()) < 30);
+        }
+        if (dark) ++count;
+    }
+    return count;
+}
+
+int reddish(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.green() >= 60 && c.red() - c.blue() >= 60) ++count;
+        }
+    }
+    return count;
+}
+
+// A window shown at its own size, after the scan of `parameters`.
+struct ScannedWindow {
+    TestWindow made;
+    TForm1& window;
+    explicit ScannedWindow(const std::filesystem::path& parameters)
+        : made(MakeWindow(parameters)), window(*made.window) {
+        window.show();
+    }
+    bool scan() {
+        if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
+        QCoreApplication::processEvents();
+        return made.boxes->errors.isEmpty();
+    }
+    QChart& chart() const { return *window.Chart1->chart(); }
+    const ChartMarkerLayer& markers() const { return *window.scanChart().markers(); }
+};
+
+}  // namespace
+
+class WindowChartLookTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void axisTitlesTakeTheirCurvesColoursAndOneGridIsDrawn() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        QValueAxis* left = axisAt(window.Series1, Qt::AlignLeft);
+        QValueAxis* right = axisAt(window.Series2, Qt::AlignRight);
+        QValueAxis* bottom = axisAt(window.Series1, Qt::AlignBottom);
+        QCOMPARE(left->titleBrush().color(), QColor(0, 0, 255));    // e
+        QCOMPARE(right->titleBrush().color(), QColor(0, 128, 0));   // peak control
+        QCOMPARE(bottom->titleBrush().color(), QColor(Qt::black));  // alfa
+        QVERIFY(left->isGridLineVisible());
+        QVERIFY(bottom->isGridLineVisible());
+        QVERIFY(!right->isGridLineVisible());
+        QVERIFY(!right->isMinorGridLineVisible());
+    }
+
+    // Every plotted point lies strictly inside the plot area, the u0 line included, which
+    // the rounded limits used to put on the frame.
+    void noCurveLiesOnTheFrame() {
+        ScannedWindow scanned(TestDataFile("small_scan.txt"));
+        QVERIFY(scanned.scan());
+        const QRectF area = scanned.chart().plotArea();
+        for (QLineSeries* series :
+             {scanned.window.Series1, scanned.window.Series2, scanned.window.Series3}) {
+            QVERIFY(series->count() > 0);
+            for (const QPointF& point : series->points()) {
+                const QPointF shown = scanned.chart().mapToPosition(point, series);
+                QVERIFY2(shown.y() > area.top() + 2 && shown.y() < area.bottom() - 2,
+                         qPrintable(series->objectName()));
+            }
+        }
+        // The limit, 2, was the top of the rounded range 0..2 before the margin.
+        QValueAxis* right = axisAt(scanned.window.Series3, Qt::AlignRight);
+        QVERIFY(right->max() > 2.0);
+    }
+
+    void aLonePointShowsAsAMarker() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "one.txt",
+                                    "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                                    "[alfa]\nalfa1=1.2\nalfa2=1.25\nalfastep=0.1\n"
+                                    "[Model]\nfactor=20\ntfinite=30\n");
+        ScannedWindow scanned(file);
+        QVERIFY(scanned.scan());
+        QCOMPARE(scanned.window.Series1->count(), 1);
+        QVERIFY(scanned.window.Series1->pointsVisible());
+        QVERIFY(scanned.window.Series2->pointsVisible());
+        // Drawn: blue pixels around the point.
+        const QImage image = scanned.window.Chart1->grab().toImage();
+        const QPointF shown =
+            scanned.chart().mapToPosition(scanned.window.Series1->at(0), scanned.window.Series1);
+        int blue = 0;
+        for (int y = int(shown.y()) - 4; y <= int(shown.y()) + 4; ++y) {
+            for (int x = int(shown.x()) - 4; x <= int(shown.x()) + 4; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 60 && c.blue() - c.green() > 60) ++blue;
+            }
+        }
+        QVERIFY2(blue > 10, qPrintable(QString::number(blue)));
+
+        // A longer scan draws lines again, without markers.
+        TestWindow longer = MakeWindow(TestDataFile("small_scan.txt"));
+        QVERIFY(RunScan(*longer.window));
+        QVERIFY(!longer.window->Series1->pointsVisible());
+    }
+
+    void theLimitLineIsLabelledAtItsRightEnd() {
+        ScannedWindow scanned(TestDataFile("small_scan.txt"));
+        QVERIFY(scanned.scan());
+        QLineSeries* limit = scanned.window.Series3;
+        const QPointF end = scanned.chart().mapToPosition(limit->at(limit->count() - 1), limit);
+        const std::optional<QRectF> label = scanned.markers().limitLabelRect();
+        QVERIFY(label.has_value());
+        QVERIFY(label->right() <= end.x());
+        QVERIFY(label->right() > end.x() - 10);
+        QVERIFY(label->bottom() <= end.y());
+        QVERIFY(label->bottom() > end.y() - 4);
+        const QImage image = scanned.window.Chart1->grab().toImage();
+        QVERIFY(reddish(image, label->toAlignedRect()) > 5);
+    }
+
+    // small_scan.txt: the limit is first exceeded at 1.6, e is least at 1.7.
+    void markersStandOnTheDegreesTheScanFound() {
+        ScannedWindow scanned(TestDataFile("small_scan.txt"));
+        QVERIFY(scanned.scan());
+        const std::vector<DegreeMarker>& markers = scanned.markers().markers();
+        // Exactly on the scanned degrees (1.2 plus steps of 0.1 in single precision).
+        const QList<QPointF>& degrees = scanned.window.Series1->points();
+        QCOMPARE(degrees.size(), 8);
+        QCOMPARE(markers.size(), std::size_t(2));
+        QCOMPARE(markers[0].alfa, degrees[4].x());
+        QCOMPARE(markers[0].label, QString::fromUtf8("alfaопт=alfa**=1.600"));
+        QVERIFY(markers[0].strong);
+        QCOMPARE(markers[1].alfa, degrees[5].x());
+        QCOMPARE(markers[1].label, QString::fromUtf8("alfa*=1.700"));
+        QVERIFY(!markers[1].strong);
+
+        const QRectF area = scanned.chart().plotArea();
+        const std::vector<ChartMarkerLayer::Placed> placed = scanned.markers().placedMarkers();
+        QCOMPARE(placed.size(), std::size_t(2));
+        const QImage image = scanned.window.Chart1->grab().toImage();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const double x = scanned.chart()
+                                 .mapToPosition(QPointF(markers[i].alfa, 0), scanned.window.Series1)
+                                 .x();
+            QCOMPARE(placed[i].line, QLineF(x, area.top(), x, area.bottom()));
+            QVERIFY(area.contains(placed[i].labelRect.topLeft()));
+            // Drawn: the line's pixel column is dark over much of the plot's height (a
+            // dashed line for the thin ones).
+            const int dark = darkAround(image, x, int(area.top()), int(area.bottom()));
+            QVERIFY2(dark > area.height() / 3, qPrintable(QString::number(dark)));
+        }
+        // Labels on rows of their own: neighbouring degrees' labels do not overlap.
+        QVERIFY(!placed[0].labelRect.intersects(placed[1].labelRect));
+    }
+
+    void markersFollowTheAxesAndGoWithTheNextScan() {
+        QTemporaryDir folder;
+        QFile::copy(QString::fromStdString(TestDataFile("small_scan.txt").string()),
+                    folder.filePath("params.txt"));
+        ScannedWindow scanned(folder.filePath("params.txt").toStdString());
+        QVERIFY(scanned.scan());
+        // A narrower window moves them with their degrees.
+        scanned.window.resize(600, 607);
+        QTRY_COMPARE(scanned.window.Chart1->width(), 600);
+        QCoreApplication::processEvents();
+        const QPointF optimum = scanned.window.Series1->at(4);
+        const double x = scanned.chart().mapToPosition(optimum, scanned.window.Series1).x();
+        QCOMPARE(scanned.markers().placedMarkers().at(0).line.x1(), x);
+        // The next scan takes them away; this one (an empty range) finds no degree.
+        WriteFile(folder, "params.txt", "[alfa]\nalfa1=2\nalfa2=1\nalfastep=0.1\n");
+        QVERIFY(RunScan(scanned.window));
+        QCOMPARE(scanned.window.Series1->count(), 0);
+        QVERIFY(scanned.markers().markers().empty());
+        QVERIFY(scanned.markers().placedMarkers().empty());
+    }
+
+    void summaryMarkers_data() {
+        QTest::addColumn<std::optional<float>>("alfaStar");
+        QTest::addColumn<std::optional<float>>("alfaStarStar");
+        QTest::addColumn<std::optional<float>>("optimum");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<bool>>("strong");
+        const std::optional<float> none;
+        QTest::newRow("limit exceeded below the minimum")
+            << std::optional(1.7f) << std::optional(1.6f) << std::optional(1.6f)
+            << QStringList{"alfaопт=alfa**=1.600", "alfa*=1.700"} << QList<bool>{true, false};
+        QTest::newRow("minimum below the limit")
+            << std::optional(1.2f) << std::optional(1.6f) << std::optional(1.2f)
+            << QStringList{"alfaопт=alfa*=1.200", "alfa**=1.600"} << QList<bool>{true, false};
+        QTest::newRow("all three on one degree")
+            << std::optional(0.5f) << std::optional(0.5f) << std::optional(0.5f)
+            << QStringList{"alfaопт=alfa*=alfa**=0.500"} << QList<bool>{true};
+        QTest::newRow("nothing found") << none << none << none << QStringList{} << QList<bool>{};
+    }
+    void summaryMarkers() {
+        QFETCH(std::optional<float>, alfaStar);
+        QFETCH(std::optional<float>, alfaStarStar);
+        QFETCH(std::optional<float>, optimum);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<bool>, strong);
+        const std::vector<DegreeMarker> markers =
+            SummaryMarkers(ScanSummary{alfaStar, alfaStarStar, optimum});
+        QCOMPARE(qsizetype(markers.size()), labels.size());
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers[i].label, labels[qsizetype(i)]);
+            QCOMPARE(markers[i].strong, strong[qsizetype(i)]);
+        }
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowChartLookTest)
+#include "window_chart_look_test.moc"
