@@ -114,6 +114,8 @@ QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
 
 QByteArray drawPlot(const PlotRequest& request) {
     QWidget window;
+    // The window's "Сохранить график…" draws here too: laid out as if shown, never on screen.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
     const ChartParts parts = BuildChart(&window);
     window.resize(request.width, request.height);
     parts.view->setGeometry(0, 0, request.width, request.height);
