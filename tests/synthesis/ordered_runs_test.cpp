@@ -77,6 +77,18 @@ TEST_P(OrderedRunsJobs, RethrowsAFailureAtItsPlace) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "seven");
     }
+    // A failure ends the sequence.
+    EXPECT_EQ(runs.take(), std::nullopt);
+}
+
+// Many cheap items: workers take them in growing blocks, still handed back one by one.
+TEST_P(OrderedRunsJobs, HandsCheapItemsBackInOrder) {
+    constexpr int kItems = 200000;
+    Runs runs(
+        GetParam(), Count(kItems), [](int, int item, const std::atomic<bool>&) { return -item; },
+        nullptr);
+    for (int item = 0; item < kItems; ++item) ASSERT_EQ(runs.take(), std::optional(-item));
+    EXPECT_EQ(runs.take(), std::nullopt);
 }
 
 // The producer's failure, too, comes at the item it failed to produce.
@@ -152,14 +164,31 @@ TEST(OrderedRuns, ProducesABoundedWindowAhead) {
         },
         [](int, int item, const std::atomic<bool>&) { return item; }, nullptr);
     EXPECT_EQ(runs->threads(), 2);
+    const auto ahead = static_cast<int>(runs->maxAhead());
+    EXPECT_LE(ahead, 65536 + 4096);
     EXPECT_EQ(runs->take(), std::optional(0));
-    // Let the workers fill their window; it never grows past a few items per worker.
+    // Let the workers fill their window.
     std::this_thread::sleep_for(50ms);
-    EXPECT_LE(produced.load(), 1 + 2 * 4);
-    for (int item = 1; item < 100; ++item) ASSERT_EQ(runs->take(), std::optional(item));
+    EXPECT_LE(produced.load(), 1 + ahead);
+    for (int item = 1; item < 100000; ++item) ASSERT_EQ(runs->take(), std::optional(item));
     std::this_thread::sleep_for(50ms);
-    EXPECT_LE(produced.load(), 100 + 2 * 4);
+    EXPECT_LE(produced.load(), 100000 + ahead);
     runs.reset();
+}
+
+// Blocks double while quick, halve when slow, keep their size when cut short, and stay
+// within the window's room.
+TEST(RunBlockSize, FollowsTheCostOfTheItems) {
+    const RunBlockSize sizes(8);
+    EXPECT_EQ(sizes.largest(), 4096u);
+    EXPECT_EQ(sizes.next(1, 1, 10us), 2u);
+    EXPECT_EQ(sizes.next(4096, 4096, 10us), 4096u);
+    EXPECT_EQ(sizes.next(64, 64, 500us), 64u);
+    EXPECT_EQ(sizes.next(64, 64, 5ms), 32u);
+    EXPECT_EQ(sizes.next(1, 1, 5s), 1u);
+    EXPECT_EQ(sizes.next(64, 3, 1us), 64u);
+    EXPECT_EQ(RunBlockSize(256 * 4).largest(), 64u);
+    EXPECT_EQ(RunBlockSize(1000000).largest(), 1u);
 }
 
 // One worker is the consumer's own thread, with the interrupt flag as its cancel flag.
