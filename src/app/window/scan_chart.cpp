@@ -54,6 +54,9 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bott
     }
 }
 
+ScanChart::ScanChart(const ChartParts& parts)
+    : ScanChart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left, parts.right) {}
+
 ScanChart::~ScanChart() {
     for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
     // The chart may go first (it owns the layer) or last.

@@ -6,6 +6,7 @@
 
 #include "app/chart/column_thinning.h"
 #include "app/window/buffered_series.h"
+#include "app/window/chart_setup.h"
 #include "app/window/chart_markers.h"
 #include "app/window/following_axis.h"
 #include "synthesis/command_host.h"
@@ -26,6 +27,8 @@ class ScanChart {
   public:
     ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bottom, QValueAxis* left,
               QValueAxis* right);
+    // The scan series of a chart that BuildChart made, on its axes.
+    explicit ScanChart(const ChartParts& parts);
     ~ScanChart();
     // The chart calls back into this object, which therefore stays where it was made.
     ScanChart(const ScanChart&) = delete;

@@ -177,8 +177,7 @@ class WindowChartZoomTest : public QObject {
     void zoomHoldsTheAxesWhilePointsArrive() {
         QWidget host;
         ChartParts parts = BuildChart(&host);
-        ScanChart chart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom,
-                        parts.left, parts.right);
+        ScanChart chart(parts);
         host.resize(742, 337);
         parts.view->setGeometry(0, 0, 742, 337);
         host.show();
