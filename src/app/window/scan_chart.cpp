@@ -55,7 +55,8 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bott
 }
 
 ScanChart::ScanChart(const ChartParts& parts)
-    : ScanChart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left, parts.right) {}
+    : ScanChart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left,
+                parts.right) {}
 
 ScanChart::~ScanChart() {
     for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);

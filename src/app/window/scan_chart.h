@@ -6,8 +6,8 @@
 
 #include "app/chart/column_thinning.h"
 #include "app/window/buffered_series.h"
-#include "app/window/chart_setup.h"
 #include "app/window/chart_markers.h"
+#include "app/window/chart_setup.h"
 #include "app/window/following_axis.h"
 #include "synthesis/command_host.h"
 
