@@ -14,10 +14,15 @@ void BatchHost::appendLine(const std::string& line) {
 
 void BatchHost::clearSeries() {
     for (auto& points : series_) points.clear();
+    exactChecks_.clear();
 }
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
     series_[static_cast<std::size_t>(series)].push_back({x, y, colour});
+}
+
+void BatchHost::addExactResult(float alfa, const ExactRun& run) {
+    exactChecks_.push_back({alfa, run});
 }
 
 const std::atomic<bool>* BatchHost::interruptRequest() const {

@@ -15,8 +15,10 @@ inline constexpr std::pair<int, int> kDefaultPlotSize{742, 337};
 // number shows "Надо указать степень устойчивости" through the host and ends the command),
 // refuses the setups a scan refuses, computes the step response of that degree and writes
 // it to --csv (header "t,x,u") and --plot (x(t) and u(t), drawn by `writePlot`). An
-// abandoned run is written up to its last step that advanced t. Throws what the commands
-// throw (CommandError for a response longer than kMaxResponseSteps) and ExportError.
+// abandoned run is written up to its last step that advanced t. With --exact-delay the CSV
+// gets the exact check's x and u at the rows' times ("x_exact,u_exact"). Throws what the
+// commands throw (CommandError for a response longer than kMaxResponseSteps, or an exact
+// check too long to integrate) and ExportError.
 void RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
                         const ResponsePlotWriter& writePlot);

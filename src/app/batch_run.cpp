@@ -19,9 +19,12 @@ namespace modal {
 namespace {
 
 // Writes the exports a successful scan asked for; throws ExportError.
-void writeExports(const CommandLine& options, const ScanSeries& series,
-                  const PlotWriter& writePlot) {
-    if (options.csv) WriteExportFile(*options.csv, ScanCsv(series));
+void writeExports(const CommandLine& options, const BatchHost& host, const PlotWriter& writePlot) {
+    const ScanSeries& series = host.series();
+    if (options.csv) {
+        WriteExportFile(*options.csv,
+                        options.exactDelay ? ScanCsv(series, host.exactChecks()) : ScanCsv(series));
+    }
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] = options.size.value_or(std::pair{742, 337});
@@ -58,11 +61,12 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
-            ScanStabilityDegrees(state, source, host, ScanOptions{options.jobs.value_or(0)});
+            ScanStabilityDegrees(state, source, host,
+                                 ScanOptions{options.jobs.value_or(0), options.exactDelay});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host.series(), writePlot);
+            writeExports(options, host, writePlot);
         }
         stopIfInterrupted();
     } catch (const std::exception& error) {

@@ -14,8 +14,9 @@ int JobsOrEveryCore(int jobs) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt)
-    : alfa1_(state.alfa1), alfa2_(state.alfa2), alfastep_(state.alfastep) {
+DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
+                       bool exactDelay)
+    : alfa1_(state.alfa1), alfa2_(state.alfa2), alfastep_(state.alfastep), exactDelay_(exactDelay) {
     const int wanted = JobsOrEveryCore(jobs);
     workers_.reserve(static_cast<std::size_t>(wanted));
     // A line is up to 40 MB: fewer workers is better than no scan, but a scan without a
@@ -59,8 +60,10 @@ std::optional<float> DegreeRuns::nextDegree() {
 
 DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
     Worker& own = *workers_[static_cast<std::size_t>(worker)];
-    DegreeRun degree{alfa, false, {}};
+    DegreeRun degree{alfa, false, {}, std::nullopt};
     degree.completed = SimulateRun(own.state, own.delayLine, alfa, degree.result, &cancel);
+    // The scan stops at an abandoned run and plots nothing for it: no check is wanted there.
+    if (exactDelay_ && degree.completed) degree.exact = RunExactDelay(own.state, alfa, &cancel);
     return degree;
 }
 

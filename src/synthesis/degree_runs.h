@@ -8,6 +8,7 @@
 #include "model/delay_line.h"
 #include "model/model_state.h"
 #include "model/step_response.h"
+#include "synthesis/exact_delay.h"
 #include "synthesis/ordered_runs.h"
 
 namespace modal {
@@ -17,22 +18,29 @@ struct DegreeRun {
     float alfa = 0;
     bool completed = false;  // false: the run was abandoned (its error integral passed 10)
     RunResult result;        // meaningful when completed
+    // The exact dead-time check, when asked for and the model's run completed (a degree the
+    // scan plots); an abandoned check has exact->completed false.
+    std::optional<ExactRun> exact;
 };
 
 // The runs of a scan's degrees, computed ahead on `jobs` threads and handed back in the
 // order of the degrees: alfa1, then alfa + alfastep stored in single precision, while
 // alfa < alfa2. The walk ends quietly where alfa would stop growing; the scan itself finds
 // and refuses that. Each worker runs on its own copy of the parameters and its own delay
-// line, so a run depends on nothing but the parameters and its alfa.
+// line, so a run depends on nothing but the parameters and its alfa. With the exact check,
+// a worker runs it right after the model's run of the same degree, as part of one job, so
+// that the check's cost is shared out like the runs' and its faults come in order too.
 class DegreeRuns {
   public:
     // Copies the parameters of `state` and allocates one delay line per worker (fewer when
     // memory runs out after the first; throws std::bad_alloc when not even one fits).
-    // `jobs` < 1 means every core.
-    DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt);
+    // `jobs` < 1 means every core; `exactDelay` adds the exact check to each completed run.
+    DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
+               bool exactDelay = false);
 
     // The run of `alfa`, the next degree of the walk; rethrows what the run threw
-    // (FloatingPointFault, CommandError), throws CommandInterrupted once `interrupt` is set.
+    // (FloatingPointFault, CommandError, the exact check's too), throws CommandInterrupted
+    // once `interrupt` is set.
     DegreeRun take(float alfa);
 
   private:
@@ -51,6 +59,7 @@ class DegreeRuns {
     const float alfa1_;
     const float alfa2_;
     const float alfastep_;
+    const bool exactDelay_;
     std::optional<float> walked_;  // the producer's own alfa, ahead of the scan's
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above

@@ -28,6 +28,15 @@ void advanceDegree(ModelState& state) {
 // Why the sweep ended before alfa reached alfa2, if it did.
 enum class EarlyStop { None, Abandoned, ControlAboveLimit };
 
+// What the exact checks of the plotted degrees found: their least e, and the checks of the
+// two candidates for alfaопт (incomplete until such a degree is checked).
+struct ExactFindings {
+    std::optional<float> alfaMin;
+    double eMin = 0;
+    ExactRun atAlfaStar;
+    ExactRun atAlfaStarStar;
+};
+
 // What the sweep found: the minimum of e and the first exceedance of the control limit.
 struct ScanFindings {
     float emin = 9999999827968.0f;  // 1e13 in single precision
@@ -37,12 +46,29 @@ struct ScanFindings {
     EarlyStop stop = EarlyStop::None;
     float stopAlfa = 0;
     float stopUMax = 0;
+    ExactFindings exact;
 };
 
 void plot(CommandHost& host, float alfa, const RunResult& run, float u0) {
     host.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
     host.addPoint(SeriesPosition::Control, alfa, run.uMax, kGreen);
     host.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
+}
+
+// Plots a degree's exact check and notes what the summary line needs of it; `newAlfaStar`
+// and `newAlfaStarStar` say whether this degree has just become that candidate.
+void addExact(CommandHost& host, float alfa, const ExactRun& exact, bool newAlfaStar,
+              bool newAlfaStarStar, ExactFindings& found) {
+    if (exact.completed) {
+        host.addPoint(SeriesPosition::Exact, alfa, exact.e, kBlue);
+        if (!found.alfaMin || exact.e < found.eMin) {
+            found.alfaMin = alfa;
+            found.eMin = exact.e;
+        }
+    }
+    if (newAlfaStar) found.atAlfaStar = exact;
+    if (newAlfaStarStar) found.atAlfaStarStar = exact;
+    host.addExactResult(alfa, exact);
 }
 
 ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
@@ -60,11 +86,13 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
             found.stopAlfa = state.alfa;
             break;
         }
-        if (run.e < found.emin) {
+        const bool newAlfaStar = run.e < found.emin;
+        if (newAlfaStar) {
             found.emin = run.e;
             found.alfaStar = state.alfa;
         }
-        if (run.uMax > state.u0 && !found.alfaStarStar) {
+        const bool newAlfaStarStar = run.uMax > state.u0 && !found.alfaStarStar;
+        if (newAlfaStarStar) {
             found.alfaStarStar = state.alfa;
             found.eStarStar = run.e;
             LogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f",
@@ -72,6 +100,9 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
             LogLine(host, "Также при alfa=%.3f e=%.3f", {double(state.alfa), double(run.e)});
         }
         plot(host, state.alfa, run, state.u0);
+        if (degreeRun.exact) {
+            addExact(host, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
+        }
         host.processEvents();
         if (run.uMax > 1000) {
             found.stop = EarlyStop::ControlAboveLimit;
@@ -128,6 +159,28 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& ho
     return summary;
 }
 
+// How far the exact dead time moves the result: the least exact e and the exact e at
+// alfaопт, or why there is none.
+void reportExact(const ModelState& state, const ScanFindings& found,
+                 const std::optional<float>& optimum, CommandHost& host) {
+    const ExactFindings& exact = found.exact;
+    if (!exact.alfaMin) {
+        LogLine(host, kExactNoRunLine, {double(state.part)});
+        return;
+    }
+    // alfaопт is alfa** only when alfa** lies below alfa* (see reportOptimum).
+    const bool atAlfaStarStar = found.alfaStarStar && optimum && *optimum == *found.alfaStarStar &&
+                                *found.alfaStar > *found.alfaStarStar;
+    const ExactRun& atOptimum = atAlfaStarStar ? exact.atAlfaStarStar : exact.atAlfaStar;
+    if (atOptimum.completed) {
+        LogLine(host, kExactSummaryLine,
+                {double(state.part), exact.eMin, double(*exact.alfaMin), atOptimum.e});
+    } else {
+        LogLine(host, kExactOptimumAbandonedLine,
+                {double(state.part), exact.eMin, double(*exact.alfaMin), double(*optimum)});
+    }
+}
+
 }  // namespace
 
 ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
@@ -138,13 +191,15 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
     ScanFindings found;
     {
         // Before the start line: a delay line that does not fit ends the scan before it starts.
-        DegreeRuns runs(state, options.jobs, host.interruptRequest());
+        DegreeRuns runs(state, options.jobs, host.interruptRequest(), options.exactDelay);
         LogLine(host, kScanStartedLine);
         // The runs ahead are cancelled and their threads joined here, before the summary.
         found = sweep(state, runs, host);
     }
     reportEarlyStop(found, host);
-    return reportOptimum(state, found, host);
+    const ScanSummary summary = reportOptimum(state, found, host);
+    if (options.exactDelay) reportExact(state, found, summary.optimum, host);
+    return summary;
 }
 
 }  // namespace modal

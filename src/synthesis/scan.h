@@ -13,6 +13,19 @@ inline constexpr const char* kScanStartedLine = "Выполняю расчет..
 inline constexpr const char* kNoOptimumLine =
     "Ни один расчет не завершен: оптимальная степень устойчивости не определена";
 
+// The line after the summary of a scan with the exact check: part, the least exact e, its
+// degree, and the exact e at alfaопт.
+inline constexpr const char* kExactSummaryLine =
+    "С точной задержкой part=%.3f: минимум e=%.3f при alfa=%.3f, при alfaопт e=%.3f";
+// The same when alfaопт's exact check was abandoned (its error integral passed 10): part, the
+// least exact e, its degree, alfaопт.
+inline constexpr const char* kExactOptimumAbandonedLine =
+    "С точной задержкой part=%.3f: минимум e=%.3f при alfa=%.3f, при alfaопт=%.3f интеграл "
+    "ошибки превысил 10";
+// The same when no exact check completed (none of the plotted degrees, or none plotted): part.
+inline constexpr const char* kExactNoRunLine =
+    "С точной задержкой part=%.3f: ни один расчет не завершен";
+
 // The degrees a completed scan found, for marking them on a chart; each is missing when
 // the scan did not find it.
 struct ScanSummary {
@@ -26,6 +39,10 @@ struct ScanOptions {
     // Threads computing degrees ahead; 0 (or less) means one per core. The results do not
     // depend on it.
     int jobs = 0;
+    // Adds the exact dead-time check (RunExactDelay) of every plotted degree, computed in the
+    // same pool right after the degree's model run: the Exact series, addExactResult, and one
+    // line after the summary. Off, the scan is exactly what it was without the option.
+    bool exactDelay = false;
 };
 
 // The "Построить график" command: re-reads the parameters, sweeps alfa from alfa1
@@ -41,6 +58,11 @@ struct ScanOptions {
 // calls, the exceptions and what is left in `state` (alfa, Ke, b2, b1) are those of a scan
 // on one thread, whatever the number of threads. The host is called on the calling thread
 // only, and the interrupt request stops the scan without waiting for the runs ahead.
+// With options.exactDelay, a plotted degree's exact check follows its points (an abandoned
+// check adds no Exact point), and a CommandError of the check (a run too long to
+// integrate) ends the scan at that degree before its points, as a fault of its model run
+// would. After the summary (or kNoOptimumLine) one line tells what the exact check found:
+// kExactSummaryLine, kExactOptimumAbandonedLine or kExactNoRunLine.
 ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
                                  CommandHost& host, const ScanOptions& options = {});
 

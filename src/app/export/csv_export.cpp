@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace modal {
 namespace {
@@ -14,14 +15,21 @@ void appendNumber(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-}  // namespace
+// Empty cells for an abandoned check.
+void appendExact(std::string& out, const ExactRun& run) {
+    out += ',';
+    if (run.completed) appendNumber(out, run.e);
+    out += ',';
+    if (run.completed) appendNumber(out, run.uMax);
+}
 
-std::string ScanCsv(const ScanSeries& series) {
-    std::string csv = "alfa,e,uMax,u0\n";
+std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact) {
+    std::string csv = exact ? "alfa,e,uMax,u0,e_exact,uMax_exact\n" : "alfa,e,uMax,u0\n";
     const auto& error = series[static_cast<std::size_t>(SeriesPosition::Error)];
     const auto& control = series[static_cast<std::size_t>(SeriesPosition::Control)];
     const auto& limit = series[static_cast<std::size_t>(SeriesPosition::Limit)];
-    const std::size_t rows = std::min({error.size(), control.size(), limit.size()});
+    std::size_t rows = std::min({error.size(), control.size(), limit.size()});
+    if (exact) rows = std::min(rows, exact->size());
     for (std::size_t i = 0; i < rows; ++i) {
         appendNumber(csv, error[i].x);
         csv += ',';
@@ -30,9 +38,20 @@ std::string ScanCsv(const ScanSeries& series) {
         appendNumber(csv, control[i].y);
         csv += ',';
         appendNumber(csv, limit[i].y);
+        if (exact) appendExact(csv, (*exact)[i].run);
         csv += '\n';
     }
     return csv;
+}
+
+}  // namespace
+
+std::string ScanCsv(const ScanSeries& series) {
+    return csvOf(series, std::nullopt);
+}
+
+std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact) {
+    return csvOf(series, exact);
 }
 
 }  // namespace modal

@@ -119,8 +119,7 @@ QByteArray drawPlot(const PlotRequest& request) {
     const ChartParts parts = BuildChart(&window);
     window.resize(request.width, request.height);
     parts.view->setGeometry(0, 0, request.width, request.height);
-    ScanChart chart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left,
-                    parts.right);
+    ScanChart chart(parts);
     // The axes first take their final ranges, and the chart lays itself out around them
     // (shown on the offscreen platform, the view takes its size as in the window); only
     // then is the width of the plot area, and with it the thinning, known.

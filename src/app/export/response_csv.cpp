@@ -1,36 +1,56 @@
 #include "app/export/response_csv.h"
 
 #include <charconv>
+#include <optional>
 
 namespace modal {
 namespace {
 
 // Longest "%.9g" of a float: sign, nine digits, point and a two-digit exponent
-// ("-1.23456789e-38"), 15 characters.
+// ("-1.23456789e-38"), 15 characters; a double's exponent may take a third digit.
 constexpr std::size_t kLongestNumber = 15;
+constexpr std::size_t kLongestExactNumber = 16;
 
-void appendNumber(std::string& out, float value) {
+void appendNumber(std::string& out, double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::general, 9);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
     out.append(buffer, result.ptr);
 }
 
-}  // namespace
-
-std::string ResponseCsv(const Response& response) {
-    std::string csv = "t,x,u\n";
+std::string csvOf(const Response& response, std::optional<std::span<const ExactSample>> exact) {
+    std::string csv = exact ? "t,x,u,x_exact,u_exact\n" : "t,x,u\n";
     // Sized once for the longest rows: a long response does not copy its text as it grows.
-    csv.reserve(csv.size() + response.rows.size() * (3 * kLongestNumber + 3));
-    for (const ResponseRow& row : response.rows) {
+    const std::size_t longestRow =
+        3 * kLongestNumber + 3 + (exact ? 2 * kLongestExactNumber + 2 : 0);
+    csv.reserve(csv.size() + response.rows.size() * longestRow);
+    for (std::size_t i = 0; i < response.rows.size(); ++i) {
+        const ResponseRow& row = response.rows[i];
         appendNumber(csv, row.t);
         csv += ',';
         appendNumber(csv, row.x);
         csv += ',';
         appendNumber(csv, row.u);
+        if (exact) {
+            const bool reached = i < exact->size() && (*exact)[i].reached;
+            csv += ',';
+            if (reached) appendNumber(csv, (*exact)[i].x);
+            csv += ',';
+            if (reached) appendNumber(csv, (*exact)[i].u);
+        }
         csv += '\n';
     }
     return csv;
+}
+
+}  // namespace
+
+std::string ResponseCsv(const Response& response) {
+    return csvOf(response, std::nullopt);
+}
+
+std::string ResponseCsv(const Response& response, std::span<const ExactSample> exact) {
+    return csvOf(response, exact);
 }
 
 }  // namespace modal

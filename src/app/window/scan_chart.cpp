@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineSeries>
+#include <QPen>
 #include <QScopedValueRollback>
 #include <QValueAxis>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 
 std::size_t indexOf(SeriesPosition position) {
     const int index = static_cast<int>(position);
-    if (index < 0 || index > 2) throw std::out_of_range("no scan series at this position");
+    if (index < 0 || index > 3) throw std::out_of_range("no scan series at this position");
     return static_cast<std::size_t>(index);
 }
 
@@ -27,9 +28,10 @@ double devicePixelRatio(const QChart& chart) {
 
 }  // namespace
 
-ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bottom,
+ScanChart::ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bottom,
                      QValueAxis* left, QValueAxis* right)
-    : series_{BufferedSeries(series[0]), BufferedSeries(series[1]), BufferedSeries(series[2])},
+    : series_{BufferedSeries(series[0]), BufferedSeries(series[1]), BufferedSeries(series[2]),
+              BufferedSeries(series[3])},
       bottom_(bottom),
       left_(left),
       right_(right) {
@@ -55,8 +57,7 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bott
 }
 
 ScanChart::ScanChart(const ChartParts& parts)
-    : ScanChart({parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left,
-                parts.right) {}
+    : ScanChart(parts.series, parts.bottom, parts.left, parts.right) {}
 
 ScanChart::~ScanChart() {
     for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
@@ -108,6 +109,18 @@ void ScanChart::flush() {
         buffered.setColumns(shown);
         buffered.flush();
     }
+    dashExactCurve();
+}
+
+// The exact check's e shares e's colour and axis: its dashes tell it apart. Only while it has
+// points, so that a chart of a scan without the check is drawn exactly as before.
+void ScanChart::dashExactCurve() {
+    const BufferedSeries& exact = series_[indexOf(SeriesPosition::Exact)];
+    const Qt::PenStyle style = exact.points().isEmpty() ? Qt::SolidLine : Qt::DashLine;
+    if (exact.series()->pen().style() == style) return;
+    QPen pen = exact.series()->pen();
+    pen.setStyle(style);
+    exact.series()->setPen(pen);
 }
 
 PixelColumns ScanChart::columns() const {
@@ -136,7 +149,8 @@ BufferedSeries& ScanChart::buffer(SeriesPosition position) {
 }
 
 FollowingAxis& ScanChart::verticalAxis(SeriesPosition position) {
-    return position == SeriesPosition::Error ? left_ : right_;
+    const bool left = position == SeriesPosition::Error || position == SeriesPosition::Exact;
+    return left ? left_ : right_;
 }
 
 }  // namespace modal

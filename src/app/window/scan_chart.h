@@ -16,16 +16,18 @@ class QValueAxis;
 
 namespace modal {
 
-// The three series the scan writes, with the axes they are plotted against: e on the
-// bottom and left axes, the control level and its limit on the bottom and right axes.
+// The four series the scan writes, with the axes they are plotted against: e and the exact
+// check's e on the bottom and left axes, the control level and its limit on the bottom and
+// right axes.
 // Points collect here and reach the chart at flush(), thinned to the pixel columns of the
 // plot area; a new width of the plot area or a new range of the bottom axis thins them
 // afresh. A range set from outside (the view's rubber band zooming in) holds the axes:
 // new points no longer widen them until showAll(). Over the curves lie the degree
 // markers of the last completed scan and the label of the u0 line (ChartMarkerLayer).
+// The exact check's curve is dashed while it has points.
 class ScanChart {
   public:
-    ScanChart(const std::array<QLineSeries*, 3>& series, QValueAxis* bottom, QValueAxis* left,
+    ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bottom, QValueAxis* left,
               QValueAxis* right);
     // The scan series of a chart that BuildChart made, on its axes.
     explicit ScanChart(const ChartParts& parts);
@@ -58,8 +60,9 @@ class ScanChart {
     BufferedSeries& buffer(SeriesPosition position);
     FollowingAxis& verticalAxis(SeriesPosition position);
     void holdAxes();
+    void dashExactCurve();
 
-    std::array<BufferedSeries, 3> series_;
+    std::array<BufferedSeries, 4> series_;
     FollowingAxis bottom_;
     FollowingAxis left_;
     FollowingAxis right_;

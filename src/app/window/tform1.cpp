@@ -108,8 +108,7 @@ void TForm1::buildControls() {
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(StopScanAction, &QAction::triggered, this, [this] { stopScan(); });
 
-    scanChart_ = std::make_unique<ScanChart>(std::array{Series1, Series2, Series3}, chart.bottom,
-                                             chart.left, chart.right);
+    scanChart_ = std::make_unique<ScanChart>(chart);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_, *presenter_);
     scanWorker_ = std::make_unique<ScanWorker>();
 
