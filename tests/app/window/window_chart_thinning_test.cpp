@@ -24,8 +24,7 @@ double curve(int i) {
 struct ShownChart {
     QWidget window;
     ChartParts parts = BuildChart(&window);
-    ScanChart chart{
-        {parts.series[0], parts.series[1], parts.series[2]}, parts.bottom, parts.left, parts.right};
+    ScanChart chart{parts};
 
     ShownChart() {
         window.resize(742, 337);
