@@ -41,15 +41,19 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bott
     const auto refit = [this] {
         if (!settingRanges_) flush();
     };
-    const auto zoom = [this] {
-        if (!settingRanges_) holdAxes();
+    const auto zoom = [this](QValueAxis* axis) {
+        if (settingRanges_) return;
+        holdAxes();
+        // A rubber band's edges fall anywhere: rounded outwards, the ticks read cleanly.
+        const QScopedValueRollback<bool> ours(settingRanges_, true);
+        axis->applyNiceNumbers();
     };
-    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, [zoom, refit] {
-        zoom();
+    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, [=] {
+        zoom(bottom);
         refit();
     });
-    refits_[1] = QObject::connect(left, &QValueAxis::rangeChanged, left, zoom);
-    refits_[2] = QObject::connect(right, &QValueAxis::rangeChanged, right, zoom);
+    refits_[1] = QObject::connect(left, &QValueAxis::rangeChanged, left, [=] { zoom(left); });
+    refits_[2] = QObject::connect(right, &QValueAxis::rangeChanged, right, [=] { zoom(right); });
     if (QChart* chart = series[0]->chart()) {
         refits_[3] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
         markers_ = new ChartMarkerLayer(chart, series[0], series[2]);

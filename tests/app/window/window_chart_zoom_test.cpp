@@ -140,8 +140,10 @@ class WindowChartZoomTest : public QObject {
         Drag(scanned.viewport(), from, to);
         QVERIFY(scanned.window.scanChart().zoomed());
         const Ranges zoomed = RangesOf(scanned.window);
-        QVERIFY(zoomed.xMin > e->at(2).x() && zoomed.xMin < e->at(3).x());
-        QVERIFY(zoomed.xMax > e->at(6).x() && zoomed.xMax < e->at(7).x());
+        // The band's degrees, its edges rounded outwards to round ticks: a part of the whole.
+        QVERIFY(zoomed.xMin <= e->at(3).x() && zoomed.xMax >= e->at(6).x());
+        QVERIFY(zoomed.xMin > whole.xMin || zoomed.xMax < whole.xMax);
+        QVERIFY(zoomed.xMax - zoomed.xMin < (whole.xMax - whole.xMin) * 0.75);
         QVERIFY(zoomed.leftMax - zoomed.leftMin < whole.leftMax - whole.leftMin);
 
         SendMouse(scanned.viewport(), QEvent::MouseButtonPress, from, Qt::RightButton,
