@@ -7,11 +7,14 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QList>
+#include <QPen>
 #include <QPointF>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
+#include <vector>
 
 #include "app/chart/column_thinning.h"
 #include "log/log_line.h"
@@ -46,6 +49,43 @@ QLineSeries* makeSeries(QChart* chart, const char* name, const QColor& colour, Q
     series->attachAxis(time);
     series->attachAxis(vertical);
     return series;
+}
+
+// The exact check's reached samples as points at their rows' times, thinned as the model's
+// curve is; `low` and `high` widen to the values kept.
+QList<QPointF> exactCurve(std::span<const ResponseRow> rows, std::span<const ExactSample> exact,
+                          const PixelColumns& columns, double& low, double& high) {
+    std::vector<QPointF> reached;
+    for (std::size_t i = 0; i < rows.size() && i < exact.size(); ++i) {
+        if (!exact[i].reached) continue;
+        reached.emplace_back(rows[i].t, exact[i].x);
+        low = std::min(low, exact[i].x);
+        high = std::max(high, exact[i].x);
+    }
+    QList<QPointF> points;
+    const auto t = [](const QPointF& point) { return point.x(); };
+    const auto x = [](const QPointF& point) { return point.y(); };
+    for (const std::size_t kept :
+         ThinnedPositions(std::span<const QPointF>(reached), columns, t, x)) {
+        points.append(reached[kept]);
+    }
+    return points;
+}
+
+// Puts the exact curve into the chart, or takes it out, as it has points or not.
+void showExactCurve(const ResponseChartParts& parts, const QList<QPointF>& points) {
+    const bool shown = parts.chart->series().contains(parts.xExact);
+    if (points.isEmpty()) {
+        if (shown) parts.chart->removeSeries(parts.xExact);
+        parts.xExact->clear();
+        return;
+    }
+    if (!shown) {
+        parts.chart->addSeries(parts.xExact);
+        parts.xExact->attachAxis(parts.time);
+        parts.xExact->attachAxis(parts.left);
+    }
+    parts.xExact->replace(points);
 }
 
 // Rounded limits around [low, high]; a constant curve still shows as a line inside the
@@ -137,6 +177,13 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
     parts.right = makeAxis(chart, "u(t)", kUColour, Qt::AlignRight);
     parts.x = makeSeries(chart, "ResponseX", kXColour, parts.time, parts.left);
     parts.u = makeSeries(chart, "ResponseU", kUColour, parts.time, parts.right);
+    parts.xExact = new QLineSeries(chart);
+    parts.xExact->setObjectName(QStringLiteral("ResponseXExact"));
+    parts.xExact->setName(QStringLiteral("ResponseXExact"));
+    QPen dashed(kXColour);
+    dashed.setStyle(Qt::DashLine);
+    parts.xExact->setPen(dashed);
+    parts.xExact->setPointsVisible(false);
 
     parts.view = new QChartView(chart, parent);
     // Under the view, findChild() reaches the series by name; the scene still deletes it.
@@ -150,18 +197,38 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
 
 void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
                   int pixelColumns) {
-    ShowResponse(parts, response, alfa, PixelColumns{pixelColumns, 0, timeSpan(response)});
+    ShowResponse(parts, response, {}, alfa, pixelColumns);
 }
 
 void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
                   const PixelColumns& columns) {
+    ShowResponse(parts, response, {}, alfa, columns);
+}
+
+void ShowResponse(const ResponseChartParts& parts, const Response& response,
+                  std::span<const ExactSample> exact, float alfa, int pixelColumns) {
+    ShowResponse(parts, response, exact, alfa, PixelColumns{pixelColumns, 0, timeSpan(response)});
+}
+
+void ShowResponse(const ResponseChartParts& parts, const Response& response,
+                  std::span<const ExactSample> exact, float alfa, const PixelColumns& columns) {
     const std::span<const ResponseRow> rows(response.rows);
     fitTimeAxis(parts.time, timeSpan(response));
     const auto x = [](const ResponseRow& row) { return row.x; };
     const auto u = [](const ResponseRow& row) { return row.u; };
     parts.x->replace(thinnedCurve(rows, columns, x));
     parts.u->replace(thinnedCurve(rows, columns, u));
-    fitToValues(parts.left, rows, x);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    showExactCurve(parts, exactCurve(rows, exact, columns, low, high));
+    if (low <= high && !rows.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            rows.begin(), rows.end(),
+            [](const ResponseRow& a, const ResponseRow& b) { return a.x < b.x; });
+        fitAxis(parts.left, std::min<double>(low, lowest->x), std::max<double>(high, highest->x));
+    } else {
+        fitToValues(parts.left, rows, x);
+    }
     fitToValues(parts.right, rows, u);
     parts.chart->setTitle(QString::fromStdString(
         FormatLogLine("Переходный процесс при alfa=%.3f", {static_cast<double>(alfa)})));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+
 #include "app/chart/column_thinning.h"
+#include "synthesis/exact_delay.h"
 
 class QChart;
 class QChartView;
@@ -19,6 +22,9 @@ struct ResponseChartParts {
     QChart* chart = nullptr;
     QLineSeries* x = nullptr;
     QLineSeries* u = nullptr;
+    // The exact dead-time check's x(t), dashed in x's colour against the left axis; in the
+    // chart only while it has samples to show, so that a chart without it is drawn as before.
+    QLineSeries* xExact = nullptr;
     QValueAxis* time = nullptr;
     QValueAxis* left = nullptr;
     QValueAxis* right = nullptr;
@@ -27,7 +33,7 @@ struct ResponseChartParts {
 // Builds the empty chart: no legend, white background, x(t) in blue and u(t) in green
 // without point markers, axis titles "x(t)", "u(t)" coloured like their curves and
 // "t, сек" at the bottom. The view is named "ResponseChart", the series "ResponseX" and
-// "ResponseU"; everything is owned by `parent`.
+// "ResponseU" (and "ResponseXExact", not yet in the chart); everything is owned by `parent`.
 ResponseChartParts BuildResponseChart(QWidget* parent);
 
 // Replaces the series' points with the response's rows, thinned to `pixelColumns` columns
@@ -39,6 +45,14 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response, flo
 // The same, thinned to `columns` (see ResponseChartColumns).
 void ShowResponse(const ResponseChartParts& parts, const Response& response, float alfa,
                   const PixelColumns& columns);
+
+// Either of the above with the exact check's samples at the response's rows (one per row;
+// those not reached are left out) as a dashed x(t), which the left axis fits too. Without
+// samples the exact curve leaves the chart.
+void ShowResponse(const ResponseChartParts& parts, const Response& response,
+                  std::span<const ExactSample> exact, float alfa, int pixelColumns);
+void ShowResponse(const ResponseChartParts& parts, const Response& response,
+                  std::span<const ExactSample> exact, float alfa, const PixelColumns& columns);
 
 // The device's pixel columns of the plot area as now laid out, across the time axis's range:
 // a plot area that starts or ends inside a pixel shares that pixel's column with what lies

@@ -2,10 +2,48 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <vector>
 
+#include "model/command_error.h"
 #include "synthesis/error_text.h"
+#include "synthesis/setup_refusals.h"
 
 namespace modal {
+namespace {
+
+// The echo of the parameters belongs to the commands' log, not to a response view.
+class DroppedLog : public LogSink {
+  public:
+    void appendLine(const std::string&) override {}
+};
+
+// The exact check at the response's rows; its failure is the outcome's second message, and
+// the model's curves still stand.
+void addExactCheck(ResponseRunner::Outcome& outcome, const ResponseRunner::ExactJob& exact,
+                   const std::atomic<bool>& stop) {
+    std::vector<float> times;
+    times.reserve(outcome.response->rows.size());
+    for (const ResponseRow& row : outcome.response->rows) times.push_back(row.t);
+    try {
+        outcome.exact = exact(times, stop);
+    } catch (const CommandInterrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        outcome.exactError = QString::fromStdString(FailureMessage(error));
+    }
+}
+
+}  // namespace
+
+ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float alfa) {
+    return [source, alfa](std::span<const float> times, const std::atomic<bool>& stop) {
+        ModelState state;
+        DroppedLog dropped;
+        LoadParameters(state, source, dropped);
+        RefuseMeaninglessSetup(state);
+        return ExactTrajectoryAt(state, alfa, times, &stop);
+    };
+}
 
 ResponseRunner::ResponseRunner(Computation computation, QObject* parent)
     : QObject(parent), computation_(std::move(computation)) {}
@@ -21,13 +59,16 @@ void ResponseRunner::start(float alfa) {
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { deliver(watcher); });
     jobs_.append({stop, watcher});
-    watcher->setFuture(QtConcurrent::run([job = computation_(alfa), stop, alfa] {
+    ExactJob exact = exactComputation_ ? exactComputation_(alfa) : ExactJob();
+    watcher->setFuture(QtConcurrent::run([job = computation_(alfa), exact, stop, alfa] {
         Outcome outcome;
         outcome.alfa = alfa;
         // Nothing may leave a worker thread's task: the failure goes to the window as text.
         try {
             outcome.response = job(*stop);
+            if (exact) addExactCheck(outcome, exact, *stop);
         } catch (const std::exception& error) {
+            outcome.response.reset();
             outcome.error = QString::fromStdString(FailureMessage(error));
         }
         return outcome;

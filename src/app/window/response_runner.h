@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "model/response.h"
+#include "params/load_parameters.h"
+#include "synthesis/exact_delay.h"
 
 namespace modal {
 
@@ -27,13 +30,25 @@ class ResponseRunner : public QObject {
     // everything it reads, so that the worker shares nothing with the window.
     using Computation = std::function<Job(float alfa)>;
 
+    // Runs on the same worker after a Job: the exact dead-time check at the response's row
+    // times (ExactTrajectoryAt), or an exception.
+    using ExactJob =
+        std::function<ExactTrajectory(std::span<const float> times, const std::atomic<bool>& stop)>;
+    // Called on the runner's thread at each start: the exact check for `alfa`, or an empty
+    // function when it is not wanted.
+    using ExactComputation = std::function<ExactJob(float alfa)>;
+
     struct Outcome {
         float alfa = 0;
         std::optional<Response> response;
-        QString error;  // the failure's message when there is no response
+        QString error;                         // the failure's message when there is no response
+        std::optional<ExactTrajectory> exact;  // when the check was wanted and ran
+        QString exactError;                    // its failure's message
     };
 
     explicit ResponseRunner(Computation computation, QObject* parent = nullptr);
+    // Adds the exact check to the computations started from now on.
+    void setExactComputation(ExactComputation exact) { exactComputation_ = std::move(exact); }
     // Stops what still runs and waits for it: the computations use the caller's data.
     ~ResponseRunner() override;
 
@@ -55,7 +70,12 @@ class ResponseRunner : public QObject {
     void deliver(QFutureWatcher<Outcome>* watcher);
 
     Computation computation_;
+    ExactComputation exactComputation_;
     QList<Running> jobs_;  // the newest last; older ones are stopping
 };
+
+// The exact check of `alfa` with the parameters `source` has when the job runs, as the
+// response window's computations read them.
+ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float alfa);
 
 }  // namespace modal

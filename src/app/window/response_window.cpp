@@ -13,6 +13,18 @@ namespace {
 constexpr char kResponseTitle[] = "Переходный процесс";
 constexpr char kComputingText[] = "Выполняю расчет...";
 
+// The exact check's part of the status line.
+QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
+    if (!outcome.exactError.isEmpty())
+        return QStringLiteral("  точная задержка: ") + outcome.exactError;
+    if (!outcome.exact) return QString();
+    if (!outcome.exact->run.completed) {
+        return QString::fromUtf8("  точная задержка: интеграл ошибки превысил 10");
+    }
+    return QString::fromStdString(FormatLogLine("  точная задержка: e=%.3f  max(u)=%.3f",
+                                                {outcome.exact->run.e, outcome.exact->run.uMax}));
+}
+
 QString statusOf(const Response& response) {
     if (response.completed) {
         return QString::fromStdString(FormatLogLine(
@@ -46,6 +58,9 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     layout->addWidget(chart_.view, 1);
     layout->addWidget(status_);
     runner_ = new ResponseRunner(std::move(computation), this);
+    if (const auto* offer = dynamic_cast<const ExactCheckOffer*>(parent)) {
+        runner_->setExactComputation([offer](float alfa) { return offer->exactCheckFor(alfa); });
+    }
     connect(runner_, &ResponseRunner::finished, this,
             [this](const ResponseRunner::Outcome& outcome) { showOutcome(outcome); });
     resize(kDefaultSize);
@@ -67,8 +82,9 @@ QString ResponseWindow::statusText() const {
 
 void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     shown_ = outcome.response;
+    shownExact_ = outcome.exact;
     if (outcome.response) {
-        status_->setText(statusOf(*outcome.response));
+        status_->setText(statusOf(*outcome.response) + exactStatusOf(outcome));
     } else {
         // The curves of another degree would mislead: the chart shows none.
         status_->setText(outcome.error);
@@ -81,7 +97,10 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
 void ResponseWindow::redraw() {
     if (!degree_) return;
     shownColumns_ = pixelColumns();
-    ShowResponse(chart_, shown_ ? *shown_ : Response{}, *degree_, shownColumns_);
+    const std::span<const ExactSample> exact =
+        shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
+                    : std::span<const ExactSample>();
+    ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, shownColumns_);
 }
 
 int ResponseWindow::pixelColumns() const {

@@ -10,6 +10,17 @@ class QLabel;
 
 namespace modal {
 
+// What the window that owns response windows may offer them: the exact dead-time check of a
+// degree, while the user wants it (an empty job otherwise). A response window whose parent
+// offers it asks at each degree, and draws the exact x(t) dashed beside the model's.
+class ExactCheckOffer {
+  public:
+    virtual ResponseRunner::ExactJob exactCheckFor(float alfa) const = 0;
+
+  protected:
+    ~ExactCheckOffer() = default;
+};
+
 // "Переходный процесс": a window of its own, not modal, with the step response x(t) (left
 // axis) and u(t) (right axis) of one stability degree, named in its title. The response
 // is computed off the window's thread; meanwhile, and when the computation fails, a line
@@ -50,6 +61,7 @@ class ResponseWindow : public QWidget {
     ResponseRunner* runner_ = nullptr;
     std::optional<float> degree_;
     std::optional<Response> shown_;
+    std::optional<ExactTrajectory> shownExact_;
     int shownColumns_ = 0;
 };
 

@@ -85,6 +85,9 @@ void TForm1::buildControls() {
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PopupMenu1->addAction(QString::fromUtf8(kCopyWindowCaption));
     N2->setObjectName(QStringLiteral("N2"));
+    ExactDelayAction = PopupMenu1->addAction(QString::fromUtf8(kExactDelayCaption));
+    ExactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
+    ExactDelayAction->setCheckable(true);
     StopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
     StopScanAction->setObjectName(QStringLiteral("StopScanAction"));
     StopScanAction->setVisible(false);
@@ -164,6 +167,17 @@ void TForm1::setClipboard(std::unique_ptr<ClipboardTarget> clipboard) {
 void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
     separatorSource_ = std::move(source);
     decimalSeparator_ = separatorSource_();
+}
+
+ScanOptions TForm1::scanOptions() const {
+    ScanOptions options;
+    options.exactDelay = ExactDelayAction->isChecked();
+    return options;
+}
+
+ResponseRunner::ExactJob TForm1::exactCheckFor(float alfa) const {
+    if (!ExactDelayAction->isChecked()) return {};
+    return ExactCheckFromFile(parameterSource(), alfa);
 }
 
 ParameterSource TForm1::parameterSource() const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/window/response_window.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "synthesis/scan.h"
@@ -31,7 +32,11 @@ class WindowHost;
 // buttons and the edit box for a stability degree in the middle, the log at the bottom,
 // and the chart's context menu with the two clipboard copies. The controls keep the
 // names the users' tools and our tests know them by, as fields and as object names.
-class TForm1 : public QWidget {
+// The context menu's item that adds the exact dead-time check to the scans and the response
+// window.
+inline constexpr char kExactDelayCaption[] = "Точная задержка";
+
+class TForm1 : public QWidget, public ExactCheckOffer {
     Q_OBJECT
 
   public:
@@ -48,11 +53,14 @@ class TForm1 : public QWidget {
     QLineSeries* Series1 = nullptr;   // e, left axis
     QLineSeries* Series2 = nullptr;   // peak control level, right axis
     QLineSeries* Series3 = nullptr;   // control limit u0, right axis
-    QLineSeries* Series4 = nullptr;   // never filled
+    QLineSeries* Series4 = nullptr;   // e of the exact check, left axis, dashed
     QAction* N1 = nullptr;            // "Скопировать график в буфер"
     QAction* N2 = nullptr;            // "Скопировать окно в буфер"
     // "Остановить расчет" (or Esc): shown, and active, only while a scan runs.
     QAction* StopScanAction = nullptr;
+    // "Точная задержка": checkable; a scan started while it is checked fills Series4 and
+    // logs one more line, and the response window adds the exact x(t).
+    QAction* ExactDelayAction = nullptr;
 
     // Event handlers. An exception that leaves one is shown in an error box and the
     // window goes on.
@@ -77,6 +85,9 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     const ModelState& modelState() const { return model_; }
     const ScanChart& scanChart() const { return *scanChart_; }
+    // The scan's options as the context menu sets them now.
+    ScanOptions scanOptions() const;
+    ResponseRunner::ExactJob exactCheckFor(float alfa) const override;
     // The chart's markers, read-out, zoom, response window and file items.
     ChartTools& chartTools() const { return *chartTools_; }
 

@@ -39,8 +39,8 @@ void TForm1::Button1Click() {
             // The scan gets its own copy of where the parameters come from; model_ is the
             // worker's until the scan has ended, which is why both commands are off.
             scanWorker_->start(
-                [this, source = parameterSource()] {
-                    return ScanStabilityDegrees(model_, source, host_->scanFeed());
+                [this, source = parameterSource(), options = scanOptions()] {
+                    return ScanStabilityDegrees(model_, source, host_->scanFeed(), options);
                 },
                 *this, [this] { endScan(); });
         } catch (...) {

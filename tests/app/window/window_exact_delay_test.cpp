@@ -1,0 +1,141 @@
+// "Точная задержка": the context menu's checkable item that adds the exact dead-time check
+// to the window's scans (Series4, dashed, and one more log line) and to the response window
+// (the exact x(t), dashed); off, the window shows what it always showed.
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "app/window/chart_tools.h"
+#include "app/window/response_window.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+const char* const kExample =
+    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
+
+const char* const kSummaryEnd = "Для оптимальной степени устойчивости alfaопт=1.60000";
+const char* const kExactLine =
+    "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968";
+
+struct ExampleWindow {
+    QTemporaryDir folder;
+    TestWindow made;
+    TForm1& window;
+    ExampleWindow()
+        : made(MakeWindow(WriteFile(folder, "example.txt", kExample))), window(*made.window) {}
+    bool scan() { return RunScan(window) && made.boxes->errors.isEmpty(); }
+    // The degree chosen last (the scan's optimum) in the response window, computed.
+    ResponseWindow* showResponse() {
+        window.chartTools().ShowResponseAction->trigger();
+        ResponseWindow* response = window.chartTools().responseWindow();
+        if (response && response->computing()) {
+            QSignalSpy shown(response, &ResponseWindow::responseShown);
+            if (!shown.wait(60000)) return nullptr;
+        }
+        return response;
+    }
+};
+
+QValueAxis* VerticalAxisOf(QLineSeries* series) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->orientation() == Qt::Vertical) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class WindowExactDelayTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void isACheckableItemOfTheContextMenuOffAtStart() {
+        ExampleWindow example;
+        TForm1& window = example.window;
+        QCOMPARE(window.findChild<QAction*>("ExactDelayAction"), window.ExactDelayAction);
+        QVERIFY(window.PopupMenu1->actions().contains(window.ExactDelayAction));
+        QCOMPARE(window.ExactDelayAction->text(), QString("Точная задержка"));
+        QVERIFY(window.ExactDelayAction->isCheckable());
+        QVERIFY(!window.ExactDelayAction->isChecked());
+        QVERIFY(window.ExactDelayAction->isVisible());
+    }
+
+    void offTheScanLeavesSeries4Empty() {
+        ExampleWindow example;
+        QVERIFY(example.scan());
+        QCOMPARE(example.window.Series4->count(), 0);
+        QVERIFY(example.window.Series1->count() > 0);
+        QVERIFY(LogLines(example.window).last().startsWith(QString::fromUtf8(kSummaryEnd)));
+    }
+
+    void onTheScanFillsSeries4DashedAndLogsTheLine() {
+        ExampleWindow example;
+        TForm1& window = example.window;
+        window.ExactDelayAction->setChecked(true);
+        QVERIFY(example.scan());
+        // 0.4 to 1.8: 1.9's check is abandoned and draws nothing.
+        QCOMPARE(window.Series4->count(), 15);
+        for (int i = 0; i < window.Series4->count(); ++i) {
+            QCOMPARE(window.Series4->at(i).x(), window.Series1->at(i).x());
+        }
+        QVERIFY(qAbs(window.Series4->at(12).y() - 1.968) < 0.005);
+        QCOMPARE(window.Series4->pen().style(), Qt::DashLine);
+        QCOMPARE(window.Series4->color(), QColor(0, 0, 255));
+        QCOMPARE(VerticalAxisOf(window.Series4), VerticalAxisOf(window.Series1));
+        const QStringList log = LogLines(window);
+        QCOMPARE(log.last(), QString::fromUtf8(kExactLine));
+        QVERIFY(log.at(log.size() - 2).startsWith(QString::fromUtf8(kSummaryEnd)));
+
+        // Unchecked again, the next scan empties the curve and logs no such line.
+        window.ExactDelayAction->setChecked(false);
+        QVERIFY(example.scan());
+        QCOMPARE(window.Series4->count(), 0);
+        QCOMPARE(window.Series4->pen().style(), Qt::SolidLine);
+        QVERIFY(LogLines(window).last().startsWith(QString::fromUtf8(kSummaryEnd)));
+    }
+
+    void theResponseWindowDrawsTheExactCurveDashedWhenOn() {
+        ExampleWindow example;
+        TForm1& window = example.window;
+        QVERIFY(example.scan());
+        ResponseWindow* response = example.showResponse();
+        QVERIFY(response);
+        const ResponseChartParts& parts = response->chart();
+        QVERIFY(!parts.chart->series().contains(parts.xExact));
+        QVERIFY(!response->statusText().contains("точная задержка"));
+
+        window.ExactDelayAction->setChecked(true);
+        response = example.showResponse();
+        QVERIFY(response);
+        QVERIFY(parts.chart->series().contains(parts.xExact));
+        QVERIFY(parts.xExact->count() > 100);
+        QCOMPARE(parts.xExact->pen().style(), Qt::DashLine);
+        QCOMPARE(parts.xExact->color(), parts.x->color());
+        QCOMPARE(VerticalAxisOf(parts.xExact), VerticalAxisOf(parts.x));
+        // Both start at rest and end near the set point.
+        QCOMPARE(parts.xExact->at(0).y(), 0.0);
+        QVERIFY(qAbs(parts.xExact->at(parts.xExact->count() - 1).y() - 1) < 0.01);
+        QVERIFY2(response->statusText().contains("точная задержка: e=1.968"),
+                 qPrintable(response->statusText()));
+
+        window.ExactDelayAction->setChecked(false);
+        response = example.showResponse();
+        QVERIFY(!parts.chart->series().contains(parts.xExact));
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowExactDelayTest)
+#include "window_exact_delay_test.moc"
