@@ -44,17 +44,22 @@ struct ChildSetup {
     std::vector<int> ignoredSignals;
 };
 
+// The caller's environment with the locale replaced, and with a home that does not exist:
+// without a parameter file beside it the program looks into the user's configuration
+// folder, and what the machine's user keeps there must not change a test's outcome.
 std::vector<std::string> environmentWithLocale(const std::string& locale) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
         if (text.starts_with("LC_ALL=") || text.starts_with("LANG=") ||
-            text.starts_with("LC_NUMERIC=")) {
+            text.starts_with("LC_NUMERIC=") || text.starts_with("HOME=") ||
+            text.starts_with("XDG_CONFIG_HOME=")) {
             continue;
         }
         environment.emplace_back(text);
     }
     environment.push_back("LC_ALL=" + locale);
+    environment.push_back("HOME=/nonexistent/modal-synthesis-test-home");
     return environment;
 }
 
