@@ -175,6 +175,9 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
     parts.time = makeAxis(chart, "t, сек", Qt::black, Qt::AlignBottom);
     parts.left = makeAxis(chart, "x(t)", kXColour, Qt::AlignLeft);
     parts.right = makeAxis(chart, "u(t)", kUColour, Qt::AlignRight);
+    // One grid: the right axis's ticks fall between the left one's and would double it.
+    parts.right->setGridLineVisible(false);
+    parts.right->setMinorGridLineVisible(false);
     parts.x = makeSeries(chart, "ResponseX", kXColour, parts.time, parts.left);
     parts.u = makeSeries(chart, "ResponseU", kUColour, parts.time, parts.right);
     parts.xExact = new QLineSeries(chart);

@@ -66,7 +66,7 @@ class RecordingHost : public CommandHost {
 
     std::vector<std::string> lines;
     std::vector<std::string> messages;
-    std::vector<Point> points[3];
+    std::vector<Point> points[4];  // by series position, the exact check's included
     int clears = 0;
 };
 
