@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "params/parameter_file_state.h"
+
 namespace modal {
 namespace {
 
@@ -120,6 +122,14 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             "формат рисунка задается расширением .svg или .png: " + options.plot->string();
     }
     return parsed;
+}
+
+bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err) {
+    const ParameterFileCheck check = ClassifyParameterFile(params);
+    if (check.state == ParameterFileState::Readable) return true;
+    err << "modal-synthesis: " << ParameterFileProblem(params, check) << '\n'
+        << UsageLine() << '\n';
+    return false;
 }
 
 std::string UsageLine() {

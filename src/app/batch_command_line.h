@@ -50,6 +50,10 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
 // True for the file names --plot can draw: ".svg" or ".png", in any letter case.
 bool IsPlotFormat(const std::filesystem::path& path);
 
+// Checks a parameter file named with --params: when it is missing, a folder or unreadable,
+// writes the reason and the usage line to `err` and returns false.
+bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err);
+
 // The short usage line and the full help text.
 std::string UsageLine();
 std::string HelpText();

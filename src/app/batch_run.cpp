@@ -10,7 +10,6 @@
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
-#include "params/parameter_file_state.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -42,14 +41,7 @@ void stopIfInterrupted() {
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotWriter& writePlot,
              const ResponsePlotWriter& writeResponsePlot) {
-    if (options.params) {
-        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
-        if (check.state != ParameterFileState::Readable) {
-            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
-                << UsageLine() << '\n';
-            return kExitUsage;
-        }
-    }
+    if (options.params && !ParameterFileUsable(*options.params, err)) return kExitUsage;
     const ParameterSource source{options.params.value_or(defaultParams),
                                  DecimalSeparatorFromEnvironment()};
     ProgressLine progress(err, IsTerminalStandardError(err));

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/batch_command_line.h"
-#include "params/parameter_file_state.h"
 
 namespace modal {
 
@@ -37,12 +36,7 @@ std::variant<std::filesystem::path, int> WindowParameterFile(
     }
     const CommandLine& options = parsed.options;
     if (options.params) {
-        const ParameterFileCheck check = ClassifyParameterFile(*options.params);
-        if (check.state != ParameterFileState::Readable) {
-            err << "modal-synthesis: " << ParameterFileProblem(*options.params, check) << '\n'
-                << UsageLine() << '\n';
-            return kExitUsage;
-        }
+        if (!ParameterFileUsable(*options.params, err)) return kExitUsage;
         return *options.params;
     }
     const std::filesystem::path file = ParameterFileInUse(std::nullopt, executable, environment);
