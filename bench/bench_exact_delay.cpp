@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "example_plant.h"
 #include "synthesis/exact_delay.h"
 #include "synthesis/exact_plant.h"
 #include "synthesis/exact_step.h"
@@ -19,23 +20,9 @@ namespace {
 
 using namespace modal;
 
-ModelState ExamplePlant(float tfinite) {
-    ModelState state;
-    state.x1 = 1;
-    state.Ku = 2;
-    state.part = 0.5f;
-    state.u0 = 2;
-    state.a2 = 1;
-    state.a1 = 3;
-    state.factor = 20;
-    state.dt = 0.025f;
-    state.tfinite = tfinite;
-    return state;
-}
-
 // One degree (alfa 1.6, the example's optimum) over tfinite seconds, the argument.
 void BM_ExactDegree(benchmark::State& benchState) {
-    const ModelState params = ExamplePlant(static_cast<float>(benchState.range(0)));
+    const ModelState params = bench::ExamplePlant(static_cast<float>(benchState.range(0)));
     const float alfa = 1.6f;
     const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
     const std::int64_t stepsPerRun = PlanExactSteps(plant, plant.tfinite).steps;
@@ -53,7 +40,7 @@ BENCHMARK(BM_ExactDegree)->Arg(30)->Arg(3000)->Unit(benchmark::kMicrosecond);
 // The trajectory at the model's 1200 step times of the example, as a response export
 // asks for it.
 void BM_ExactTrajectoryAtModelSteps(benchmark::State& benchState) {
-    const ModelState params = ExamplePlant(30);
+    const ModelState params = bench::ExamplePlant(30);
     std::vector<float> times;
     for (float t = 0; t < params.tfinite; t += params.dt) times.push_back(t);
     for (auto _ : benchState) benchmark::DoNotOptimize(ExactTrajectoryAt(params, 1.6f, times));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "example_plant.h"
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/response.h"
@@ -17,23 +18,8 @@ namespace {
 
 using namespace modal;
 
-// The shipped example's plant, with a long run so that the loop dominates.
-ModelState examplePlant(float tfinite) {
-    ModelState state;
-    state.x1 = 1;
-    state.Ku = 2;
-    state.part = 0.5f;
-    state.u0 = 2;
-    state.a2 = 1;
-    state.a1 = 3;
-    state.factor = 20;
-    state.dt = 0.025f;
-    state.tfinite = tfinite;
-    return state;
-}
-
 void BM_StepResponseRun(benchmark::State& benchState) {
-    ModelState state = examplePlant(30);
+    ModelState state = bench::ExamplePlant(30);
     TQ delayLine(state.factor);
     RunResult result;
     std::int64_t stepsPerRun = 0;
@@ -53,7 +39,7 @@ BENCHMARK(BM_StepResponseRun);
 // The same run keeping its trajectory, as --response and the response view compute it: the
 // price of the rows over the bare run above.
 void BM_StepResponseTrajectory(benchmark::State& benchState) {
-    ModelState state = examplePlant(30);
+    ModelState state = bench::ExamplePlant(30);
     std::int64_t steps = 0;
     for (auto _ : benchState) {
         const Response response = ComputeResponse(state, 1.0f);

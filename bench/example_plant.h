@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/model_state.h"
+
+namespace modal::bench {
+
+// The shipped example's plant (x1=1, Ku=2, part=0.5, u0=2, a2=1, a1=3, factor 20) over
+// `tfinite` seconds: a long run lets the integration loop dominate what is measured.
+inline ModelState ExamplePlant(float tfinite) {
+    ModelState state;
+    state.x1 = 1;
+    state.Ku = 2;
+    state.part = 0.5f;
+    state.u0 = 2;
+    state.a2 = 1;
+    state.a1 = 3;
+    state.factor = 20;
+    state.dt = 0.025f;
+    state.tfinite = tfinite;
+    return state;
+}
+
+}  // namespace modal::bench
