@@ -25,8 +25,12 @@ void FollowingAxis::include(double value) {
 
 void FollowingAxis::apply() {
     if (!hasData_) return;
-    // The margin keeps the data strictly inside: a value on a limit refits too.
-    const bool inside = hasFit_ && low_ > fitted_.min && high_ < fitted_.max;
+    // The data stay strictly inside and keep their margin from the frame; a curve that grows
+    // into the margin during a scan refits as a value beyond a limit does.
+    const double margin = (high_ - low_) * kAxisMargin;
+    const double lowWanted = low_ > 0 && low_ - margin < 0 ? 0 : low_ - margin;
+    const bool inside = hasFit_ && low_ > fitted_.min && high_ < fitted_.max &&
+                        lowWanted >= fitted_.min && high_ + margin <= fitted_.max;
     if (!inside) {
         fitted_ = PaddedLimits(low_, high_);
         hasFit_ = true;

@@ -160,6 +160,26 @@ class WindowChartPartsTest : public QObject {
         QVERIFY(axis->max() >= 50.0);
     }
 
+    // A falling curve, as e(alfa) during a scan, never comes to lie on the axis's frame: at
+    // every step its values keep the margin from both ends of the shown range.
+    void growingCurveKeepsItsMarginFromTheFrame() {
+        QChart chart;
+        auto* axis = new QValueAxis;
+        chart.addAxis(axis, Qt::AlignLeft);
+        FollowingAxis following(axis);
+        double low = 8.1;
+        const double high = 8.1;
+        for (double e = 8.1; e > 1.9; e *= 0.97) {
+            low = e;
+            following.include(e);
+            following.apply();
+            const double margin = (high - low) * kAxisMargin;
+            QVERIFY2(low - axis->min() >= margin || axis->min() == 0,
+                     qPrintable(QString("e=%1 on a frame at %2").arg(e).arg(axis->min())));
+            QVERIFY(axis->max() - high >= margin);
+        }
+    }
+
     void seriesKeepsAscendingXAndColours() {
         QChart chart;
         auto* line = new QLineSeries;
