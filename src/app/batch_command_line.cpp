@@ -135,8 +135,8 @@ bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err)
 std::string UsageLine() {
     return "Использование: modal-synthesis [--params ФАЙЛ] [параметры Qt] | "
            "--batch [--params ФАЙЛ] "
-           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] --csv ФАЙЛ --plot ФАЙЛ "
-           "--size ШxВ] | --help | --version";
+           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] [--csv ФАЙЛ] "
+           "[--plot ФАЙЛ [--size ШxВ]]] | --help | --version";
 }
 
 std::string HelpText() {
@@ -152,7 +152,9 @@ std::string HelpText() {
            "                   (без него выполняется построение графика по диапазону alfa)\n"
            "  --response ALFA  переходный процесс для степени устойчивости ALFA:\n"
            "                   журнал как у --alfa, в --csv строки t,x,u, в --plot x(t) и u(t)\n"
-           "  --exact-delay    добавить расчет с точным запаздыванием part\n"
+           "  --exact-delay    добавить расчет с точным запаздыванием part: строка журнала,\n"
+           "                   столбцы e_exact,uMax_exact в --csv (x_exact,u_exact с\n"
+           "                   --response), пунктирная кривая в --plot\n"
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
