@@ -43,7 +43,9 @@ void RunResponseCommand(ModelState& state, const ParameterSource& source,
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] = options.size.value_or(kDefaultPlotSize);
-        writePlot(ResponsePlotRequest{response, state.alfa, *options.plot, width, height});
+        writePlot(ResponsePlotRequest{
+            response, state.alfa, *options.plot, width, height,
+            exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>()});
     }
 }
 

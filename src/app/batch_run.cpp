@@ -18,7 +18,8 @@ namespace modal {
 namespace {
 
 // Writes the exports a successful scan asked for; throws ExportError.
-void writeExports(const CommandLine& options, const BatchHost& host, const PlotWriter& writePlot) {
+void writeExports(const CommandLine& options, const BatchHost& host, const ScanSummary& summary,
+                  const PlotWriter& writePlot) {
     const ScanSeries& series = host.series();
     if (options.csv) {
         WriteExportFile(*options.csv,
@@ -27,7 +28,7 @@ void writeExports(const CommandLine& options, const BatchHost& host, const PlotW
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] = options.size.value_or(std::pair{742, 337});
-        writePlot(PlotRequest{series, *options.plot, width, height});
+        writePlot(PlotRequest{series, *options.plot, width, height, summary});
     }
 }
 
@@ -53,12 +54,12 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
-            ScanStabilityDegrees(state, source, host,
-                                 ScanOptions{options.jobs.value_or(0), options.exactDelay});
+            const ScanSummary summary = ScanStabilityDegrees(
+                state, source, host, ScanOptions{options.jobs.value_or(0), options.exactDelay});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host, writePlot);
+            writeExports(options, host, summary, writePlot);
         }
         stopIfInterrupted();
     } catch (const std::exception& error) {

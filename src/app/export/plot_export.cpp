@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSvgGenerator>
+#include <QValueAxis>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +73,27 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
     chart.flush();
 }
 
+void showRange(QValueAxis& axis, const AxisRange& range) {
+    axis.setRange(range.min, range.max);
+}
+
+// Holds the chart at a zoomed window's ranges. Set as a rubber band sets them, the chart
+// takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's edges;
+// the window's ranges, rounded once already, are then put back as they were, ticks included,
+// without the chart seeing it, and the curves thinned to the columns of the range shown.
+void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges& ranges) {
+    const std::pair<QValueAxis*, const AxisRange*> axes[] = {
+        {parts.bottom, &ranges.alfa}, {parts.left, &ranges.e}, {parts.right, &ranges.u}};
+    for (const auto& [axis, range] : axes) showRange(*axis, *range);
+    for (const auto& [axis, range] : axes) {
+        const QSignalBlocker unseen(axis);
+        showRange(*axis, *range);
+        axis->setTickCount(range->tickCount);
+    }
+    // The axes' private signals already moved the curves; the chart rethins them.
+    chart.flush();
+}
+
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
 QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
@@ -124,11 +147,15 @@ QByteArray drawPlot(const PlotRequest& request) {
     // (shown on the offscreen platform, the view takes its size as in the window); only
     // then is the width of the plot area, and with it the thinning, known.
     feedChart(chart, request.series, wholeRange(request.series));
+    if (request.ranges) holdRanges(chart, parts, *request.ranges);
     window.show();
     QApplication::processEvents();
     const PixelColumns columns = chart.columns();
     chart.clear();
     feedChart(chart, request.series, columns);
+    // clear() released the zoom and the markers with the points.
+    if (request.ranges) holdRanges(chart, parts, *request.ranges);
+    if (request.summary) chart.setSummary(*request.summary);
     QApplication::processEvents();
 
     const bool svg = QString::fromStdString(request.path.extension().string())
@@ -145,10 +172,10 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
     parts.view->setGeometry(0, 0, request.width, request.height);
     // The chart takes its final axes and layout when first shown, and only then are the
     // plot area's columns known; until then the whole width bounds them.
-    ShowResponse(parts, request.response, request.alfa, request.width);
+    ShowResponse(parts, request.response, request.exact, request.alfa, request.width);
     window.show();
     QApplication::processEvents();
-    ShowResponse(parts, request.response, request.alfa, ResponseChartColumns(parts));
+    ShowResponse(parts, request.response, request.exact, request.alfa, ResponseChartColumns(parts));
     QApplication::processEvents();
 
     const bool svg = QString::fromStdString(request.path.extension().string())

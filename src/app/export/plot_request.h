@@ -2,11 +2,29 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "app/batch_host.h"
 #include "model/response.h"
+#include "synthesis/exact_delay.h"
+#include "synthesis/scan.h"
 
 namespace modal {
+
+// A range an axis shows, with the number of its ticks.
+struct AxisRange {
+    double min = 0;
+    double max = 1;
+    int tickCount = 5;
+};
+
+// The ranges of a zoomed scan chart: alfa at the bottom, e on the left, u on the right.
+struct ScanAxisRanges {
+    AxisRange alfa;
+    AxisRange e;
+    AxisRange u;
+};
 
 // A chart to draw into a file after a batch scan; the file's extension picks the format.
 struct PlotRequest {
@@ -14,6 +32,10 @@ struct PlotRequest {
     std::filesystem::path path;
     int width = 742;
     int height = 337;
+    // The completed scan's degrees, marked as the window marks them; none, no markers.
+    std::optional<ScanSummary> summary = std::nullopt;
+    // Shown in place of the ranges that fit the data, as a zoomed window shows them.
+    std::optional<ScanAxisRanges> ranges = std::nullopt;
 };
 
 // Draws the chart; supplied by the front end that links the chart code, so that the batch
@@ -27,6 +49,8 @@ struct ResponsePlotRequest {
     std::filesystem::path path;
     int width = 742;
     int height = 337;
+    // The exact dead-time check at the response's rows, drawn dashed; empty, not drawn.
+    std::span<const ExactSample> exact = {};
 };
 
 // Draws the response's chart, as PlotWriter draws the scan's.

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineSeries>
 #include <QUrl>
+#include <QValueAxis>
 #include <stdexcept>
 
 #include "app/export/plot_export.h"
@@ -20,7 +22,31 @@ Rgb rgbOf(const QColor& colour) {
                static_cast<std::uint8_t>(colour.blue())};
 }
 
+// The value axis of `position`'s curve along `orientation`; the scan chart gives every
+// curve one of each.
+AxisRange shownRange(const ScanChart& chart, SeriesPosition position, Qt::Orientation orientation) {
+    for (const QAbstractAxis* axis : chart.series(position).series()->attachedAxes()) {
+        const auto* value = qobject_cast<const QValueAxis*>(axis);
+        if (value && value->orientation() == orientation) {
+            return {value->min(), value->max(), value->tickCount()};
+        }
+    }
+    throw std::logic_error("a scan curve without its value axis");
+}
+
 }  // namespace
+
+std::optional<ScanAxisRanges> ZoomedRanges(const ScanChart& chart) {
+    if (!chart.zoomed()) return std::nullopt;
+    return ScanAxisRanges{shownRange(chart, SeriesPosition::Error, Qt::Horizontal),
+                          shownRange(chart, SeriesPosition::Error, Qt::Vertical),
+                          shownRange(chart, SeriesPosition::Control, Qt::Vertical)};
+}
+
+std::optional<ScanSummary> ShownSummary(const ScanChart& chart) {
+    if (!chart.markers() || chart.markers()->markers().empty()) return std::nullopt;
+    return MarkedSummary(chart.markers()->markers());
+}
 
 ChartFileSeams DesktopChartFileSeams() {
     ChartFileSeams seams;
@@ -64,7 +90,8 @@ void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartF
     const QString chosen = seams.chooseSavePath(parent, &filter);
     if (chosen.isEmpty()) return;
     const ScanSeries series = ScanSeriesOf(chart);
-    seams.writePlot(PlotRequest{series, PlotPathFor(chosen, filter), size.width(), size.height()});
+    seams.writePlot(PlotRequest{series, PlotPathFor(chosen, filter), size.width(), size.height(),
+                                ShownSummary(chart), ZoomedRanges(chart)});
 }
 
 void OpenParameterFile(const std::filesystem::path& path, const ChartFileSeams& seams) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/batch_host.h"
 #include "app/export/plot_request.h"
@@ -38,13 +39,20 @@ ChartFileSeams DesktopChartFileSeams();
 // Every point the chart holds, thinned or not, in the batch export's form.
 ScanSeries ScanSeriesOf(const ScanChart& chart);
 
+// The ranges the chart shows while zoomed; none while it fits the data.
+std::optional<ScanAxisRanges> ZoomedRanges(const ScanChart& chart);
+
+// The degrees the chart marks (those of the last completed scan); none while it marks none.
+std::optional<ScanSummary> ShownSummary(const ScanChart& chart);
+
 // The path to write: `chosen` when it ends in ".svg" or ".png" (any case), else with the
 // selected filter's extension appended (".png" when the filter names neither).
 std::filesystem::path PlotPathFor(const QString& chosen, const QString& selectedFilter);
 
 // "Сохранить график…": asks for a path and draws the chart's points into it at `size`,
-// as --plot does. Nothing happens when the dialog is cancelled. Throws what the drawing
-// throws (ExportError with the file and the system's reason).
+// as --plot does, with the chart's degree markers and, while zoomed, its zoomed ranges. Nothing
+// happens when the dialog is cancelled. Throws what the drawing throws (ExportError with the file
+// and the system's reason).
 void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartFileSeams& seams);
 
 // "Открыть файл параметров": creates the file from the shipped example when nothing is at

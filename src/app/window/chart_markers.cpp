@@ -32,24 +32,26 @@ bool insideHorizontally(const QRectF& area, double x) {
 
 std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
     struct Named {
-        std::optional<float> alfa;
+        std::optional<float> ScanSummary::*member;
         const char* name;
         bool strong;
     };
-    const Named named[] = {{summary.optimum, "alfaопт", true},
-                           {summary.alfaStar, "alfa*", false},
-                           {summary.alfaStarStar, "alfa**", false}};
+    const Named named[] = {{&ScanSummary::optimum, "alfaопт", true},
+                           {&ScanSummary::alfaStar, "alfa*", false},
+                           {&ScanSummary::alfaStarStar, "alfa**", false}};
     std::vector<DegreeMarker> markers;
     std::vector<QStringList> names;
     for (const Named& degree : named) {
-        if (!degree.alfa) continue;
+        const std::optional<float> alfa = summary.*degree.member;
+        if (!alfa) continue;
         std::size_t at = 0;
-        while (at < markers.size() && markers[at].alfa != *degree.alfa) ++at;
+        while (at < markers.size() && markers[at].alfa != *alfa) ++at;
         if (at == markers.size()) {
-            markers.push_back({*degree.alfa, QString(), false});
+            markers.push_back({*alfa, QString(), false, ScanSummary{}});
             names.emplace_back();
         }
         markers[at].strong = markers[at].strong || degree.strong;
+        markers[at].marks.*degree.member = alfa;
         names[at] << QString::fromUtf8(degree.name);
     }
     for (std::size_t i = 0; i < markers.size(); ++i) {
@@ -57,6 +59,17 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
             names[i].join(QLatin1Char('=')) + QLatin1Char('=') + degreeText(markers[i].alfa);
     }
     return markers;
+}
+
+ScanSummary MarkedSummary(const std::vector<DegreeMarker>& markers) {
+    ScanSummary summary;
+    for (const DegreeMarker& marker : markers) {
+        for (auto member :
+             {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar, &ScanSummary::optimum}) {
+            if (marker.marks.*member) summary.*member = marker.marks.*member;
+        }
+    }
+    return summary;
 }
 
 ChartMarkerLayer::ChartMarkerLayer(QChart* chart, QLineSeries* axisSeries, QLineSeries* limit)

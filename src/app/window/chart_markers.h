@@ -20,12 +20,18 @@ struct DegreeMarker {
     double alfa = 0;
     QString label;
     bool strong = false;  // the optimum: a heavier line
+    // The summary's degrees this line marks, the others unset.
+    ScanSummary marks;
 };
 
 // The markers of a scan's summary: alfaопт strong and labelled with its value, alfa* and
 // alfa** thin; degrees that coincide share one line ("alfaопт=alfa**=1.600"). The optimum
 // comes first.
 std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary);
+
+// The summary the markers were made from: what a copy of the chart needs to mark the same
+// degrees.
+ScanSummary MarkedSummary(const std::vector<DegreeMarker>& markers);
 
 // What the scan chart draws over its curves: the degree markers and the label "u0" at the
 // right end of the control limit's line. Positions follow the axes and the plot area, so
