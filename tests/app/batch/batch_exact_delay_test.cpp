@@ -1,7 +1,8 @@
 // End to end: --exact-delay adds the exact dead-time check to a scan's log line, CSV and
-// plot, and to a response's CSV; without it the output is what it always was.
+// plot, and to a response's CSV and plot; without it the output is what it always was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -210,25 +211,58 @@ TEST_F(BatchExactDelay, ResponseRefusesACheckTooLong) {
 }
 
 #ifdef MODAL_HAVE_WINDOW
-TEST_F(BatchExactDelay, PlotDrawsTheCheckDashed) {
-    const fs::path off = dir_ / "off.svg";
-    const fs::path on = dir_ / "on.svg";
-    ASSERT_EQ(run({"--batch", "--params", kExampleParams, "--plot", off.string()}).exitStatus, 0);
-    ASSERT_EQ(run({"--batch", "--params", kExampleParams, "--plot", on.string(), "--exact-delay"})
-                  .exitStatus,
-              0);
-    const std::string withCheck = ReadFile(on);
-    const std::string without = ReadFile(off);
-    EXPECT_EQ(without.find("stroke-dasharray"), std::string::npos);
-    const std::size_t dashed = withCheck.find("stroke-dasharray");
-    ASSERT_NE(dashed, std::string::npos);
-    // The dashed path is drawn in e's blue.
-    const std::size_t element = withCheck.rfind('<', dashed);
-    const std::size_t end = withCheck.find('>', dashed);
-    EXPECT_NE(withCheck.substr(element, end - element).find("stroke=\"#0000ff\""),
-              std::string::npos)
-        << withCheck.substr(element, end - element);
+// The strokes of the SVG's dashed elements ("#0000ff"), in the order drawn.
+std::vector<std::string> DashedStrokes(const std::string& svg) {
+    std::vector<std::string> strokes;
+    for (std::size_t dashed = svg.find("stroke-dasharray"); dashed != std::string::npos;
+         dashed = svg.find("stroke-dasharray", dashed + 1)) {
+        const std::string element =
+            svg.substr(svg.rfind('<', dashed), svg.find('>', dashed) - svg.rfind('<', dashed));
+        const std::size_t stroke = element.find("stroke=\"");
+        strokes.push_back(stroke == std::string::npos ? std::string()
+                                                      : element.substr(stroke + 8, 7));
+    }
+    return strokes;
 }
+
+bool HasBlueDashes(const std::string& svg) {
+    const std::vector<std::string> strokes = DashedStrokes(svg);
+    return std::find(strokes.begin(), strokes.end(), "#0000ff") != strokes.end();
+}
+
+// The command's plot, off and on, besides --exact-delay.
+struct PlottedCommand {
+    const char* name;
+    std::vector<std::string> arguments;
+    // The scan's dashed thin markers of alfa* and alfa** are there either way.
+    bool otherDashes;
+};
+
+class BatchExactDelayPlot : public BatchExactDelay,
+                            public ::testing::WithParamInterface<PlottedCommand> {};
+
+TEST_P(BatchExactDelayPlot, DrawsTheCheckDashedInXsBlue) {
+    const auto plot = [this](const char* name, std::optional<const char*> option) {
+        const fs::path path = dir_ / name;
+        std::vector<std::string> arguments = {"--batch", "--params", kExampleParams, "--plot",
+                                              path.string()};
+        arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+        if (option) arguments.push_back(*option);
+        EXPECT_EQ(run(arguments).exitStatus, 0);
+        return ReadFile(path);
+    };
+    const std::string without = plot("off.svg", std::nullopt);
+    const std::string withCheck = plot("on.svg", "--exact-delay");
+    EXPECT_FALSE(HasBlueDashes(without));
+    EXPECT_EQ(!DashedStrokes(without).empty(), GetParam().otherDashes);
+    EXPECT_TRUE(HasBlueDashes(withCheck));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BatchExactDelayPlot,
+                         ::testing::Values(PlottedCommand{"Scan", {}, true},
+                                           PlottedCommand{
+                                               "Response", {"--response", "1.6"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace
