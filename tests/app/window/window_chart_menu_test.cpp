@@ -1,18 +1,28 @@
 // The chart's context menu beyond the copies: its items, "Сохранить график…" through the
-// batch export's drawing, "Открыть файл параметров", and the parameter file named on
-// Button1's tool tip.
+// batch export's drawing (with the markers and the zoom shown), "Открыть файл параметров",
+// and the parameter file named on Button1's tool tip.
 #include <QAction>
+#include <QBuffer>
+#include <QChart>
 #include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QLineSeries>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QValueAxis>
 #include <QtTest>
+#include <optional>
 
+#include "app/export/plot_export.h"
 #include "app/window/chart_files.h"
 #include "app/window/chart_tools.h"
+#include "app/window/scan_chart.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -27,8 +37,11 @@ struct DesktopRecord {
     QList<QUrl> opened;
 };
 
-void UseDesktop(TForm1& window, const std::shared_ptr<DesktopRecord>& record) {
+// `writePlot` stands in for the real drawing when given.
+void UseDesktop(TForm1& window, const std::shared_ptr<DesktopRecord>& record,
+                PlotWriter writePlot = {}) {
     ChartFileSeams seams = DesktopChartFileSeams();  // the real drawing
+    if (writePlot) seams.writePlot = std::move(writePlot);
     seams.chooseSavePath = [record](QWidget*, QString* filter) {
         ++record->dialogs;
         *filter = record->saveFilter;
@@ -44,6 +57,45 @@ void UseDesktop(TForm1& window, const std::shared_ptr<DesktopRecord>& record) {
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The texts an SVG draws, in order: titles, tick labels, marker labels.
+QStringList SvgTexts(const QByteArray& svg) {
+    static const QRegularExpression text(QStringLiteral(R"(<text[^>]*>([^<]*)</text>)"));
+    QStringList texts;
+    for (const QRegularExpressionMatch& match : text.globalMatch(QString::fromUtf8(svg))) {
+        texts << match.captured(1).trimmed();
+    }
+    return texts;
+}
+
+// The chart as the window shows it now, drawn as SVG.
+QByteArray ShownSvg(QChartView& view) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(view.size());
+    generator.setViewBox(QRect(QPoint(0, 0), view.size()));
+    QPainter painter(&generator);
+    view.render(&painter);
+    painter.end();
+    return buffer.data();
+}
+
+AxisRange RangeOf(const QValueAxis* axis) {
+    return {axis->min(), axis->max(), axis->tickCount()};
+}
+
+QValueAxis* AxisAt(QAbstractSeries* series, Qt::Alignment alignment) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
+bool operator==(const AxisRange& a, const AxisRange& b) {
+    return a.min == b.min && a.max == b.max && a.tickCount == b.tickCount;
 }
 
 }  // namespace
@@ -128,6 +180,73 @@ class WindowChartMenuTest : public QObject {
                                      .arg(window.Chart1->height())
                                      .toUtf8()));
         }
+    }
+
+    // The saved file shows what the window shows: the last scan's degree markers and, while
+    // zoomed, the zoomed ranges with their ticks.
+    void savedChartIsWhatTheWindowShows_data() {
+        QTest::addColumn<bool>("zoom");
+        QTest::newRow("the whole chart") << false;
+        QTest::newRow("zoomed") << true;
+    }
+    void savedChartIsWhatTheWindowShows() {
+        QFETCH(bool, zoom);
+        QTemporaryDir folder;
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(RunScan(window));
+        if (zoom) {
+            // A rubber band over the middle of the plot area.
+            QChart* chart = window.Chart1->chart();
+            const QRectF area = chart->plotArea();
+            chart->zoomIn(QRectF(area.left() + area.width() * 0.3, area.top() + area.height() * 0.2,
+                                 area.width() * 0.45, area.height() * 0.6));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(window.scanChart().zoomed(), zoom);
+        auto desktop = std::make_shared<DesktopRecord>();
+        desktop->savePath = folder.filePath("chart.svg");
+        desktop->saveFilter = QString::fromUtf8(kSvgFilter);
+        std::optional<std::pair<std::optional<ScanSummary>, std::optional<ScanAxisRanges>>> request;
+        UseDesktop(window, desktop, [&request](const PlotRequest& asked) {
+            request = std::pair(asked.summary, asked.ranges);
+            WritePlot(asked);
+        });
+
+        window.chartTools().SaveChartAction->trigger();
+        QVERIFY2(made.boxes->errors.isEmpty(), qPrintable(made.boxes->errors.join('\n')));
+        QVERIFY(request.has_value());
+        const auto& [summary, ranges] = *request;
+        QVERIFY(summary.has_value());
+        // The scan's degrees are sums of steps, a little off the decimals.
+        QVERIFY(summary->alfaStar && qAbs(*summary->alfaStar - 1.7f) < 1e-5f);
+        QVERIFY(summary->alfaStarStar && qAbs(*summary->alfaStarStar - 1.6f) < 1e-5f);
+        QCOMPARE(summary->optimum, summary->alfaStarStar);
+        QCOMPARE(ranges.has_value(), zoom);
+        if (zoom) {
+            QVERIFY(ranges->alfa == RangeOf(AxisAt(window.Series1, Qt::AlignBottom)));
+            QVERIFY(ranges->e == RangeOf(AxisAt(window.Series1, Qt::AlignLeft)));
+            QVERIFY(ranges->u == RangeOf(AxisAt(window.Series2, Qt::AlignRight)));
+        }
+        const QStringList saved = SvgTexts(ReadAll(desktop->savePath));
+        QCOMPARE(saved, SvgTexts(ShownSvg(*window.Chart1)));
+        QVERIFY2(saved.join(QString()).contains("alfaопт=alfa**=1.600"),
+                 qPrintable(saved.join('|')));
+    }
+
+    void saveChartWithoutAScanMarksNothing() {
+        QTemporaryDir folder;
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+        auto desktop = std::make_shared<DesktopRecord>();
+        desktop->savePath = folder.filePath("chart.svg");
+        desktop->saveFilter = QString::fromUtf8(kSvgFilter);
+        std::optional<ScanSummary> summary = ScanSummary{};
+        UseDesktop(*made.window, desktop,
+                   [&summary](const PlotRequest& asked) { summary = asked.summary; });
+        made.window->chartTools().SaveChartAction->trigger();
+        QVERIFY(!summary.has_value());
     }
 
     void saveChartCancelledWritesNothing() {
