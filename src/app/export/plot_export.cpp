@@ -16,6 +16,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "app/chart/column_thinning.h"
 #include "app/chart/response_chart.h"
@@ -73,24 +74,20 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
     chart.flush();
 }
 
-void showRange(QValueAxis& axis, const AxisRange& range) {
-    axis.setRange(range.min, range.max);
-}
-
 // Holds the chart at a zoomed window's ranges. Set as a rubber band sets them, the chart
-// takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's edges;
-// the window's ranges, rounded once already, are then put back as they were, ticks included,
-// without the chart seeing it, and the curves thinned to the columns of the range shown.
+// takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's
+// edges; the window's ranges, rounded once already, are then put back exactly, ticks
+// included, unseen by the chart, which would round them again. The last flush thins the
+// curves to the columns of the ranges shown.
 void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges& ranges) {
     const std::pair<QValueAxis*, const AxisRange*> axes[] = {
         {parts.bottom, &ranges.alfa}, {parts.left, &ranges.e}, {parts.right, &ranges.u}};
-    for (const auto& [axis, range] : axes) showRange(*axis, *range);
+    for (const auto& [axis, range] : axes) axis->setRange(range->min, range->max);
     for (const auto& [axis, range] : axes) {
         const QSignalBlocker unseen(axis);
-        showRange(*axis, *range);
+        axis->setRange(range->min, range->max);
         axis->setTickCount(range->tickCount);
     }
-    // The axes' private signals already moved the curves; the chart rethins them.
     chart.flush();
 }
 
