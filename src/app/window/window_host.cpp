@@ -40,12 +40,24 @@ void WindowHost::showMessage(const std::string& text) {
 
 void WindowHost::beginScan() {
     feed_.reset();
+    flushPauseNs_ = 0;
+    sinceFlush_.start();
     deliveries_.start();
 }
 
 void WindowHost::finishScan() {
     deliveries_.stop();
     deliver();
+    flushChart(true);
+}
+
+void WindowHost::flushChart(bool now) {
+    if (!now && sinceFlush_.nsecsElapsed() < flushPauseNs_) return;
+    QElapsedTimer flushing;
+    flushing.start();
+    chart_.flush();
+    flushPauseNs_ = flushing.nsecsElapsed() * kIdlePerFlush;
+    sinceFlush_.restart();
 }
 
 void WindowHost::deliver() {
@@ -66,7 +78,7 @@ void WindowHost::deliver() {
             },
             item);
     }
-    chart_.flush();
+    flushChart(false);
     for (const QString& text : messages) presenter_->showMessage(&window_, text);
 }
 

@@ -18,11 +18,16 @@ class ScanChart;
 // thread and writes straight to the log box (this host). A scan runs on a worker and
 // writes to scanFeed(); while it runs, the window's thread takes what it wrote about 60
 // times a second, appends the lines to the log, hands the points to the chart and
-// flushes it, and once more at the end (finishScan()).
+// flushes it, and once more at the end (finishScan()). A flush makes Qt Charts stroke
+// every curve whole; once it takes long (thousands of points), the next one waits
+// kIdlePerFlush times as long, so that drawing never takes more than about a quarter of
+// a core from the scan's workers.
 class WindowHost : public CommandHost {
   public:
     // Time between two deliveries of a running scan's output.
     static constexpr int kDeliveryIntervalMs = 16;
+    // Time between the end of a chart flush and the next one, per unit of the flush's time.
+    static constexpr qint64 kIdlePerFlush = 3;
 
     WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart, Presenter& presenter);
 
@@ -45,6 +50,8 @@ class WindowHost : public CommandHost {
     // the rest has been shown, so that the box's own event loop cannot deliver later
     // output in between.
     void deliver();
+    // Hands the points to the chart when the last flush's cost allows it, or when `now`.
+    void flushChart(bool now);
 
     QWidget& window_;
     QPlainTextEdit& memo_;
@@ -52,6 +59,8 @@ class WindowHost : public CommandHost {
     Presenter* presenter_;
     ScanFeed feed_;
     QTimer deliveries_;
+    QElapsedTimer sinceFlush_;
+    qint64 flushPauseNs_ = 0;  // how long after the last flush the next one may come
 };
 
 }  // namespace modal
