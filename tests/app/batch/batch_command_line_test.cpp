@@ -23,21 +23,7 @@ TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
     const ProcessOutcome outcome = run({"--batch"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out,
-              "Расчет будет выполнен для следующих исходных данных:\n"
-              "x1=1.000 f0=0.000 Ku=2.000 Kf=0.000 part=0.500 u0=2.000 a2=1.000 a1=3.000\n"
-              "Параметры интегрирования:\n"
-              "Кратность dt=20 dt=0.0250 сек tfinite=30.00 сек\n"
-              "Выполняю расчет...\n"
-              "При alfa=1.600 max(u)=2.048 стал больше чем u0=2.000\n"
-              "Также при alfa=1.600 e=1.897\n"
-              "При alfa=2.000 интеграл ошибки превысил 10: расчет прерван\n"
-              "Минимум e=1.861 достигнут при alfa=1.700\n"
-              "Результаты синтеза:\n"
-              "alfa**=1.600 < alfa*=1.700, значит aопт=1.600\n"
-              "Минимально возможная ошибка e(1.600)=1.897\n"
-              "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 "
-              "b2=0.4394531250 b1=1.6308591366\n");
+    EXPECT_EQ(outcome.out, modal::testing::kExampleScanLog);
 }
 
 TEST_F(BatchCommandLine, MissingFileBesideTheExecutableGivesDefaults) {

@@ -21,23 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExampleParams = MODAL_EXAMPLE_PARAMS;
-
-// The shipped example's scan as the log has always shown it.
-const char* const kExampleLog =
-    "Расчет будет выполнен для следующих исходных данных:\n"
-    "x1=1.000 f0=0.000 Ku=2.000 Kf=0.000 part=0.500 u0=2.000 a2=1.000 a1=3.000\n"
-    "Параметры интегрирования:\n"
-    "Кратность dt=20 dt=0.0250 сек tfinite=30.00 сек\n"
-    "Выполняю расчет...\n"
-    "При alfa=1.600 max(u)=2.048 стал больше чем u0=2.000\n"
-    "Также при alfa=1.600 e=1.897\n"
-    "При alfa=2.000 интеграл ошибки превысил 10: расчет прерван\n"
-    "Минимум e=1.861 достигнут при alfa=1.700\n"
-    "Результаты синтеза:\n"
-    "alfa**=1.600 < alfa*=1.700, значит aопт=1.600\n"
-    "Минимально возможная ошибка e(1.600)=1.897\n"
-    "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 b2=0.4394531250 "
-    "b1=1.6308591366\n";
+using modal::testing::kExampleScanLog;
 
 const char* const kExactLine =
     "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968\n";
@@ -108,7 +92,7 @@ class BatchExactDelay : public BatchCommandLine {
 TEST_F(BatchExactDelay, OffTheScanIsWhatItAlwaysWas) {
     const Outcome off = runWithCsv({"--batch", "--params", kExampleParams});
     ASSERT_EQ(off.process.exitStatus, 0) << off.process.err;
-    EXPECT_EQ(off.process.out, kExampleLog);
+    EXPECT_EQ(off.process.out, kExampleScanLog);
     EXPECT_EQ(off.process.err, "");
     const std::vector<std::string> rows = Lines(off.csv);
     ASSERT_EQ(rows.size(), 17u);
@@ -120,7 +104,7 @@ TEST_F(BatchExactDelay, OnTheScanAddsOneLineAndTwoColumns) {
     const Outcome off = runWithCsv({"--batch", "--params", kExampleParams});
     const Outcome on = runWithCsv({"--batch", "--params", kExampleParams, "--exact-delay"});
     ASSERT_EQ(on.process.exitStatus, 0) << on.process.err;
-    EXPECT_EQ(on.process.out, std::string(kExampleLog) + kExactLine);
+    EXPECT_EQ(on.process.out, std::string(kExampleScanLog) + kExactLine);
     EXPECT_EQ(on.process.err, "");
 
     const std::vector<std::string> withCheck = Lines(on.csv);

@@ -11,6 +11,7 @@
 
 #include "batch_fixture.h"
 #include "export_target_tests.h"
+#include "float_csv.h"
 
 namespace {
 
@@ -28,19 +29,9 @@ struct CsvRow {
 };
 
 std::vector<CsvRow> readCsv(const fs::path& path, std::string& header) {
-    std::ifstream file(path);
-    std::getline(file, header);
     std::vector<CsvRow> rows;
-    for (std::string line; std::getline(file, line);) {
-        float values[4] = {};
-        const char* p = line.data();
-        const char* end = p + line.size();
-        for (float& value : values) {
-            const auto result = std::from_chars(p, end, value);
-            EXPECT_EQ(result.ec, std::errc()) << line;
-            p = result.ptr + (result.ptr < end ? 1 : 0);
-        }
-        rows.push_back({values[0], values[1], values[2], values[3]});
+    for (const auto& [alfa, e, uMax, u0] : modal::testing::ReadFloatCsv<4>(path, header)) {
+        rows.push_back({alfa, e, uMax, u0});
     }
     return rows;
 }

@@ -20,6 +20,7 @@
 #include "app/batch_command_line.h"
 #include "app/export/response_csv.h"
 #include "batch_fixture.h"
+#include "float_csv.h"
 #include "log/log_sink.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
@@ -52,20 +53,9 @@ std::uint32_t bits(float value) {
 
 // The rows of a response CSV, read back to floats; the header goes to `header`.
 std::vector<ResponseRow> readRows(const fs::path& path, std::string& header) {
-    std::ifstream file(path);
-    std::getline(file, header);
     std::vector<ResponseRow> rows;
-    for (std::string line; std::getline(file, line);) {
-        float values[3] = {};
-        const char* p = line.data();
-        const char* end = p + line.size();
-        for (float& value : values) {
-            const auto result = std::from_chars(p, end, value);
-            EXPECT_EQ(result.ec, std::errc()) << line;
-            p = result.ptr + (result.ptr < end ? 1 : 0);
-        }
-        EXPECT_EQ(p, end) << line;
-        rows.push_back({values[0], values[1], values[2]});
+    for (const auto& [t, x, u] : modal::testing::ReadFloatCsv<3>(path, header)) {
+        rows.push_back({t, x, u});
     }
     return rows;
 }
