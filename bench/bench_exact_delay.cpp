@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "example_plant.h"
+#include "bench_fixtures.h"
 #include "synthesis/exact_delay.h"
 #include "synthesis/exact_plant.h"
 #include "synthesis/exact_step.h"
@@ -47,15 +47,6 @@ void BM_ExactTrajectoryAtModelSteps(benchmark::State& benchState) {
 }
 BENCHMARK(BM_ExactTrajectoryAtModelSteps)->Unit(benchmark::kMicrosecond);
 
-class NullHost : public CommandHost {
-  public:
-    void appendLine(const std::string&) override {}
-    void clearSeries() override {}
-    void addPoint(SeriesPosition, double, double, Rgb) override {}
-    void processEvents() override {}
-    void showMessage(const std::string&) override {}
-};
-
 // A scan of the example's plant over 150 degrees (0.4 to 1.9 in steps of 0.01, 1200 model
 // steps each), on range(0) threads, with the exact check when range(1) is 1. Wall-clock
 // time: the runs are made on the pool's threads.
@@ -70,7 +61,7 @@ void BM_ScanWithExactCheck(benchmark::State& benchState) {
     const int jobs = static_cast<int>(benchState.range(0));
     const bool exact = benchState.range(1) != 0;
     ModelState state;
-    NullHost host;
+    bench::NullHost host;
     std::int64_t degrees = 0;
     for (auto _ : benchState) {
         ScanStabilityDegrees(state, {params, '.'}, host, ScanOptions{jobs, exact});

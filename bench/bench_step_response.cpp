@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "example_plant.h"
+#include "bench_fixtures.h"
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/response.h"
@@ -51,20 +51,11 @@ void BM_StepResponseTrajectory(benchmark::State& benchState) {
 }
 BENCHMARK(BM_StepResponseTrajectory);
 
-class NullHost : public CommandHost {
-  public:
-    void appendLine(const std::string&) override {}
-    void clearSeries() override {}
-    void addPoint(SeriesPosition, double, double, Rgb) override {}
-    void processEvents() override {}
-    void showMessage(const std::string&) override {}
-};
-
 // A scan of the shipped example: 16 completed degrees of 1200 steps each, then the
 // abandoned run at alfa 2.
 void BM_ExampleScan(benchmark::State& benchState) {
     ModelState state;
-    NullHost host;
+    bench::NullHost host;
     for (auto _ : benchState) ScanStabilityDegrees(state, {MODAL_EXAMPLE_PARAMS, '.'}, host);
 }
 BENCHMARK(BM_ExampleScan)->Unit(benchmark::kMillisecond);
@@ -81,7 +72,7 @@ void BM_LongScan(benchmark::State& benchState) {
                              "[Model]\nfactor=20\ntfinite=2500\n";
     const int jobs = static_cast<int>(benchState.range(0));
     ModelState state;
-    NullHost host;
+    bench::NullHost host;
     std::int64_t degrees = 0;
     for (auto _ : benchState) {
         ScanStabilityDegrees(state, {params, '.'}, host, {jobs});

@@ -1,26 +1,17 @@
 #include "app/export/csv_export.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
+
+#include "app/export/csv_cells.h"
 
 namespace modal {
 namespace {
 
-// "%.9g" without the locale.
-void appendNumber(std::string& out, double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    out.append(buffer, result.ptr);
-}
-
 // Empty cells for an abandoned check.
 void appendExact(std::string& out, const ExactRun& run) {
-    out += ',';
-    if (run.completed) appendNumber(out, run.e);
-    out += ',';
-    if (run.completed) appendNumber(out, run.uMax);
+    AppendCsvCell(out, run.completed, run.e);
+    AppendCsvCell(out, run.completed, run.uMax);
 }
 
 std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact) {
@@ -31,13 +22,10 @@ std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactC
     std::size_t rows = std::min({error.size(), control.size(), limit.size()});
     if (exact) rows = std::min(rows, exact->size());
     for (std::size_t i = 0; i < rows; ++i) {
-        appendNumber(csv, error[i].x);
-        csv += ',';
-        appendNumber(csv, error[i].y);
-        csv += ',';
-        appendNumber(csv, control[i].y);
-        csv += ',';
-        appendNumber(csv, limit[i].y);
+        AppendCsvNumber(csv, error[i].x);
+        AppendCsvCell(csv, true, error[i].y);
+        AppendCsvCell(csv, true, control[i].y);
+        AppendCsvCell(csv, true, limit[i].y);
         if (exact) appendExact(csv, (*exact)[i].run);
         csv += '\n';
     }

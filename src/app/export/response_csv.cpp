@@ -1,7 +1,8 @@
 #include "app/export/response_csv.h"
 
-#include <charconv>
 #include <optional>
+
+#include "app/export/csv_cells.h"
 
 namespace modal {
 namespace {
@@ -11,13 +12,6 @@ namespace {
 constexpr std::size_t kLongestNumber = 15;
 constexpr std::size_t kLongestExactNumber = 16;
 
-void appendNumber(std::string& out, double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-    out.append(buffer, result.ptr);
-}
-
 std::string csvOf(const Response& response, std::optional<std::span<const ExactSample>> exact) {
     std::string csv = exact ? "t,x,u,x_exact,u_exact\n" : "t,x,u\n";
     // Sized once for the longest rows: a long response does not copy its text as it grows.
@@ -26,17 +20,13 @@ std::string csvOf(const Response& response, std::optional<std::span<const ExactS
     csv.reserve(csv.size() + response.rows.size() * longestRow);
     for (std::size_t i = 0; i < response.rows.size(); ++i) {
         const ResponseRow& row = response.rows[i];
-        appendNumber(csv, row.t);
-        csv += ',';
-        appendNumber(csv, row.x);
-        csv += ',';
-        appendNumber(csv, row.u);
+        AppendCsvNumber(csv, row.t);
+        AppendCsvCell(csv, true, row.x);
+        AppendCsvCell(csv, true, row.u);
         if (exact) {
             const bool reached = i < exact->size() && (*exact)[i].reached;
-            csv += ',';
-            if (reached) appendNumber(csv, (*exact)[i].x);
-            csv += ',';
-            if (reached) appendNumber(csv, (*exact)[i].u);
+            AppendCsvCell(csv, reached, reached ? (*exact)[i].x : 0);
+            AppendCsvCell(csv, reached, reached ? (*exact)[i].u : 0);
         }
         csv += '\n';
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "model/model_state.h"
+#include "synthesis/command_host.h"
 
 namespace modal::bench {
 
@@ -19,5 +22,15 @@ inline ModelState ExamplePlant(float tfinite) {
     state.tfinite = tfinite;
     return state;
 }
+
+// A host that drops everything: what is measured is the scan alone.
+class NullHost : public CommandHost {
+  public:
+    void appendLine(const std::string&) override {}
+    void clearSeries() override {}
+    void addPoint(SeriesPosition, double, double, Rgb) override {}
+    void processEvents() override {}
+    void showMessage(const std::string&) override {}
+};
 
 }  // namespace modal::bench
