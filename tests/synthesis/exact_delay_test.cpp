@@ -110,7 +110,8 @@ const TriplePoleCase kTriplePoleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TriplePoleTest, testing::ValuesIn(kTriplePoleCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
-// A fine integration of the true dead time for the example (factor 20, part 0.5).
+// e of the shipped example (part 0.5) with the dead time taken exactly, as an independent
+// fine integration gives it to three decimals; the check must agree within 0.005.
 struct ExampleCase {
     const char* name;
     float alfa;
