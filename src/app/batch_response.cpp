@@ -1,7 +1,6 @@
 #include "app/batch_response.h"
 
 #include <optional>
-#include <vector>
 
 #include "app/export/atomic_file.h"
 #include "app/export/response_csv.h"
@@ -11,18 +10,6 @@
 #include "synthesis/typed_degree.h"
 
 namespace modal {
-namespace {
-
-// The exact check sampled at the rows' own times.
-ExactTrajectory exactAtRows(const ModelState& state, const Response& response,
-                            const std::atomic<bool>* interrupt) {
-    std::vector<float> times;
-    times.reserve(response.rows.size());
-    for (const ResponseRow& row : response.rows) times.push_back(row.t);
-    return ExactTrajectoryAt(state, state.alfa, times, interrupt);
-}
-
-}  // namespace
 
 void RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
@@ -35,7 +22,8 @@ void RunResponseCommand(ModelState& state, const ParameterSource& source,
     // Computed whether or not a CSV is written, so that a check that cannot run is refused
     // alike, and before any file is written.
     std::optional<ExactTrajectory> exact;
-    if (options.exactDelay) exact = exactAtRows(state, response, host.interruptRequest());
+    if (options.exactDelay)
+        exact = ExactTrajectoryAtRows(state, state.alfa, response, host.interruptRequest());
     if (options.csv) {
         WriteExportFile(*options.csv,
                         exact ? ResponseCsv(response, exact->samples) : ResponseCsv(response));

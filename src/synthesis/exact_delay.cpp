@@ -36,4 +36,13 @@ ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
     return {run, sampler.Take()};
 }
 
+ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,
+                                      const Response& response,
+                                      const std::atomic<bool>* interrupt) {
+    std::vector<float> times;
+    times.reserve(response.rows.size());
+    for (const ResponseRow& row : response.rows) times.push_back(row.t);
+    return ExactTrajectoryAt(params, alfa, times, interrupt);
+}
+
 }  // namespace modal

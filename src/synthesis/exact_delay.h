@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model_state.h"
+#include "model/response.h"
 
 namespace modal {
 
@@ -51,5 +52,10 @@ struct ExactTrajectory {
 ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
                                   std::span<const float> times,
                                   const std::atomic<bool>* interrupt = nullptr);
+
+// ExactTrajectoryAt the times of the model response's rows, one sample per row.
+ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,
+                                      const Response& response,
+                                      const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace modal

@@ -8,12 +8,12 @@
 
 #include "app/window/chart_readout.h"
 #include "app/window/chart_zoom.h"
+#include "app/window/response_runner.h"
 #include "app/window/response_window.h"
 #include "app/window/scan_chart.h"
 #include "app/window/tform1.h"
 #include "model/response.h"
 #include "synthesis/scan.h"
-#include "synthesis/setup_refusals.h"
 
 namespace modal {
 namespace {
@@ -24,20 +24,11 @@ constexpr char kSaveChartCaption[] = "Сохранить график…";
 constexpr char kOpenParametersCaption[] = "Открыть файл параметров";
 constexpr char kParameterFileTip[] = "Файл параметров: ";
 
-// The echo of the parameters belongs to the commands' log, not to a response view.
-class DroppedLog : public LogSink {
-  public:
-    void appendLine(const std::string&) override {}
-};
-
 // The response of a degree from the parameters as the file has them now. A state of its
 // own: the window's stays as the commands left it, and a scan running on its thread may
 // be writing it.
 Response ComputeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
-    ModelState state;
-    DroppedLog dropped;
-    LoadParameters(state, source, dropped);
-    RefuseMeaninglessSetup(state);
+    ModelState state = ResponseParameters(source);
     return ComputeResponse(state, alfa, &stop);
 }
 

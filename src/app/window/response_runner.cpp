@@ -2,7 +2,6 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
-#include <vector>
 
 #include "model/command_error.h"
 #include "synthesis/error_text.h"
@@ -11,7 +10,6 @@
 namespace modal {
 namespace {
 
-// The echo of the parameters belongs to the commands' log, not to a response view.
 class DroppedLog : public LogSink {
   public:
     void appendLine(const std::string&) override {}
@@ -21,11 +19,8 @@ class DroppedLog : public LogSink {
 // the model's curves still stand.
 void addExactCheck(ResponseRunner::Outcome& outcome, const ResponseRunner::ExactJob& exact,
                    const std::atomic<bool>& stop) {
-    std::vector<float> times;
-    times.reserve(outcome.response->rows.size());
-    for (const ResponseRow& row : outcome.response->rows) times.push_back(row.t);
     try {
-        outcome.exact = exact(times, stop);
+        outcome.exact = exact(*outcome.response, stop);
     } catch (const CommandInterrupted&) {
         throw;
     } catch (const std::exception& error) {
@@ -35,13 +30,17 @@ void addExactCheck(ResponseRunner::Outcome& outcome, const ResponseRunner::Exact
 
 }  // namespace
 
+ModelState ResponseParameters(const ParameterSource& source) {
+    ModelState state;
+    DroppedLog dropped;
+    LoadParameters(state, source, dropped);
+    RefuseMeaninglessSetup(state);
+    return state;
+}
+
 ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float alfa) {
-    return [source, alfa](std::span<const float> times, const std::atomic<bool>& stop) {
-        ModelState state;
-        DroppedLog dropped;
-        LoadParameters(state, source, dropped);
-        RefuseMeaninglessSetup(state);
-        return ExactTrajectoryAt(state, alfa, times, &stop);
+    return [source, alfa](const Response& response, const std::atomic<bool>& stop) {
+        return ExactTrajectoryAtRows(ResponseParameters(source), alfa, response, &stop);
     };
 }
 

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 
 #include "model/response.h"
 #include "params/load_parameters.h"
@@ -31,9 +30,9 @@ class ResponseRunner : public QObject {
     using Computation = std::function<Job(float alfa)>;
 
     // Runs on the same worker after a Job: the exact dead-time check at the response's row
-    // times (ExactTrajectoryAt), or an exception.
+    // times (ExactTrajectoryAtRows), or an exception.
     using ExactJob =
-        std::function<ExactTrajectory(std::span<const float> times, const std::atomic<bool>& stop)>;
+        std::function<ExactTrajectory(const Response& response, const std::atomic<bool>& stop)>;
     // Called on the runner's thread at each start: the exact check for `alfa`, or an empty
     // function when it is not wanted.
     using ExactComputation = std::function<ExactJob(float alfa)>;
@@ -73,6 +72,11 @@ class ResponseRunner : public QObject {
     ExactComputation exactComputation_;
     QList<Running> jobs_;  // the newest last; older ones are stopping
 };
+
+// The parameters as `source` has them now, read without logging their echo (it belongs to
+// the commands' log, not to a response view), in a state of their own; throws the refusals
+// of a setup whose runs could not mean anything.
+ModelState ResponseParameters(const ParameterSource& source);
 
 // The exact check of `alfa` with the parameters `source` has when the job runs, as the
 // response window's computations read them.
