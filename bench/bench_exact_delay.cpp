@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_fixtures.h"
-#include "synthesis/exact_delay.h"
-#include "synthesis/exact_plant.h"
-#include "synthesis/exact_step.h"
+#include "synthesis/exact/exact_delay.h"
+#include "synthesis/exact/exact_plant.h"
+#include "synthesis/exact/exact_step.h"
 #include "synthesis/scan.h"
 
 namespace {

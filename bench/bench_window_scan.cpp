@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/presenter.h"
-#include "app/window/scan_chart.h"
-#include "app/window/tform1.h"
+#include "gui/window/presenter.h"
+#include "gui/chart/scan_chart.h"
+#include "gui/window/tform1.h"
 #include "synthesis/scan.h"
 
 namespace {

@@ -3,17 +3,17 @@
 #include <string_view>
 #include <variant>
 
-#include "app/batch_command_line.h"
-#include "app/batch_signals.h"
-#include "app/executable_path.h"
-#include "app/parameter_file_location.h"
-#include "app/standard_output.h"
-#include "app/window_command_line.h"
+#include "cli/batch_command_line.h"
+#include "cli/batch_signals.h"
+#include "posix/executable_path.h"
+#include "location/parameter_file_location.h"
+#include "posix/standard_output.h"
+#include "cli/window_command_line.h"
 #include "synthesis/error_text.h"
 
 #ifdef MODAL_HAVE_WINDOW
-#include "app/export/plot_export.h"
-#include "app/window/run_window.h"
+#include "gui/plot/plot_export.h"
+#include "gui/window/run_window.h"
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "params/file_descriptor.h"
+#include "posix/file_descriptor.h"
 
 namespace modal {
 namespace {

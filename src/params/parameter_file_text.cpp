@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "params/file_descriptor.h"
+#include "posix/file_descriptor.h"
 
 namespace modal {
 namespace {

@@ -8,8 +8,8 @@
 #include "model/delay_line.h"
 #include "model/model_state.h"
 #include "model/step_response.h"
-#include "synthesis/exact_delay.h"
-#include "synthesis/ordered_runs.h"
+#include "synthesis/exact/exact_delay.h"
+#include "synthesis/parallel/ordered_runs.h"
 
 namespace modal {
 

@@ -49,18 +49,18 @@ struct ScanFindings {
     ExactFindings exact;
 };
 
-void plot(CommandHost& host, float alfa, const RunResult& run, float u0) {
-    host.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
-    host.addPoint(SeriesPosition::Control, alfa, run.uMax, kGreen);
-    host.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
+void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
+    sink.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
+    sink.addPoint(SeriesPosition::Control, alfa, run.uMax, kGreen);
+    sink.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
 }
 
 // Plots a degree's exact check and notes what the summary line needs of it; `newAlfaStar`
 // and `newAlfaStarStar` say whether this degree has just become that candidate.
-void addExact(CommandHost& host, float alfa, const ExactRun& exact, bool newAlfaStar,
+void addExact(ScanSink& sink, float alfa, const ExactRun& exact, bool newAlfaStar,
               bool newAlfaStarStar, ExactFindings& found) {
     if (exact.completed) {
-        host.addPoint(SeriesPosition::Exact, alfa, exact.e, kBlue);
+        sink.addPoint(SeriesPosition::Exact, alfa, exact.e, kBlue);
         if (!found.alfaMin || exact.e < found.eMin) {
             found.alfaMin = alfa;
             found.eMin = exact.e;
@@ -68,14 +68,14 @@ void addExact(CommandHost& host, float alfa, const ExactRun& exact, bool newAlfa
     }
     if (newAlfaStar) found.atAlfaStar = exact;
     if (newAlfaStarStar) found.atAlfaStarStar = exact;
-    host.addExactResult(alfa, exact);
+    sink.addExactResult(alfa, exact);
 }
 
-ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
+ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
     ScanFindings found;
     std::int64_t degree = 0;
     for (state.alfa = state.alfa1; state.alfa < state.alfa2; advanceDegree(state)) {
-        host.scanProgress(++degree, state.alfa);
+        sink.scanProgress(++degree, state.alfa);
         // The run ahead had its own copy of the gains; these are the ones a run on this
         // thread leaves behind, up to the same fault where computing them faults.
         ComputeGains(state, state.alfa);
@@ -95,15 +95,14 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
         if (newAlfaStarStar) {
             found.alfaStarStar = state.alfa;
             found.eStarStar = run.e;
-            LogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f",
+            LogLine(sink, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f",
                     {double(state.alfa), double(run.uMax), double(state.u0)});
-            LogLine(host, "Также при alfa=%.3f e=%.3f", {double(state.alfa), double(run.e)});
+            LogLine(sink, "Также при alfa=%.3f e=%.3f", {double(state.alfa), double(run.e)});
         }
-        plot(host, state.alfa, run, state.u0);
+        plot(sink, state.alfa, run, state.u0);
         if (degreeRun.exact) {
-            addExact(host, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
+            addExact(sink, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
         }
-        host.processEvents();
         if (run.uMax > 1000) {
             found.stop = EarlyStop::ControlAboveLimit;
             found.stopAlfa = state.alfa;
@@ -115,24 +114,24 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, CommandHost& host) {
 }
 
 // Says why the curves end before alfa2, so that a short chart is not mistaken for a range.
-void reportEarlyStop(const ScanFindings& found, CommandHost& host) {
+void reportEarlyStop(const ScanFindings& found, ScanSink& sink) {
     switch (found.stop) {
         case EarlyStop::None:
             break;
         case EarlyStop::Abandoned:
-            LogLine(host, "При alfa=%.3f интеграл ошибки превысил 10: расчет прерван",
+            LogLine(sink, "При alfa=%.3f интеграл ошибки превысил 10: расчет прерван",
                     {double(found.stopAlfa)});
             break;
         case EarlyStop::ControlAboveLimit:
-            LogLine(host, "При alfa=%.3f max(u)=%.3f больше 1000: расчет остановлен",
+            LogLine(sink, "При alfa=%.3f max(u)=%.3f больше 1000: расчет остановлен",
                     {double(found.stopAlfa), double(found.stopUMax)});
             break;
     }
 }
 
-ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& host) {
+ScanSummary reportOptimum(ModelState& state, ScanFindings found, ScanSink& sink) {
     if (!found.alfaStar) {
-        LogLine(host, kNoOptimumLine);
+        LogLine(sink, kNoOptimumLine);
         return {};
     }
     ScanSummary summary{found.alfaStar, found.alfaStarStar, std::nullopt};
@@ -140,20 +139,20 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& ho
     const float alfaStarStar = found.alfaStarStar.value_or(alfaStar);
     float emin = found.emin;
 
-    LogLine(host, "Минимум e=%.3f достигнут при alfa=%.3f", {double(emin), double(alfaStar)});
-    LogLine(host, "Результаты синтеза:");
+    LogLine(sink, "Минимум e=%.3f достигнут при alfa=%.3f", {double(emin), double(alfaStar)});
+    LogLine(sink, "Результаты синтеза:");
     if (alfaStar > alfaStarStar) {
-        LogLine(host, "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f",
+        LogLine(sink, "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f",
                 {double(alfaStarStar), double(alfaStar), double(alfaStarStar)});
         alfaStar = alfaStarStar;
         emin = found.eStarStar;
     } else {
-        LogLine(host, "alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f",
+        LogLine(sink, "alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f",
                 {double(alfaStarStar), double(alfaStar), double(alfaStar)});
     }
-    LogLine(host, "Минимально возможная ошибка e(%.3f)=%.3f", {double(alfaStar), double(emin)});
+    LogLine(sink, "Минимально возможная ошибка e(%.3f)=%.3f", {double(alfaStar), double(emin)});
     ComputeGains(state, alfaStar);
-    LogLine(host, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
+    LogLine(sink, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
             {double(alfaStar), double(state.Ke), double(state.b2), double(state.b1)});
     summary.optimum = alfaStar;
     return summary;
@@ -162,10 +161,10 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, CommandHost& ho
 // How far the exact dead time moves the result: the least exact e and the exact e at
 // alfaопт, or why there is none.
 void reportExact(const ModelState& state, const ScanFindings& found,
-                 const std::optional<float>& optimum, CommandHost& host) {
+                 const std::optional<float>& optimum, ScanSink& sink) {
     const ExactFindings& exact = found.exact;
     if (!exact.alfaMin) {
-        LogLine(host, kExactNoRunLine, {double(state.part)});
+        LogLine(sink, kExactNoRunLine, {double(state.part)});
         return;
     }
     // alfaопт is alfa** only when alfa** lies below alfa* (see reportOptimum).
@@ -173,10 +172,10 @@ void reportExact(const ModelState& state, const ScanFindings& found,
                                 *found.alfaStar > *found.alfaStarStar;
     const ExactRun& atOptimum = atAlfaStarStar ? exact.atAlfaStarStar : exact.atAlfaStar;
     if (atOptimum.completed) {
-        LogLine(host, kExactSummaryLine,
+        LogLine(sink, kExactSummaryLine,
                 {double(state.part), exact.eMin, double(*exact.alfaMin), atOptimum.e});
     } else {
-        LogLine(host, kExactOptimumAbandonedLine,
+        LogLine(sink, kExactOptimumAbandonedLine,
                 {double(state.part), exact.eMin, double(*exact.alfaMin), double(*optimum)});
     }
 }
@@ -184,21 +183,21 @@ void reportExact(const ModelState& state, const ScanFindings& found,
 }  // namespace
 
 ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
-                                 CommandHost& host, const ScanOptions& options) {
-    LoadParameters(state, source, host);
-    host.clearSeries();
+                                 ScanSink& sink, const ScanOptions& options) {
+    LoadParameters(state, source, sink);
+    sink.clearSeries();
     RefuseMeaninglessSetup(state);
     ScanFindings found;
     {
         // Before the start line: a delay line that does not fit ends the scan before it starts.
-        DegreeRuns runs(state, options.jobs, host.interruptRequest(), options.exactDelay);
-        LogLine(host, kScanStartedLine);
+        DegreeRuns runs(state, options.jobs, options.stop, options.exactDelay);
+        LogLine(sink, kScanStartedLine);
         // The runs ahead are cancelled and their threads joined here, before the summary.
-        found = sweep(state, runs, host);
+        found = sweep(state, runs, sink);
     }
-    reportEarlyStop(found, host);
-    const ScanSummary summary = reportOptimum(state, found, host);
-    if (options.exactDelay) reportExact(state, found, summary.optimum, host);
+    reportEarlyStop(found, sink);
+    const ScanSummary summary = reportOptimum(state, found, sink);
+    if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
     return summary;
 }
 

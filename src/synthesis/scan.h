@@ -1,10 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include "model/model_state.h"
 #include "params/load_parameters.h"
-#include "synthesis/command_host.h"
+#include "synthesis/scan_sink.h"
 
 namespace modal {
 
@@ -43,6 +44,9 @@ struct ScanOptions {
     // same pool right after the degree's model run: the Exact series, addExactResult, and one
     // line after the summary. Off, the scan is exactly what it was without the option.
     bool exactDelay = false;
+    // Once set, stops the scan at its next integration step with CommandInterrupted,
+    // without waiting for the runs ahead; null when nothing can stop it.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The "Построить график" command: re-reads the parameters, sweeps alfa from alfa1
@@ -56,14 +60,14 @@ struct ScanOptions {
 // and lines written before stay.
 // The runs are computed ahead on `options.jobs` threads and consumed in order: the host's
 // calls, the exceptions and what is left in `state` (alfa, Ke, b2, b1) are those of a scan
-// on one thread, whatever the number of threads. The host is called on the calling thread
-// only, and the interrupt request stops the scan without waiting for the runs ahead.
+// on one thread, whatever the number of threads. The sink is called on the calling thread
+// only.
 // With options.exactDelay, a plotted degree's exact check follows its points (an abandoned
 // check adds no Exact point), and a CommandError of the check (a run too long to
 // integrate) ends the scan at that degree before its points, as a fault of its model run
 // would. After the summary (or kNoOptimumLine) one line tells what the exact check found:
 // kExactSummaryLine, kExactOptimumAbandonedLine or kExactNoRunLine.
 ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
-                                 CommandHost& host, const ScanOptions& options = {});
+                                 ScanSink& sink, const ScanOptions& options = {});
 
 }  // namespace modal

@@ -8,16 +8,13 @@
 namespace modal {
 
 bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
-                             std::string_view typedText, CommandHost& host) {
-    LoadParameters(state, source, host);
+                             std::string_view typedText, LogSink& log) {
+    LoadParameters(state, source, log);
     const auto typed = ParseReal(typedText, source.decimalSeparator);
-    if (!typed) {
-        host.showMessage(kDegreeRequiredMessage);
-        return false;
-    }
+    if (!typed) return false;
     state.alfa = StoreSingle(*typed);
     ComputeGains(state, state.alfa);
-    LogLine(host, "Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
+    LogLine(log, "Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
             {double(state.alfa), double(state.Ke), double(state.b2), double(state.b1)});
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include "model/model_state.h"
 #include "params/load_parameters.h"
-#include "synthesis/command_host.h"
+#include "log/log_sink.h"
 
 namespace modal {
 
@@ -12,11 +12,11 @@ inline constexpr const char* kDegreeRequiredMessage = "Надо указать �
 
 // The "Рассчитать параметры" command: re-reads the parameters, converts `typedText`
 // by the real-number rule with the source's decimal separator, stores it in alfa,
-// computes the gains and logs them. A text that is not a number shows
-// kDegreeRequiredMessage through the host and ends the command with alfa and the gains
-// unchanged and returns false. Throws FloatingPointFault (a value beyond single range,
+// computes the gains and logs them. A text that is not a number ends the command with
+// alfa and the gains unchanged and returns false: the caller then shows
+// kDegreeRequiredMessage. Throws FloatingPointFault (a value beyond single range,
 // alfa = 0, ...). Returns true when the gains were computed and logged.
 bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
-                             std::string_view typedText, CommandHost& host);
+                             std::string_view typedText, LogSink& log);
 
 }  // namespace modal

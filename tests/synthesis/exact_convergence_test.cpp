@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "exact_example.h"
-#include "synthesis/exact_integrate.h"
-#include "synthesis/exact_sampler.h"
-#include "synthesis/exact_step.h"
+#include "synthesis/exact/exact_integrate.h"
+#include "synthesis/exact/exact_sampler.h"
+#include "synthesis/exact/exact_step.h"
 
 namespace modal {
 namespace {

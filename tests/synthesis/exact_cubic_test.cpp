@@ -1,4 +1,4 @@
-#include "synthesis/exact_cubic.h"
+#include "synthesis/exact/exact_cubic.h"
 
 #include <cmath>
 #include <string>

@@ -1,5 +1,5 @@
 // The exact check's trajectory, abandoned runs, refusals, interruption and threads.
-#include "synthesis/exact_delay.h"
+#include "synthesis/exact/exact_delay.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "synthesis/exact_delay.h"
+#include "synthesis/exact/exact_delay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "exact_example.h"
 #include "model/extended.h"
-#include "synthesis/exact_plant.h"
+#include "synthesis/exact/exact_plant.h"
 
 namespace modal {
 namespace {

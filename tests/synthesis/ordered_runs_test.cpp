@@ -1,6 +1,6 @@
 // The runner behind the parallel scan: results in order whatever the threads do, failures
 // only where the consumer gets to them, a bounded look-ahead, and prompt cancellation.
-#include "synthesis/ordered_runs.h"
+#include "synthesis/parallel/ordered_runs.h"
 
 #include <gtest/gtest.h>
 

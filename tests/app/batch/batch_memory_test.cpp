@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/batch_command_line.h"
+#include "cli/batch_command_line.h"
 #include "support/address_space_limit.h"
 
 namespace modal {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_command_line.h"
+#include "cli/batch_command_line.h"
 #include "batch_fixture.h"
 #include "fifo_writer.h"
 #include "process_runner.h"

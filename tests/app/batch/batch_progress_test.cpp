@@ -1,6 +1,6 @@
 // The batch scan's progress line: drawn on a terminal at most ten times a second, erased
 // before log lines and at the end, and never written anywhere but to a terminal.
-#include "app/batch_progress.h"
+#include "cli/batch_progress.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_command_line.h"
-#include "app/export/response_csv.h"
+#include "cli/batch_command_line.h"
+#include "export/response_csv.h"
 #include "batch_fixture.h"
 #include "float_csv.h"
 #include "log/log_sink.h"

@@ -1,7 +1,7 @@
 // The termination signal handlers of the batch front end: a signal is recorded and asks the
 // command to stop instead of ending the process; the actions they replace come back, a
 // signal ignored at the start stays ignored, and the program can end by the signal.
-#include "app/batch_signals.h"
+#include "cli/batch_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/termination_flag.h"
+#include "cli/termination_flag.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export/plot_export.h"
+#include "gui/plot/plot_export.h"
 #include "batch_fixture.h"
 #include "export_target_tests.h"
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/chart/response_chart.h"
+#include "gui/chart/response_chart.h"
 #include "model/response.h"
 
 namespace modal {

@@ -13,9 +13,9 @@
 #include <streambuf>
 #include <string>
 
-#include "app/batch_command_line.h"
-#include "app/export/atomic_file.h"
-#include "app/termination_flag.h"
+#include "cli/batch_command_line.h"
+#include "posix/atomic_file.h"
+#include "cli/termination_flag.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The thinning of a curve to the pixel columns that show it.
-#include "app/chart/column_thinning.h"
+#include "gui/chart/column_thinning.h"
 
 #include <gtest/gtest.h>
 

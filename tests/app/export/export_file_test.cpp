@@ -1,6 +1,6 @@
 // The export writer in the process: what the command line cannot reach (a termination
 // signal at the rename, the permissions of a replaced file, the exact error texts).
-#include "app/export/atomic_file.h"
+#include "posix/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/termination_flag.h"
+#include "cli/termination_flag.h"
 
 namespace modal {
 namespace {

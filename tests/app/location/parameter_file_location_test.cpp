@@ -1,5 +1,5 @@
 // Where the program looks for its parameter file, and how it makes the user's file.
-#include "app/parameter_file_location.h"
+#include "location/parameter_file_location.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

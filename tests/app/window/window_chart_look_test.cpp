@@ -8,8 +8,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "app/window/chart_markers.h"
-#include "app/window/scan_chart.h"
+#include "gui/chart/chart_markers.h"
+#include "gui/chart/scan_chart.h"
 #include "window_test_support.h"
 
 namespace modal::test {

@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/window/axis_limits.h"
-#include "app/window/buffered_series.h"
-#include "app/window/following_axis.h"
+#include "gui/chart/axis_limits.h"
+#include "gui/chart/buffered_series.h"
+#include "gui/chart/following_axis.h"
 
 namespace modal::test {
 

@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/window/chart_setup.h"
-#include "app/window/scan_chart.h"
+#include "gui/chart/chart_setup.h"
+#include "gui/chart/scan_chart.h"
 
 namespace modal::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "app/window/chart_readout.h"
-#include "app/window/chart_setup.h"
-#include "app/window/chart_tools.h"
-#include "app/window/scan_chart.h"
+#include "gui/window/tools/chart_readout.h"
+#include "gui/chart/chart_setup.h"
+#include "gui/window/tools/chart_tools.h"
+#include "gui/chart/scan_chart.h"
 #include "window_test_support.h"
 
 namespace modal::test {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/window/presenter.h"
+#include "gui/window/presenter.h"
 #include "support/address_space_limit.h"
 
 #include "window_test_support.h"

@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "app/window/memo_log.h"
+#include "gui/window/memo_log.h"
 #include "window_test_support.h"
 
 namespace modal::test {

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/window/run_window.h"
+#include "gui/window/run_window.h"
 #include "window_test_support.h"
 
 namespace modal::test {

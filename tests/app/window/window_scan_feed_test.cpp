@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/window/scan_feed.h"
+#include "gui/window/jobs/scan_feed.h"
 
 namespace modal::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "app/window/scan_chart.h"
+#include "gui/chart/scan_chart.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
 

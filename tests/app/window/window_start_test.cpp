@@ -13,7 +13,7 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "app/window/app_icon.h"
+#include "gui/window/app_icon.h"
 #include "window_test_support.h"
 
 namespace modal::test {

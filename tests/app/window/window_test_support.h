@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/clipboard_target.h"
-#include "app/window/presenter.h"
-#include "app/window/tform1.h"
+#include "gui/window/clipboard_target.h"
+#include "gui/window/presenter.h"
+#include "gui/window/tform1.h"
 #include "synthesis/command_host.h"
 
 namespace modal::test {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "export/plot_request.h"
+
+namespace modal {
+
+// Exit statuses of the command line.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // a command error, an export error, the missing degree
+inline constexpr int kExitUsage = 2;
+// RunBatch's outcome when a termination signal stopped the command: the caller ends the
+// program by that signal (EndByTerminationSignal). The value is a shell's status for
+// SIGINT, for a caller that cannot.
+inline constexpr int kExitInterrupted = 130;
+
+// Most worker threads --jobs accepts.
+inline constexpr int kMaxJobs = 256;
+
+struct CommandLine {
+    bool batch = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::filesystem::path> params;  // --params FILE
+    std::optional<std::string> alfa;              // --alfa TEXT: the typed-degree command
+    std::optional<std::string> response;          // --response ALFA: one degree's step response
+    std::optional<int> jobs;                      // --jobs N: worker threads of a scan
+    bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
+    std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
+    std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
+    std::optional<std::pair<int, int>> size;      // --size WxH of the plot
+};
+
+// Either the parsed options or the reason they cannot be parsed.
+struct ParsedCommandLine {
+    CommandLine options;
+    std::string usageError;  // empty when the arguments are fine
+    // The refusal is an argument this program does not know: in the window it may be Qt's.
+    bool unknownArgument = false;
+};
+
+// Parses the arguments after the program name.
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
+
+// True for the file names --plot can draw: ".svg" or ".png", in any letter case.
+bool IsPlotFormat(const std::filesystem::path& path);
+
+// Checks a parameter file named with --params: when it is missing, a folder or unreadable,
+// writes the reason and the usage line to `err` and returns false.
+bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err);
+
+// The short usage line and the full help text.
+std::string UsageLine();
+std::string HelpText();
+
+// Runs one batch command: the typed-degree command with --alfa, the scan without it,
+// then the scan's exports. Log lines go to `out`; errors (as an error box would show
+// them) and the missing-degree message go to `err`. `defaultParams` is the file the lookup
+// found (ParameterFileInUse), used when --params is absent (missing, it gives the defaults).
+// `writePlot` draws --plot, `writeResponsePlot` the --plot of --response; without them
+// --plot is an error. Returns the exit status.
+// Each log line is flushed as it is written; when `out` fails the command ends at once
+// with kExitFailure (no exports). When TerminationFlag() is set (at an integration step,
+// a log line, after the command, after the exports) the command stops, the exports
+// remove their temporaries, "Расчет прерван" goes to `err`, and the result is
+// kExitInterrupted.
+int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
+             std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {},
+             const ResponsePlotWriter& writeResponsePlot = {});
+
+}  // namespace modal

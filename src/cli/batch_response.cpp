@@ -1,0 +1,44 @@
+#include "cli/batch_response.h"
+#include "cli/termination_flag.h"
+
+#include <optional>
+
+#include "posix/atomic_file.h"
+#include "export/response_csv.h"
+#include "model/response.h"
+#include "synthesis/exact/exact_delay.h"
+#include "synthesis/setup_refusals.h"
+#include "synthesis/typed_degree.h"
+
+namespace modal {
+
+bool RunResponseCommand(ModelState& state, const ParameterSource& source,
+                        const CommandLine& options, BatchHost& host,
+                        const ResponsePlotWriter& writePlot) {
+    if (!options.response || !CalculateForTypedDegree(state, source, *options.response, host)) {
+        return false;
+    }
+    RefuseMeaninglessSetup(state);
+    const Response response = ComputeResponse(state, state.alfa, &TerminationFlag());
+    // Computed whether or not a CSV is written, so that a check that cannot run is refused
+    // alike, and before any file is written.
+    std::optional<ExactTrajectory> exact;
+    if (options.exactDelay)
+        exact = ExactTrajectoryAtRows(state, state.alfa, response, &TerminationFlag());
+    if (options.csv) {
+        WriteExportFile(*options.csv,
+                        exact ? ResponseCsv(response, exact->samples) : ResponseCsv(response),
+                        &TerminationFlag());
+    }
+    if (options.plot) {
+        if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
+        const auto [width, height] = options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
+        writePlot(ResponsePlotRequest{
+            response, state.alfa, *options.plot, width, height,
+            exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>(),
+            &TerminationFlag()});
+    }
+    return true;
+}
+
+}  // namespace modal

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "synthesis/scan_series.h"
+#include "model/response.h"
+#include "synthesis/exact/exact_delay.h"
+#include "synthesis/scan.h"
+
+namespace modal {
+
+// The size of a plot when nobody asks for another: the chart's size in the window at its
+// default size.
+inline constexpr int kDefaultPlotWidth = 742;
+inline constexpr int kDefaultPlotHeight = 337;
+
+// A range an axis shows, with the number of its ticks.
+struct AxisRange {
+    double min = 0;
+    double max = 1;
+    int tickCount = 5;
+};
+
+// The ranges of a zoomed scan chart: alfa at the bottom, e on the left, u on the right.
+struct ScanAxisRanges {
+    AxisRange alfa;
+    AxisRange e;
+    AxisRange u;
+};
+
+// A chart to draw into a file after a batch scan; the file's extension picks the format.
+struct PlotRequest {
+    const ScanSeries& series;
+    std::filesystem::path path;
+    int width = kDefaultPlotWidth;
+    int height = kDefaultPlotHeight;
+    // The completed scan's degrees, marked as the window marks them; none, no markers.
+    std::optional<ScanSummary> summary = std::nullopt;
+    // Shown in place of the ranges that fit the data, as a zoomed window shows them.
+    std::optional<ScanAxisRanges> ranges = std::nullopt;
+    // Set by the caller to give up writing (a wait for a FIFO's reader); null, never.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// Draws the chart; supplied by the front end that links the chart code, so that the batch
+// core stays free of Qt. Throws std::exception with a message for the user on failure.
+using PlotWriter = std::function<void(const PlotRequest&)>;
+
+// The chart of one degree's step response to draw into a file; the extension picks the format.
+struct ResponsePlotRequest {
+    const Response& response;
+    float alfa = 0;
+    std::filesystem::path path;
+    int width = kDefaultPlotWidth;
+    int height = kDefaultPlotHeight;
+    // The exact dead-time check at the response's rows, drawn dashed; empty, not drawn.
+    std::span<const ExactSample> exact = {};
+    // As PlotRequest::stop.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// Draws the response's chart, as PlotWriter draws the scan's.
+using ResponsePlotWriter = std::function<void(const ResponsePlotRequest&)>;
+
+}  // namespace modal

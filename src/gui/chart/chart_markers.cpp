@@ -1,0 +1,172 @@
+#include "gui/chart/chart_markers.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <cmath>
+
+#include "log/log_line.h"
+
+namespace modal {
+namespace {
+
+const QColor kMarkerColour(64, 64, 64);
+const QColor kLimitColour(255, 0, 0);
+constexpr double kThinLine = 1;
+constexpr double kStrongLine = 2.5;
+constexpr double kLabelGap = 3;  // between a line and its label
+
+QString degreeText(double alfa) {
+    return QString::fromStdString(FormatLogLine("%.3f", {alfa}));
+}
+
+// The plot area and a little beyond: a point mapped onto the frame rounds either way.
+bool insideHorizontally(const QRectF& area, double x) {
+    return x >= area.left() - 0.5 && x <= area.right() + 0.5;
+}
+
+}  // namespace
+
+std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
+    struct Named {
+        std::optional<float> ScanSummary::*member;
+        const char* name;
+        bool strong;
+    };
+    const Named named[] = {{&ScanSummary::optimum, "alfaопт", true},
+                           {&ScanSummary::alfaStar, "alfa*", false},
+                           {&ScanSummary::alfaStarStar, "alfa**", false}};
+    std::vector<DegreeMarker> markers;
+    std::vector<QStringList> names;
+    for (const Named& degree : named) {
+        const std::optional<float> alfa = summary.*degree.member;
+        if (!alfa) continue;
+        std::size_t at = 0;
+        while (at < markers.size() && markers[at].alfa != *alfa) ++at;
+        if (at == markers.size()) {
+            markers.push_back({*alfa, QString(), false, ScanSummary{}});
+            names.emplace_back();
+        }
+        markers[at].strong = markers[at].strong || degree.strong;
+        markers[at].marks.*degree.member = alfa;
+        names[at] << QString::fromUtf8(degree.name);
+    }
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        markers[i].label =
+            names[i].join(QLatin1Char('=')) + QLatin1Char('=') + degreeText(markers[i].alfa);
+    }
+    return markers;
+}
+
+ScanSummary MarkedSummary(const std::vector<DegreeMarker>& markers) {
+    ScanSummary summary;
+    for (const DegreeMarker& marker : markers) {
+        for (auto member :
+             {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar, &ScanSummary::optimum}) {
+            if (marker.marks.*member) summary.*member = marker.marks.*member;
+        }
+    }
+    return summary;
+}
+
+ChartMarkerLayer::ChartMarkerLayer(QChart* chart, QLineSeries* axisSeries, QLineSeries* limit)
+    : QGraphicsObject(chart), chart_(chart), axisSeries_(axisSeries), limit_(limit) {
+    // Above the curves and the axes.
+    setZValue(1000);
+    font_ = chart->font();
+    font_.setPointSizeF(8);
+    connect(chart, &QChart::plotAreaChanged, this, [this] { relayout(); });
+    for (QAbstractAxis* axis : chart->axes()) {
+        connect(axis, &QAbstractAxis::visibleChanged, this, [this] { relayout(); });
+    }
+    for (QAbstractAxis* axis : axisSeries->attachedAxes()) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+            connect(value, &QValueAxis::rangeChanged, this, [this] { relayout(); });
+        }
+    }
+    for (QAbstractAxis* axis : limit->attachedAxes()) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+            connect(value, &QValueAxis::rangeChanged, this, [this] { relayout(); });
+        }
+    }
+    connect(limit, &QXYSeries::pointsReplaced, this, [this] { relayout(); });
+    connect(limit, &QXYSeries::pointRemoved, this, [this] { relayout(); });
+}
+
+void ChartMarkerLayer::setMarkers(std::vector<DegreeMarker> markers) {
+    markers_ = std::move(markers);
+    relayout();
+}
+
+void ChartMarkerLayer::relayout() {
+    prepareGeometryChange();
+    update();
+}
+
+std::vector<ChartMarkerLayer::Placed> ChartMarkerLayer::placedMarkers() const {
+    std::vector<Placed> placed;
+    const QRectF area = chart_->plotArea();
+    if (area.isEmpty()) return placed;
+    for (const DegreeMarker& marker : markers_) {
+        const double x = chart_->mapToPosition(QPointF(marker.alfa, 0), axisSeries_).x();
+        if (!insideHorizontally(area, x)) continue;
+        const QFontMetricsF metrics(labelFont(marker.strong));
+        // One row per label, so that neighbouring degrees' labels do not overlap.
+        const double top = area.top() + 2 + static_cast<double>(placed.size()) * metrics.height();
+        QRectF label(QPointF(x + kLabelGap, top), metrics.size(0, marker.label));
+        // Near the right edge the label goes to the line's left.
+        if (label.right() > area.right()) label.moveRight(x - kLabelGap);
+        placed.push_back(
+            {QLineF(x, area.top(), x, area.bottom()), label, marker.label, marker.strong});
+    }
+    return placed;
+}
+
+std::optional<QRectF> ChartMarkerLayer::limitLabelRect() const {
+    const QRectF area = chart_->plotArea();
+    if (limit_->count() == 0 || area.isEmpty()) return std::nullopt;
+    const QPointF end = chart_->mapToPosition(limit_->at(limit_->count() - 1), limit_);
+    if (end.y() < area.top() || end.y() > area.bottom()) return std::nullopt;
+    const QFontMetricsF metrics(font_);
+    const double right = std::min(end.x(), area.right()) - kLabelGap;
+    if (right < area.left()) return std::nullopt;
+    QRectF label(QPointF(0, 0), metrics.size(0, QString::fromUtf8(kLimitLabel)));
+    label.moveBottomRight(QPointF(right, end.y() - 1));
+    // Right under the top edge there is no room above the line: the label goes below it.
+    if (label.top() < area.top()) label.moveTop(end.y() + 1);
+    return label;
+}
+
+QFont ChartMarkerLayer::labelFont(bool strong) const {
+    QFont font = font_;
+    font.setBold(strong);
+    return font;
+}
+
+QRectF ChartMarkerLayer::boundingRect() const {
+    return chart_->rect();
+}
+
+void ChartMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    for (const Placed& marker : placedMarkers()) {
+        QPen pen(kMarkerColour, marker.strong ? kStrongLine : kThinLine);
+        if (!marker.strong) pen.setStyle(Qt::DashLine);
+        painter->setPen(pen);
+        painter->drawLine(marker.line);
+        painter->setPen(marker.strong ? Qt::black : kMarkerColour);
+        painter->setFont(labelFont(marker.strong));
+        painter->drawText(marker.labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                          marker.label);
+    }
+    if (const std::optional<QRectF> label = limitLabelRect()) {
+        painter->setFont(font_);
+        painter->setPen(kLimitColour);
+        painter->drawText(*label, Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip,
+                          QString::fromUtf8(kLimitLabel));
+    }
+}
+
+}  // namespace modal

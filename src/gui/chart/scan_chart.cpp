@@ -1,0 +1,160 @@
+#include "gui/chart/scan_chart.h"
+
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineSeries>
+#include <QPen>
+#include <QScopedValueRollback>
+#include <QValueAxis>
+#include <cmath>
+#include <stdexcept>
+
+namespace modal {
+namespace {
+
+std::size_t indexOf(SeriesPosition position) {
+    const int index = static_cast<int>(position);
+    if (index < 0 || index > 3) throw std::out_of_range("no scan series at this position");
+    return static_cast<std::size_t>(index);
+}
+
+// The view's, where the chart is shown in one; 1 in an image.
+double devicePixelRatio(const QChart& chart) {
+    const QGraphicsScene* scene = chart.scene();
+    if (!scene || scene->views().isEmpty()) return 1;
+    return scene->views().front()->devicePixelRatioF();
+}
+
+}  // namespace
+
+ScanChart::ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bottom,
+                     QValueAxis* left, QValueAxis* right)
+    : series_{BufferedSeries(series[0]), BufferedSeries(series[1]), BufferedSeries(series[2]),
+              BufferedSeries(series[3])},
+      bottom_(bottom),
+      left_(left),
+      right_(right) {
+    // The shown points depend on the plot area's width and the x range; either changes
+    // outside flush() too (a resized window, a layout that makes room for longer labels,
+    // a zoom).
+    const auto refit = [this] {
+        if (!settingRanges_) flush();
+    };
+    const auto zoom = [this](QValueAxis* axis) {
+        if (settingRanges_) return;
+        holdAxes();
+        // A rubber band's edges fall anywhere: rounded outwards, the ticks read cleanly.
+        const QScopedValueRollback<bool> ours(settingRanges_, true);
+        axis->applyNiceNumbers();
+    };
+    refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, [=] {
+        zoom(bottom);
+        refit();
+    });
+    refits_[1] = QObject::connect(left, &QValueAxis::rangeChanged, left, [=] { zoom(left); });
+    refits_[2] = QObject::connect(right, &QValueAxis::rangeChanged, right, [=] { zoom(right); });
+    if (QChart* chart = series[0]->chart()) {
+        refits_[3] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
+        markers_ = new ChartMarkerLayer(chart, series[0], series[2]);
+    }
+}
+
+ScanChart::ScanChart(const ChartParts& parts)
+    : ScanChart(parts.series, parts.bottom, parts.left, parts.right) {}
+
+ScanChart::~ScanChart() {
+    for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
+    // The chart may go first (it owns the layer) or last.
+    delete markers_.data();
+}
+
+void ScanChart::clear() {
+    for (BufferedSeries& buffered : series_) buffered.clear();
+    bottom_.reset();
+    left_.reset();
+    right_.reset();
+    if (markers_) markers_->clearMarkers();
+}
+
+void ScanChart::setSummary(const ScanSummary& summary) {
+    if (markers_) markers_->setMarkers(SummaryMarkers(summary));
+}
+
+void ScanChart::showAll() {
+    {
+        const QScopedValueRollback<bool> ours(settingRanges_, true);
+        bottom_.restore();
+        left_.restore();
+        right_.restore();
+    }
+    flush();
+}
+
+void ScanChart::holdAxes() {
+    bottom_.hold();
+    left_.hold();
+    right_.hold();
+}
+
+void ScanChart::addPoint(SeriesPosition position, double x, double y, Rgb colour) {
+    buffer(position).add(x, y, QColor(colour.red, colour.green, colour.blue));
+    bottom_.include(x);
+    verticalAxis(position).include(y);
+}
+
+void ScanChart::flush() {
+    const QScopedValueRollback<bool> ours(settingRanges_, true);
+    bottom_.apply();
+    left_.apply();
+    right_.apply();
+    const PixelColumns shown = columns();
+    for (BufferedSeries& buffered : series_) {
+        buffered.setColumns(shown);
+        buffered.flush();
+    }
+    dashExactCurve();
+}
+
+// The exact check's e shares e's colour and axis: its dashes tell it apart. Only while it has
+// points, so that a chart of a scan without the check is drawn exactly as before.
+void ScanChart::dashExactCurve() {
+    const BufferedSeries& exact = series_[indexOf(SeriesPosition::Exact)];
+    const Qt::PenStyle style = exact.points().isEmpty() ? Qt::SolidLine : Qt::DashLine;
+    if (exact.series()->pen().style() == style) return;
+    QPen pen = exact.series()->pen();
+    pen.setStyle(style);
+    exact.series()->setPen(pen);
+}
+
+PixelColumns ScanChart::columns() const {
+    const QChart* chart = series_[0].series()->chart();
+    if (!chart || chart->plotArea().width() <= 0) return {};
+    // The columns are the device's pixels: a plot area that starts or ends inside a pixel
+    // shares that pixel's column with what lies beside it.
+    const double ratio = devicePixelRatio(*chart);
+    const double areaLeft = chart->plotArea().left() * ratio;
+    const double areaWidth = chart->plotArea().width() * ratio;
+    const double firstPixel = std::floor(areaLeft);
+    const double endPixel = std::ceil(areaLeft + areaWidth);
+    const QValueAxis* axis = bottom_.axis();
+    const double xPerPixel = (axis->max() - axis->min()) / areaWidth;
+    return {static_cast<int>(endPixel - firstPixel),
+            axis->min() - (areaLeft - firstPixel) * xPerPixel,
+            axis->min() + (endPixel - areaLeft) * xPerPixel};
+}
+
+const BufferedSeries& ScanChart::series(SeriesPosition position) const {
+    return series_[indexOf(position)];
+}
+
+BufferedSeries& ScanChart::buffer(SeriesPosition position) {
+    return series_[indexOf(position)];
+}
+
+FollowingAxis& ScanChart::verticalAxis(SeriesPosition position) {
+    const bool left = position == SeriesPosition::Error || position == SeriesPosition::Exact;
+    return left ? left_ : right_;
+}
+
+}  // namespace modal

@@ -1,0 +1,202 @@
+#include "gui/plot/plot_export.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QChartView>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "gui/chart/column_thinning.h"
+#include "gui/chart/response_chart.h"
+#include "posix/atomic_file.h"
+#include "gui/chart/chart_setup.h"
+#include "gui/chart/scan_chart.h"
+#include "gui/texts/window_texts.h"
+
+namespace modal {
+namespace {
+
+// The batch front end has no application object; the chart's widgets need one. The
+// offscreen platform renders without a display.
+std::unique_ptr<QApplication> applicationIfMissing() {
+    if (QApplication::instance()) return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the command's errors only; Qt's notes about the desktop
+    // environment (no runtime folder, no session) would read like failures there.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    static int argc = 1;
+    static char name[] = "modal-synthesis";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+// One column across all the points' x: its thinning keeps only the extremes of each series,
+// which give the axes the ranges all the points would.
+PixelColumns wholeRange(const ScanSeries& series) {
+    PixelColumns range{1, 0, 0};
+    bool first = true;
+    for (const auto& points : series) {
+        for (const PlotPoint& point : points) {
+            range.xMin = first ? point.x : std::min(range.xMin, point.x);
+            range.xMax = first ? point.x : std::max(range.xMax, point.x);
+            first = false;
+        }
+    }
+    return range;
+}
+
+// Gives the chart the points its columns can show, so that it holds a few per pixel
+// column, however long the scan.
+void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& columns) {
+    for (std::size_t position = 0; position < series.size(); ++position) {
+        const std::span<const PlotPoint> points(series[position]);
+        const auto x = [](const PlotPoint& point) { return point.x; };
+        const auto y = [](const PlotPoint& point) { return point.y; };
+        for (const std::size_t kept : ThinnedPositions(points, columns, x, y)) {
+            const PlotPoint& point = points[kept];
+            chart.addPoint(static_cast<SeriesPosition>(position), point.x, point.y, point.colour);
+        }
+    }
+    chart.flush();
+}
+
+// Holds the chart at a zoomed window's ranges. Set as a rubber band sets them, the chart
+// takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's
+// edges; the window's ranges, rounded once already, are then put back exactly, ticks
+// included, unseen by the chart, which would round them again. The last flush thins the
+// curves to the columns of the ranges shown.
+void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges& ranges) {
+    const std::pair<QValueAxis*, const AxisRange*> axes[] = {
+        {parts.bottom, &ranges.alfa}, {parts.left, &ranges.e}, {parts.right, &ranges.u}};
+    for (const auto& [axis, range] : axes) axis->setRange(range->min, range->max);
+    for (const auto& [axis, range] : axes) {
+        const QSignalBlocker unseen(axis);
+        axis->setRange(range->min, range->max);
+        axis->setTickCount(range->tickCount);
+    }
+    chart.flush();
+}
+
+// QSvgGenerator states the size in millimetres at its resolution; a report wants the
+// picture at the pixel size that was asked for.
+QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
+    static const QRegularExpression millimetres(
+        QStringLiteral(R"(<svg width="[0-9.]+mm" height="[0-9.]+mm")"));
+    const QString pixels =
+        QStringLiteral(R"(<svg width="%1" height="%2")").arg(size.width()).arg(size.height());
+    return QString::fromUtf8(svg).replace(millimetres, pixels).toUtf8();
+}
+
+// The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
+// follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
+QByteArray svgBytes(QChartView& view, const std::filesystem::path& path,
+                    const QString& title = QString::fromUtf8(kChartTitle)) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(view.size());
+    generator.setViewBox(QRect(QPoint(0, 0), view.size()));
+    generator.setTitle(title);
+    QPainter painter(&generator);
+    view.render(&painter);
+    if (!painter.end()) ThrowExportError(path, "рисунок SVG не построен");
+    return withPixelSize(buffer.data(), view.size());
+}
+
+QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
+    QImage image(view.size(), QImage::Format_ARGB32);
+    // QImage reports a failed allocation with a null image instead of an exception.
+    if (image.isNull()) throw std::bad_alloc();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.render(&painter);
+    painter.end();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) ThrowExportError(path, "рисунок PNG не построен");
+    return buffer.data();
+}
+
+QByteArray drawPlot(const PlotRequest& request) {
+    QWidget window;
+    // The window's "Сохранить график…" draws here too: laid out as if shown, never on screen.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    const ChartParts parts = BuildChart(&window);
+    window.resize(request.width, request.height);
+    parts.view->setGeometry(0, 0, request.width, request.height);
+    ScanChart chart(parts);
+    // The axes first take their final ranges, and the chart lays itself out around them
+    // (shown on the offscreen platform, the view takes its size as in the window); only
+    // then is the width of the plot area, and with it the thinning, known.
+    feedChart(chart, request.series, wholeRange(request.series));
+    if (request.ranges) holdRanges(chart, parts, *request.ranges);
+    window.show();
+    QApplication::processEvents();
+    const PixelColumns columns = chart.columns();
+    chart.clear();
+    feedChart(chart, request.series, columns);
+    // clear() released the zoom and the markers with the points.
+    if (request.ranges) holdRanges(chart, parts, *request.ranges);
+    if (request.summary) chart.setSummary(*request.summary);
+    QApplication::processEvents();
+
+    const bool svg = QString::fromStdString(request.path.extension().string())
+                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    return svg ? svgBytes(*parts.view, request.path) : pngBytes(*parts.view, request.path);
+}
+
+// The response's chart, laid out at the requested size before its curves are thinned to
+// the plot area's pixel columns.
+QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
+    QWidget window;
+    const ResponseChartParts parts = BuildResponseChart(&window);
+    window.resize(request.width, request.height);
+    parts.view->setGeometry(0, 0, request.width, request.height);
+    // The chart takes its final axes and layout when first shown, and only then are the
+    // plot area's columns known; until then the whole width bounds them.
+    ShowResponse(parts, request.response, request.exact, request.alfa, request.width);
+    window.show();
+    QApplication::processEvents();
+    ShowResponse(parts, request.response, request.exact, request.alfa, ResponseChartColumns(parts));
+    QApplication::processEvents();
+
+    const bool svg = QString::fromStdString(request.path.extension().string())
+                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    return svg ? svgBytes(*parts.view, request.path, parts.chart->title())
+               : pngBytes(*parts.view, request.path);
+}
+
+}  // namespace
+
+void WriteResponsePlot(const ResponsePlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = drawResponsePlot(request);
+    WriteExportFile(request.path,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    request.stop);
+}
+
+void WritePlot(const PlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = drawPlot(request);
+    WriteExportFile(request.path,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    request.stop);
+}
+
+}  // namespace modal

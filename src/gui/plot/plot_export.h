@@ -1,0 +1,20 @@
+#pragma once
+
+#include "export/plot_request.h"
+
+namespace modal {
+
+// Draws the scan's chart as the window shows it after the scan (the same chart code,
+// thinned to the pixel columns of its plot area, the summary's degree markers, the ranges
+// of a zoom when given) into request.path: SVG for ".svg", PNG
+// for ".png", at the requested size. Renders offscreen and in memory, so it needs no
+// display; creates the Qt application it needs when there is none. The file is written as
+// WriteExportFile writes. Throws ExportError, or std::bad_alloc when memory runs out.
+void WritePlot(const PlotRequest& request);
+
+// Draws the step response's chart (x(t) and u(t), and the exact check's x(t) dashed when
+// given, thinned to the pixel columns of its plot area) into request.path, as WritePlot draws
+// the scan's.
+void WriteResponsePlot(const ResponsePlotRequest& request);
+
+}  // namespace modal

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "synthesis/scan_sink.h"
+
+namespace modal {
+
+// The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
+// the clearing of the series, points) waits here in the order it was written
+// until the window's thread takes it; every member may be called from any thread. Its
+// stop flag is the scan's interrupt request.
+class ScanFeed : public ScanSink {
+  public:
+    struct Line {
+        std::string text;
+    };
+    struct Clear {};
+    struct Point {
+        SeriesPosition series;
+        double x;
+        double y;
+        Rgb colour;
+    };
+    using Item = std::variant<Line, Clear, Point>;
+
+    void appendLine(const std::string& line) override;
+    void clearSeries() override;
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
+    // The scan's stop flag.
+    const std::atomic<bool>* stopFlag() const { return &stop_; }
+
+    // Everything written since the last take, oldest first; the feed is empty after it.
+    std::vector<Item> take();
+    // Makes the scan stop at its next integration step.
+    void requestStop() { stop_.store(true); }
+    bool stopRequested() const { return stop_.load(); }
+    // Forgets anything still queued and clears the stop flag, for the next scan.
+    void reset();
+
+  private:
+    void push(Item item);
+
+    std::mutex mutex_;
+    std::vector<Item> items_;
+    std::atomic<bool> stop_ = false;
+};
+
+}  // namespace modal

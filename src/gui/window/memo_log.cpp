@@ -1,0 +1,25 @@
+#include "gui/window/memo_log.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace modal {
+
+void AppendLogLine(QPlainTextEdit& memo, const QString& line) {
+    QTextCursor cursor(memo.document());
+    cursor.movePosition(QTextCursor::End);
+    // The last block is empty exactly when the text ends with a line break (or is empty).
+    const bool endsWithBreak = memo.document()->lastBlock().text().isEmpty();
+    QString text;
+    text.reserve(line.size() + 2);
+    if (!endsWithBreak) text += QLatin1Char('\n');
+    text += line;
+    text += QLatin1Char('\n');
+    cursor.insertText(text);
+    memo.setTextCursor(cursor);
+    memo.ensureCursorVisible();
+}
+
+}  // namespace modal

@@ -1,0 +1,25 @@
+#include "gui/window/presenter.h"
+
+#include <QMessageBox>
+
+#include "synthesis/error_text.h"
+
+namespace modal {
+namespace {
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+void MessageBoxPresenter::showError(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::Critical, text);
+}
+
+void MessageBoxPresenter::showMessage(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::NoIcon, text);
+}
+
+}  // namespace modal

@@ -1,0 +1,60 @@
+#include "gui/window/run_window.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <exception>
+#include <iostream>
+
+#include "gui/window/app_icon.h"
+#include "gui/window/presenter.h"
+#include "gui/window/tform1.h"
+#include "synthesis/error_text.h"
+
+namespace modal {
+namespace {
+
+// Runs the window in an application object that already exists.
+int showWindow(const std::filesystem::path& parameterFile) {
+    // The program speaks Russian; Qt's standard widgets should too, even under an English
+    // locale. The locale still chooses the decimal separator.
+    QTranslator qtTexts;
+    if (LoadRussianQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
+    // Not the display name: Qt would append that to every window caption, and the
+    // window's caption must stay as it is. The message boxes carry the title themselves.
+    QApplication::setApplicationName(QStringLiteral("modal-synthesis"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    try {
+        TForm1 window(parameterFile);
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        MessageBoxPresenter().showError(nullptr, QString::fromStdString(ErrorBoxText(error)));
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool LoadRussianQtTexts(QTranslator& translator) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator.load(QStringLiteral("qtbase_ru"), folder)) return true;
+    std::cerr << "modal-synthesis: русские тексты Qt (qtbase_ru.qm) не найдены в "
+              << folder.toStdString() << ", стандартные меню будут на английском\n";
+    return false;
+}
+
+int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile) {
+    QApplication application(argc, argv);
+    return showWindow(parameterFile);
+}
+
+int RunWindowWithQtOptions(int& argc, char** argv, const WindowParameterFileChooser& choose) {
+    QApplication application(argc, argv);
+    const std::span<const char* const> rest(argv + 1, static_cast<std::size_t>(argc - 1));
+    const auto parameterFile = choose(rest);
+    if (const int* status = std::get_if<int>(&parameterFile)) return *status;
+    return showWindow(std::get<std::filesystem::path>(parameterFile));
+}
+
+}  // namespace modal

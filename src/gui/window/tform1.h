@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "gui/response/response_window.h"
+#include "model/model_state.h"
+#include "params/load_parameters.h"
+#include "synthesis/scan.h"
+
+class QAction;
+class QChart;
+class QChartView;
+class QLineEdit;
+class QLineSeries;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace modal {
+
+class ChartTools;
+class ClipboardTarget;
+class Presenter;
+class ScanChart;
+class ScanWorker;
+class WindowHost;
+
+// The main window: the chart of e(alfa) and the control level on top, the two command
+// buttons and the edit box for a stability degree in the middle, the log at the bottom,
+// and the chart's context menu with the two clipboard copies. The controls keep the
+// names the users' tools and our tests know them by, as fields and as object names.
+// The context menu's item that adds the exact dead-time check to the scans and the response
+// window.
+inline constexpr char kExactDelayCaption[] = "Точная задержка";
+
+class TForm1 : public QWidget, public ExactCheckOffer {
+    Q_OBJECT
+
+  public:
+    // `parameterFile` is read afresh by each command.
+    explicit TForm1(std::filesystem::path parameterFile, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QPushButton* Button1 = nullptr;  // "Построить график": the scan
+    QPushButton* Button2 = nullptr;  // "Рассчитать параметры": gains for Edit1's degree
+    QChartView* Chart1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // the log
+    QMenu* PopupMenu1 = nullptr;      // the chart's context menu
+    QLineEdit* Edit1 = nullptr;       // the stability degree for Button2
+    QLineSeries* Series1 = nullptr;   // e, left axis
+    QLineSeries* Series2 = nullptr;   // peak control level, right axis
+    QLineSeries* Series3 = nullptr;   // control limit u0, right axis
+    QLineSeries* Series4 = nullptr;   // e of the exact check, left axis, dashed
+    QAction* N1 = nullptr;            // "Скопировать график в буфер"
+    QAction* N2 = nullptr;            // "Скопировать окно в буфер"
+    // "Остановить расчет" (or Esc): shown, and active, only while a scan runs.
+    QAction* StopScanAction = nullptr;
+    // "Точная задержка": checkable; a scan started while it is checked fills Series4 and
+    // logs one more line, and the response window adds the exact x(t).
+    QAction* ExactDelayAction = nullptr;
+
+    // Event handlers. An exception that leaves one is shown in an error box and the
+    // window goes on.
+    void Button1Click();
+    void Button2Click();
+    // `mousePos` in the chart's coordinates; the menu opens there.
+    void Chart1ContextPopup(const QPoint& mousePos);
+    void N1Click();
+    void N2Click();
+    // Stops a running scan at its next integration step; the log says where. Does
+    // nothing when no scan runs.
+    void stopScan();
+
+    // Seams for tests and embedding: where boxes, clipboard images and the decimal
+    // separator come from.
+    void setPresenter(std::unique_ptr<Presenter> presenter);
+    void setClipboard(std::unique_ptr<ClipboardTarget> clipboard);
+    // Called at construction and whenever the desktop announces changed locale settings.
+    void setDecimalSeparatorSource(std::function<char()> source);
+
+    bool scanRunning() const { return scanRunning_; }
+    char decimalSeparator() const { return decimalSeparator_; }
+    const ModelState& modelState() const { return model_; }
+    const ScanChart& scanChart() const { return *scanChart_; }
+    // The scan's options as the context menu sets them now.
+    ScanOptions scanOptions() const;
+    ResponseRunner::ExactJob exactCheckFor(float alfa) const override;
+    // The chart's markers, read-out, zoom, response window and file items.
+    ChartTools& chartTools() const { return *chartTools_; }
+
+  signals:
+    // A scan ran to its summary (not after an error or a stop).
+    void scanCompleted(const modal::ScanSummary& summary);
+    // The typed-degree command computed the gains of `alfa`.
+    void degreeTyped(float alfa);
+    // A scan started (true), or ended and everything it wrote is shown (false).
+    void scanRunningChanged(bool running);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Turns the command buttons off, and the stop on, while a scan runs.
+    void setScanControls(bool running);
+    // Shows the end of the scan: what it wrote, then its summary, error or stop.
+    void endScan();
+    void buildControls();
+    void placeControls();
+    ParameterSource parameterSource() const;
+    // Runs a handler's body; an exception that leaves it goes to the error box.
+    void runHandler(const std::function<void()>& body);
+    void putOnClipboard(const QImage& image);
+
+    std::filesystem::path parameterFile_;
+    ModelState model_;
+    std::function<char()> separatorSource_;
+    char decimalSeparator_ = '.';
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<ClipboardTarget> clipboard_;
+    std::unique_ptr<ScanChart> scanChart_;
+    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
+    bool scanRunning_ = false;
+    // Its scan writes model_ and host_'s feed: the destructor stops it and waits for it.
+    std::unique_ptr<ScanWorker> scanWorker_;
+};
+
+// The program's one main window, null while none exists. Set when a TForm1 has been
+// constructed completely and cleared when it is destroyed.
+extern TForm1* Form1;
+
+}  // namespace modal

@@ -1,0 +1,117 @@
+// The window's event handlers: the two commands, the context menu and the copies.
+#include <QChartView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <exception>
+#include <stdexcept>
+
+#include "gui/window/clipboard_target.h"
+#include "gui/window/presenter.h"
+#include "gui/window/jobs/scan_worker.h"
+#include "gui/window/tform1.h"
+#include "gui/window/window_host.h"
+#include "gui/window/window_images.h"
+#include "gui/texts/window_texts.h"
+#include "log/log_line.h"
+#include "model/command_error.h"
+#include "synthesis/error_text.h"
+#include "synthesis/scan.h"
+#include "synthesis/typed_degree.h"
+
+namespace modal {
+
+void TForm1::runHandler(const std::function<void()>& body) {
+    // Qt lets no exception cross its event loop: this is the one place where they end.
+    try {
+        body();
+    } catch (const std::exception& error) {
+        presenter_->showError(this, QString::fromStdString(ErrorBoxText(error)));
+    }
+}
+
+void TForm1::Button1Click() {
+    // A disabled button sends no click; this also keeps a direct call from nesting.
+    if (scanRunning_) return;
+    runHandler([this] {
+        host_->beginScan();
+        try {
+            // The scan gets its own copy of where the parameters come from; model_ is the
+            // worker's until the scan has ended, which is why both commands are off.
+            scanWorker_->start(
+                [this, source = parameterSource(), options = scanOptions()] {
+                    return ScanStabilityDegrees(model_, source, host_->scanFeed(), options);
+                },
+                *this, [this] { endScan(); });
+        } catch (...) {
+            host_->finishScan();
+            throw;
+        }
+        setScanControls(true);
+        emit scanRunningChanged(true);
+    });
+}
+
+void TForm1::stopScan() {
+    if (scanRunning_) host_->scanFeed().requestStop();
+}
+
+// Both command buttons are off while a scan runs, so that neither a second scan nor the
+// typed-degree command can change the parameters, alfa or the delay line under it; the
+// context menu and its copies stay usable.
+void TForm1::setScanControls(bool running) {
+    scanRunning_ = running;
+    Button1->setEnabled(!running);
+    Button2->setEnabled(!running);
+    StopScanAction->setVisible(running);
+}
+
+void TForm1::endScan() {
+    if (!scanRunning_) return;
+    const ScanWorker::Outcome outcome = scanWorker_->wait();
+    host_->finishScan();
+    setScanControls(false);
+    if (outcome.error) {
+        runHandler([&] {
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const CommandInterrupted&) {
+                // Only the user stops a scan in the window; model_.alfa is the degree it
+                // was computing.
+                LogLine(*host_, kScanStoppedLine, {double(model_.alfa)});
+            }
+        });
+    } else if (outcome.summary) {
+        emit scanCompleted(*outcome.summary);
+    }
+    emit scanRunningChanged(false);
+}
+
+void TForm1::Button2Click() {
+    if (scanRunning_) return;
+    bool computed = false;
+    runHandler([&] {
+        computed =
+            CalculateForTypedDegree(model_, parameterSource(), Edit1->text().toStdString(), *host_);
+        if (!computed) presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage));
+    });
+    if (computed) emit degreeTyped(model_.alfa);
+}
+
+void TForm1::Chart1ContextPopup(const QPoint& mousePos) {
+    runHandler([&] { PopupMenu1->popup(Chart1->viewport()->mapToGlobal(mousePos)); });
+}
+
+void TForm1::N1Click() {
+    runHandler([this] { putOnClipboard(WidgetImage(*Chart1)); });
+}
+
+void TForm1::N2Click() {
+    runHandler([this] { putOnClipboard(WidgetImage(*this)); });
+}
+
+void TForm1::putOnClipboard(const QImage& image) {
+    if (!clipboard_->setImage(image)) throw std::runtime_error(kClipboardFailure);
+}
+
+}  // namespace modal

@@ -1,0 +1,106 @@
+#include "gui/window/tools/chart_files.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineSeries>
+#include <QUrl>
+#include <QValueAxis>
+#include <stdexcept>
+
+#include "gui/plot/plot_export.h"
+#include "location/parameter_file_location.h"
+#include "gui/chart/scan_chart.h"
+
+namespace modal {
+namespace {
+
+constexpr char kSaveChartCaption[] = "Сохранить график";
+constexpr char kOpenFailure[] = "Не удалось открыть файл параметров ";
+
+Rgb rgbOf(const QColor& colour) {
+    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+               static_cast<std::uint8_t>(colour.blue())};
+}
+
+// The value axis of `position`'s curve along `orientation`; the scan chart gives every
+// curve one of each.
+AxisRange shownRange(const ScanChart& chart, SeriesPosition position, Qt::Orientation orientation) {
+    for (const QAbstractAxis* axis : chart.series(position).series()->attachedAxes()) {
+        const auto* value = qobject_cast<const QValueAxis*>(axis);
+        if (value && value->orientation() == orientation) {
+            return {value->min(), value->max(), value->tickCount()};
+        }
+    }
+    throw std::logic_error("a scan curve without its value axis");
+}
+
+}  // namespace
+
+std::optional<ScanAxisRanges> ZoomedRanges(const ScanChart& chart) {
+    if (!chart.zoomed()) return std::nullopt;
+    return ScanAxisRanges{shownRange(chart, SeriesPosition::Error, Qt::Horizontal),
+                          shownRange(chart, SeriesPosition::Error, Qt::Vertical),
+                          shownRange(chart, SeriesPosition::Control, Qt::Vertical)};
+}
+
+std::optional<ScanSummary> ShownSummary(const ScanChart& chart) {
+    if (!chart.markers() || chart.markers()->markers().empty()) return std::nullopt;
+    return MarkedSummary(chart.markers()->markers());
+}
+
+ChartFileSeams DesktopChartFileSeams() {
+    ChartFileSeams seams;
+    seams.chooseSavePath = [](QWidget* parent, QString* selectedFilter) {
+        const QString filters =
+            QString::fromUtf8(kSvgFilter) + QStringLiteral(";;") + QString::fromUtf8(kPngFilter);
+        return QFileDialog::getSaveFileName(parent, QString::fromUtf8(kSaveChartCaption), QString(),
+                                            filters, selectedFilter);
+    };
+    seams.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    seams.writePlot = WritePlot;
+    return seams;
+}
+
+ScanSeries ScanSeriesOf(const ScanChart& chart) {
+    ScanSeries series;
+    for (std::size_t position = 0; position < series.size(); ++position) {
+        const BufferedSeries& buffered = chart.series(static_cast<SeriesPosition>(position));
+        const QList<QPointF>& points = buffered.points();
+        const QList<QColor>& colours = buffered.colours();
+        series[position].reserve(static_cast<std::size_t>(points.size()));
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            series[position].push_back({points[i].x(), points[i].y(), rgbOf(colours[i])});
+        }
+    }
+    return series;
+}
+
+std::filesystem::path PlotPathFor(const QString& chosen, const QString& selectedFilter) {
+    for (const char* extension : {".svg", ".png"}) {
+        if (chosen.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            return std::filesystem::path(chosen.toStdString());
+        }
+    }
+    const bool svg = selectedFilter == QString::fromUtf8(kSvgFilter);
+    return std::filesystem::path((chosen + (svg ? ".svg" : ".png")).toStdString());
+}
+
+void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartFileSeams& seams) {
+    QString filter = QString::fromUtf8(kSvgFilter);
+    const QString chosen = seams.chooseSavePath(parent, &filter);
+    if (chosen.isEmpty()) return;
+    const ScanSeries series = ScanSeriesOf(chart);
+    seams.writePlot(PlotRequest{series, PlotPathFor(chosen, filter), size.width(), size.height(),
+                                ShownSummary(chart), ZoomedRanges(chart)});
+}
+
+void OpenParameterFile(const std::filesystem::path& path, const ChartFileSeams& seams) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path);
+    CreateParameterFileFromExample(absolute);
+    const QString file = QString::fromStdString(absolute.string());
+    if (!seams.openUrl(QUrl::fromLocalFile(file))) {
+        throw std::runtime_error(kOpenFailure + absolute.string());
+    }
+}
+
+}  // namespace modal

@@ -1,0 +1,132 @@
+#include "gui/window/tools/chart_tools.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include "gui/window/tools/chart_readout.h"
+#include "gui/window/tools/chart_zoom.h"
+#include "gui/response/response_runner.h"
+#include "gui/response/response_window.h"
+#include "gui/chart/scan_chart.h"
+#include "model/response.h"
+#include "synthesis/scan.h"
+
+namespace modal {
+namespace {
+
+constexpr char kShowAllCaption[] = "Показать весь график";
+constexpr char kShowResponseCaption[] = "Показать переходный процесс";
+constexpr char kSaveChartCaption[] = "Сохранить график…";
+constexpr char kOpenParametersCaption[] = "Открыть файл параметров";
+constexpr char kParameterFileTip[] = "Файл параметров: ";
+
+// The response of a degree from the parameters as the file has them now. A state of its
+// own: the window's stays as the commands left it, and a scan running on its thread may
+// be writing it.
+Response ComputeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
+    ModelState state = ResponseParameters(source);
+    return ComputeResponse(state, alfa, &stop);
+}
+
+QAction* addAction(QMenu& menu, const char* caption, const char* name) {
+    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+}  // namespace
+
+ChartTools::ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks hooks)
+    : target_(target), scan_(scan), hooks_(std::move(hooks)), seams_(DesktopChartFileSeams()) {
+    readout_ = std::make_unique<ChartReadout>(target_.chart, scan);
+    zoom_ = std::make_unique<ChartZoom>(target_.chart, scan);
+    target_.chart.viewport()->installEventFilter(this);
+    addMenuItems();
+    const std::filesystem::path file = std::filesystem::absolute(hooks_.parameterSource().path);
+    target_.scanButton.setToolTip(QString::fromUtf8(kParameterFileTip) +
+                               QString::fromStdString(file.string()));
+}
+
+ChartTools::~ChartTools() = default;
+
+void ChartTools::addMenuItems() {
+    QMenu& menu = target_.menu;
+    menu.addSeparator();
+    ShowAllAction = addAction(menu, kShowAllCaption, "ShowAllAction");
+    ShowResponseAction = addAction(menu, kShowResponseCaption, "ShowResponseAction");
+    menu.addSeparator();
+    SaveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
+    OpenParametersAction = addAction(menu, kOpenParametersCaption, "OpenParametersAction");
+    connect(ShowAllAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { zoom_->showAll(); }); });
+    connect(ShowResponseAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { showResponse(); }); });
+    connect(SaveChartAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { saveChart(); }); });
+    connect(OpenParametersAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { openParameterFile(); }); });
+    connect(&menu, &QMenu::aboutToShow, this,
+            [this] { ShowResponseAction->setEnabled(responseDegree().has_value()); });
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        // A menu item triggers after the menu has hidden: the position is needed until then.
+        QMetaObject::invokeMethod(
+            this, [this] { menuPosition_.reset(); }, Qt::QueuedConnection);
+    });
+}
+
+bool ChartTools::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before the view turns it into the context menu's request.
+    if (event->type() == QEvent::ContextMenu) {
+        menuPosition_ = static_cast<QContextMenuEvent*>(event)->pos();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::optional<float> ChartTools::responseDegree() const {
+    if (menuPosition_) {
+        if (const std::optional<ScanPointReading> near = readout_->readingAt(*menuPosition_)) {
+            // The chart holds the scan's single-precision degrees as doubles: exact.
+            return static_cast<float>(near->alfa);
+        }
+    }
+    return lastDegree_;
+}
+
+void ChartTools::scanCompleted(const ScanSummary& summary) {
+    scan_.setSummary(summary);
+    if (summary.optimum) degreeChosen(*summary.optimum);
+}
+
+void ChartTools::degreeChosen(float alfa) {
+    lastDegree_ = alfa;
+    // An open response window follows the newest degree.
+    if (responseWindow_ && responseWindow_->isVisible()) responseWindow_->showDegree(alfa);
+}
+
+void ChartTools::showResponse() {
+    const std::optional<float> alfa = responseDegree();
+    if (!alfa) return;
+    if (!responseWindow_) {
+        responseWindow_ = new ResponseWindow(
+            [this](float degree) -> ResponseRunner::Job {
+                return [source = hooks_.parameterSource(), degree](const std::atomic<bool>& stop) {
+                    return ComputeFromFile(source, degree, stop);
+                };
+            },
+            &target_.window);
+    }
+    responseWindow_->showDegree(*alfa);
+}
+
+void ChartTools::saveChart() {
+    SaveChart(&target_.window, scan_, target_.chart.size(), seams_);
+}
+
+void ChartTools::openParameterFile() {
+    OpenParameterFile(hooks_.parameterSource().path, seams_);
+}
+
+}  // namespace modal

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gui/window/tools/chart_files.h"
+#include "params/load_parameters.h"
+
+class QAction;
+class QChartView;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace modal {
+
+class ChartReadout;
+class ChartZoom;
+class ResponseWindow;
+class ScanChart;
+struct ScanSummary;
+
+// The window's controls the tools work on: the window itself (the parent of their dialogs and
+// of the response window), its chart view, the scan button (whose tool tip names the
+// parameter file) and the chart's context menu (which gets the tools' items).
+struct ChartToolsTarget {
+    QWidget& window;
+    QChartView& chart;
+    QPushButton& scanButton;
+    QMenu& menu;
+};
+
+// What the chart tools need of the window beyond its public controls.
+struct ChartToolsHooks {
+    // Runs a menu item's body at the window's handler boundary (errors go to its box).
+    std::function<void(const std::function<void()>&)> runHandler;
+    // Where the commands read their parameters now.
+    std::function<ParameterSource()> parameterSource;
+};
+
+// The scan chart's tools beyond the two copies: the degree markers, the read-out under
+// the pointer, the zoom, the step response window and the file items of the context menu
+// ("Показать весь график", "Показать переходный процесс", "Сохранить график…", "Открыть
+// файл параметров"), added after the window's own items. The tool tip of the scan button
+// names the parameter file. Owned by the window, and gone before its scan chart; the response
+// window is the window's child.
+class ChartTools : public QObject {
+    Q_OBJECT
+
+  public:
+    ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks hooks);
+    ~ChartTools() override;
+
+    QAction* ShowAllAction = nullptr;
+    QAction* ShowResponseAction = nullptr;
+    QAction* SaveChartAction = nullptr;
+    QAction* OpenParametersAction = nullptr;
+
+    // The degree "Показать переходный процесс" shows: the scanned degree near where the
+    // context menu was opened, else the last optimum or typed degree; nothing without any.
+    std::optional<float> responseDegree() const;
+    // A completed scan: its markers, and its optimum for the response window.
+    void scanCompleted(const ScanSummary& summary);
+    // A degree computed by the typed-degree command, for the response window.
+    void degreeChosen(float alfa);
+    // The response window, null until first shown.
+    ResponseWindow* responseWindow() const { return responseWindow_; }
+    const ChartReadout& readout() const { return *readout_; }
+    void setFileSeams(ChartFileSeams seams) { seams_ = std::move(seams); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void addMenuItems();
+    void showResponse();
+    void saveChart();
+    void openParameterFile();
+
+    ChartToolsTarget target_;
+    ScanChart& scan_;
+    ChartToolsHooks hooks_;
+    ChartFileSeams seams_;
+    std::unique_ptr<ChartReadout> readout_;
+    std::unique_ptr<ChartZoom> zoom_;
+    ResponseWindow* responseWindow_ = nullptr;
+    std::optional<QPoint> menuPosition_;  // in the chart's viewport
+    std::optional<float> lastDegree_;     // the last optimum or typed degree
+};
+
+}  // namespace modal

@@ -1,0 +1,165 @@
+#include "location/parameter_file_location.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "location/example_parameter_text.h"
+#include "posix/executable_path.h"
+#include "posix/file_descriptor.h"
+#include "params/load_parameters.h"
+
+namespace modal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolderName = "modal-synthesis";
+const fs::path kFileName = "modal-synthesis.txt";
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::runtime_error creationError(const fs::path& target, const std::string& reason) {
+    return std::runtime_error("Не удалось создать файл параметров " + target.string() + ": " +
+                              reason);
+}
+
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Where hard links are not available (some FUSE and FAT file systems), an exclusive create
+// still never replaces a file; only a reader in the same instant could see it half written.
+void createExclusively(const fs::path& target, const std::string& text) {
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
+        if (errno == EEXIST) return;
+        throw creationError(target, std::strerror(errno));
+    }
+    int error = writeAll(fd.get(), text);
+    if (const int closeError = fd.close(); error == 0) error = closeError;
+    if (error != 0) {
+        ::unlink(target.c_str());
+        throw creationError(target, std::strerror(error));
+    }
+}
+
+// Removes the temporary file however the creation ends.
+struct TemporaryName {
+    std::string path;
+    ~TemporaryName() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+// A new file under a random name in `folder` (where `target` goes), created with the usual
+// permissions (umask applies, unlike mkstemp's private file); its name goes to `name`.
+FileDescriptor openTemporaryIn(const fs::path& folder, const fs::path& target,
+                               TemporaryName& name) {
+    static constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(8, ' ');
+        for (char& c : suffix) c = kLetters[pick(random)];
+        const std::string path = (folder / (".modal-" + suffix)).string();
+        FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) {
+            name.path = path;
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw creationError(target, std::strerror(errno));
+}
+
+}  // namespace
+
+LocationEnvironment ProcessEnvironment() {
+    return {variable("HOME"), variable("XDG_CONFIG_HOME")};
+}
+
+fs::path UserParameterFile(const LocationEnvironment& environment) {
+    const fs::path xdg = environment.xdgConfigHome;
+    if (xdg.is_absolute()) return xdg / kFolderName / kFileName;
+    const fs::path home = environment.home;
+    if (home.is_absolute()) return home / ".config" / kFolderName / kFileName;
+    return {};
+}
+
+fs::path ParameterFileInUse(const std::optional<fs::path>& named, const fs::path& executable,
+                            const LocationEnvironment& environment) {
+    if (named) return *named;
+    const fs::path beside = ParameterFileBeside(executable);
+    std::error_code error;
+    // symlink_status: a dangling link beside the program is still the user's choice of file.
+    if (fs::exists(fs::symlink_status(beside, error))) return beside;
+    fs::path user = UserParameterFile(environment);
+    return user.empty() ? beside : user;
+}
+
+std::string ExampleParameterText() {
+    const fs::path installed = ExecutablePath("modal-synthesis").parent_path().parent_path() /
+                               "share" / kFolderName / kFileName;
+    std::error_code error;
+    if (fs::is_regular_file(installed, error)) {
+        std::ifstream file(installed, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        // An unreadable or empty installed copy is as good as none.
+        if (file && !text.str().empty()) return std::move(text).str();
+    }
+    return std::string(kBuiltInExampleParameterText);
+}
+
+void CreateParameterFileFromExample(const fs::path& target) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) return;
+    CreateParameterFile(target, ExampleParameterText());
+}
+
+void CreateParameterFile(const fs::path& target, const std::string& text) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) return;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    fs::create_directories(folder, error);
+    if (error) throw creationError(target, error.message());
+
+    TemporaryName temporary;
+    FileDescriptor fd = openTemporaryIn(folder, target, temporary);
+    int failure = writeAll(fd.get(), text);
+    if (const int closeError = fd.close(); failure == 0) failure = closeError;
+    if (failure != 0) throw creationError(target, std::strerror(failure));
+
+    if (::link(temporary.path.c_str(), target.c_str()) == 0 || errno == EEXIST) return;
+    if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EXDEV) {
+        createExclusively(target, text);
+        return;
+    }
+    throw creationError(target, std::strerror(errno));
+}
+
+}  // namespace modal

@@ -1,0 +1,48 @@
+#include "synthesis/exact/exact_delay.h"
+
+#include "synthesis/exact/exact_integrate.h"
+#include "synthesis/exact/exact_plant.h"
+#include "synthesis/exact/exact_sampler.h"
+#include "synthesis/exact/exact_step.h"
+
+namespace modal {
+
+namespace {
+
+ExactRun Scaled(const ExactOutcome& outcome, const ExactPlant& plant) {
+    if (!outcome.completed) return {};
+    return {true, plant.x1 * outcome.integral, outcome.uMax};
+}
+
+}  // namespace
+
+ExactRun RunExactDelay(const ModelState& params, float alfa, const std::atomic<bool>* interrupt) {
+    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    const ExactStepPlan plan = PlanExactSteps(plant, plant.tfinite);
+    return Scaled(IntegrateExact(plant, plan, nullptr, interrupt), plant);
+}
+
+ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
+                                  std::span<const float> times,
+                                  const std::atomic<bool>* interrupt) {
+    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    double tEnd = plant.tfinite;
+    for (const float t : times)
+        if (t > tEnd) tEnd = t;
+    const ExactStepPlan plan = PlanExactSteps(plant, tEnd);
+
+    ExactSampler sampler(times);
+    const ExactRun run = Scaled(IntegrateExact(plant, plan, &sampler, interrupt), plant);
+    return {run, sampler.Take()};
+}
+
+ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,
+                                      const Response& response,
+                                      const std::atomic<bool>* interrupt) {
+    std::vector<float> times;
+    times.reserve(response.rows.size());
+    for (const ResponseRow& row : response.rows) times.push_back(row.t);
+    return ExactTrajectoryAt(params, alfa, times, interrupt);
+}
+
+}  // namespace modal
