@@ -1,4 +1,5 @@
 #include "cli/batch_command_line.h"
+#include "export/plot_format.h"
 
 #include <cctype>
 #include <charconv>
@@ -39,9 +40,7 @@ std::optional<int> parseJobs(std::string_view text) {
 }  // namespace
 
 bool IsPlotFormat(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".svg" || extension == ".png";
+    return PlotFormatOf(path).has_value();
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "line_recorder.h"
+#include "support/line_recorder.h"
 #include "model/extended.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace modal {
 namespace {

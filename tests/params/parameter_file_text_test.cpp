@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fifo_writer.h"
-#include "temp_dir.h"
+#include "support/fifo_writer.h"
+#include "support/temp_dir.h"
 
 namespace modal {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
-#include "params/temp_dir.h"
-#include "recording_host.h"
+#include "support/temp_dir.h"
+#include "support/recording_host.h"
 #include "synthesis/scan.h"
 
 namespace modal {
@@ -95,18 +95,11 @@ class ScanExact : public ::testing::Test {
     TempDir dir_;
 };
 
-std::vector<RecordingHost::Point> PointsOf(const RecordingHost& host, SeriesPosition series) {
-    std::vector<RecordingHost::Point> points;
-    std::copy_if(host.points.begin(), host.points.end(), std::back_inserter(points),
-                 [series](const auto& point) { return point.series == series; });
-    return points;
-}
-
 TEST_F(ScanExact, ChecksEveryPlottedDegreeOfTheExample) {
     const ExactScan example = scan(kExample);
     ASSERT_EQ(example.failure, "");
-    const auto model = PointsOf(example.host, SeriesPosition::Error);
-    const auto exact = PointsOf(example.host, SeriesPosition::Exact);
+    const auto model = example.host.pointsOf(SeriesPosition::Error);
+    const auto exact = example.host.pointsOf(SeriesPosition::Exact);
     // 0.4 to 1.9 are plotted; 1.9's check is abandoned and draws no point.
     ASSERT_EQ(model.size(), 16u);
     ASSERT_EQ(example.host.exact.size(), 16u);
@@ -129,18 +122,20 @@ TEST_F(ScanExact, ChecksEveryPlottedDegreeOfTheExample) {
               "e=1.968");
 }
 
-TEST_F(ScanExact, EachDegreesCheckFollowsItsPointsBeforeTheEvents) {
+TEST_F(ScanExact, EachDegreesCheckFollowsItsPointsBeforeTheNextDegree) {
     const ExactScan example = scan(kExample);
     const std::vector<std::string>& journal = example.host.journal;
     const auto first = std::find(journal.begin(), journal.end(), "point 0");
     ASSERT_NE(first, journal.end());
-    const std::vector<std::string> degree(first, first + 6);
-    EXPECT_EQ(degree, (std::vector<std::string>{"point 0", "point 1", "point 2", "point 3", "exact",
-                                                "events"}));
-    // 1.9, abandoned, has no Exact point but its result all the same.
+    const std::vector<std::string> degree(first - 1, first + 6);
+    EXPECT_EQ(degree, (std::vector<std::string>{"degree 1", "point 0", "point 1", "point 2",
+                                                "point 3", "exact", "degree 2"}));
+    // 1.9, abandoned, has no Exact point but its result all the same; 2.0, the 17th degree,
+    // is abandoned by the model.
     const auto last = std::find(journal.rbegin(), journal.rend(), "point 0").base() - 1;
-    EXPECT_EQ(std::vector<std::string>(last, last + 5),
-              (std::vector<std::string>{"point 0", "point 1", "point 2", "exact", "events"}));
+    EXPECT_EQ(std::vector<std::string>(last - 1, last + 5),
+              (std::vector<std::string>{"degree 16", "point 0", "point 1", "point 2", "exact",
+                                        "degree 17"}));
 }
 
 // Off, the scan is the same as before the option existed; on, it differs only by the
@@ -161,7 +156,7 @@ TEST_P(ScanExactAddsOnlyTheCheck, AndNothingElse) {
     const ExactScan off = Scan(file, 1, false);
     const ExactScan on = Scan(file, 1, true);
     EXPECT_TRUE(off.host.exact.empty());
-    EXPECT_TRUE(PointsOf(off.host, SeriesPosition::Exact).empty());
+    EXPECT_TRUE(off.host.pointsOf(SeriesPosition::Exact).empty());
     EXPECT_EQ(on.failure, off.failure);
 
     std::vector<std::string> withoutCheck;
@@ -233,7 +228,7 @@ TEST_F(ScanExact, ACheckTooLongEndsTheScanAtItsDegree) {
     ASSERT_EQ(refused.host.exact.size(), 1u);
     EXPECT_EQ(refused.host.exact[0].alfa, 0.5f);
     EXPECT_EQ(refused.host.progress.size(), 2u);
-    EXPECT_EQ(refused.host.journal.back(), "events");
+    EXPECT_EQ(refused.host.journal.back(), "degree 2");
 }
 
 // Everything the scan hands over, floats by their bits.

@@ -14,7 +14,7 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
-#include "recording_host.h"
+#include "support/recording_host.h"
 #include "support/address_space_limit.h"
 #include "synthesis/scan.h"
 
@@ -156,14 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ScanFaultState,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-// Interrupted after the first degree's events: the scan stops at the second degree, with
+// Stopped once the first degree's points are in: the scan stops at the second degree, with
 // its gains, however many runs were computed ahead.
 class InterruptAfterFirstDegree : public RecordingHost {
   public:
-    const std::atomic<bool>* interruptRequest() const override { return &flag; }
-    void processEvents() override {
-        RecordingHost::processEvents();
-        flag = true;
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
+        RecordingHost::addPoint(series, x, y, colour);
+        if (series == SeriesPosition::Limit) flag = true;
     }
     std::atomic<bool> flag{false};
 };
@@ -175,7 +174,7 @@ TEST_P(ScanJobsInterrupt, StopsAtTheDegreeInOrder) {
     InterruptAfterFirstDegree host;
     EXPECT_THROW(
         ScanStabilityDegrees(state, {fs::path(MODAL_TEST_DATA_DIR) / "within_limit.txt", '.'}, host,
-                             {GetParam()}),
+                             {.jobs = GetParam(), .stop = &host.flag}),
         CommandInterrupted);
     EXPECT_EQ(host.points.size(), 3u);
     EXPECT_EQ(state.alfa, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
-#include "recording_host.h"
+#include "support/recording_host.h"
 
 namespace modal {
 namespace {
@@ -52,6 +53,21 @@ std::vector<float> First(const std::vector<float>& values, std::size_t count) {
     return {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
+// The scan numbers the degrees it starts from 1, and the plotted ones are the first it
+// started; a degree whose run was abandoned or refused was started but not plotted.
+void ExpectAnnounced(const RecordingHost& host, const std::vector<float>& plotted,
+                     std::size_t announced) {
+    ASSERT_EQ(host.progress.size(), announced);
+    for (std::size_t i = 0; i < announced; ++i) {
+        EXPECT_EQ(host.progress[i].first, static_cast<std::int64_t>(i + 1));
+        if (i < plotted.size()) EXPECT_EQ(host.progress[i].second, plotted[i]);
+    }
+}
+
+std::string Degree(std::size_t number) {
+    return "degree " + std::to_string(number);
+}
+
 const Lines kOptimumAtTwo = {
     "Минимум e=1.500 достигнут при alfa=2.000",
     "Результаты синтеза:",
@@ -82,8 +98,9 @@ struct ScanCase {
     float u0;
     int exceedAt;         // index of the first degree whose peak exceeds u0; -1 for none
     Lines exceedLines;    // logged before that degree's points
-    Lines summary;        // after the loop
-    float alfaAfterScan;  // where the loop stopped
+    Lines summary;          // after the loop
+    float alfaAfterScan;    // where the loop stopped
+    std::size_t announced;  // degrees started: the plotted ones and an abandoned one
 };
 
 class ScanTest : public testing::TestWithParam<ScanCase> {};
@@ -94,18 +111,19 @@ TEST_P(ScanTest, LogsAndPlotsInOrder) {
     RecordingHost host;
     ScanStabilityDegrees(state, Fixture(c.file), host);
 
-    // Echo, clearing, start line, then per degree: the exceedance lines if any, the three
-    // points and one round of event processing; then the summary.
+    // Echo, clearing, start line, then per degree: its announcement, the exceedance lines if
+    // any and the three points; the announcement of a degree whose run was abandoned; then
+    // the summary.
     ASSERT_GE(host.lines.size(), kEchoLines);
     Lines expected = JournalUpToTheStart(host);
     for (std::size_t i = 0; i < c.alfa.size(); ++i) {
+        expected.push_back(Degree(i + 1));
         if (static_cast<int>(i) == c.exceedAt) {
             for (const auto& line : Logged(c.exceedLines)) expected.push_back(line);
         }
-        for (const char* entry : {"point 0", "point 1", "point 2", "events"}) {
-            expected.push_back(entry);
-        }
+        for (const char* entry : {"point 0", "point 1", "point 2"}) expected.push_back(entry);
     }
+    for (std::size_t i = c.alfa.size(); i < c.announced; ++i) expected.push_back(Degree(i + 1));
     for (const auto& line : Logged(c.summary)) expected.push_back(line);
     EXPECT_EQ(host.journal, expected);
 
@@ -134,7 +152,7 @@ TEST_P(ScanTest, LogsAndPlotsInOrder) {
         }
     }
     EXPECT_EQ(host.clearCalls, 1);
-    EXPECT_EQ(host.processEventsCalls, static_cast<int>(c.alfa.size()));
+    ExpectAnnounced(host, c.alfa, c.announced);
     EXPECT_EQ(state.alfa, c.alfaAfterScan);
 }
 
@@ -147,7 +165,8 @@ const ScanCase kScanCases[] = {
      -1,
      {},
      kOptimumAtTwo,
-     4.0f},
+     4.0f,
+     7},
     {"LimitFirstExceededBelowTheMinimum",
      "limit_below_minimum.txt",
      First(kHalfStepAlfa, 7),
@@ -164,7 +183,8 @@ const ScanCase kScanCases[] = {
          "Для оптимальной степени устойчивости alfaопт=1.50000 Ke=3.37500 b2=1.3333333731 "
          "b1=1.7037037611",
      },
-     4.0f},
+     4.0f,
+     7},
     {"LimitFirstExceededAtTheMinimum",
      "limit_at_minimum.txt",
      First(kHalfStepAlfa, 7),
@@ -173,7 +193,8 @@ const ScanCase kScanCases[] = {
      3,
      {"При alfa=2.000 max(u)=16.000 стал больше чем u0=10.000", "Также при alfa=2.000 e=1.500"},
      kOptimumAtTwo,
-     4.0f},
+     4.0f,
+     7},
     {"LimitFirstExceededAboveTheMinimum",
      "limit_above_minimum.txt",
      First(kHalfStepAlfa, 7),
@@ -190,11 +211,11 @@ const ScanCase kScanCases[] = {
          "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.7500000000 "
          "b1=1.3750000000",
      },
-     4.0f},
-    // alfa 4 is plotted and its events processed, then the loop ends although alfa 4.5
-    // and 5 would complete.
+     4.0f,
+     7},
+    // alfa 4 is plotted, then the loop ends although alfa 4.5 and 5 would complete.
     {"PeakControlAbove1000EndsTheLoop", "control_above_1000.txt", kHalfStepAlfa, kHalfStepE,
-     1000.0f, 7, kExceededAtFour, kStoppedAtFour, 4.0f},
+     1000.0f, 7, kExceededAtFour, kStoppedAtFour, 4.0f, 8},
     // dt = 1 and four steps: e = 3 + |1 - alfa^3|, exactly 10 at alfa 2 (completed) and
     // above 10 at 2.5 (abandoned: no points, the summary covers the earlier runs).
     {"AbandonedRunEndsTheLoop",
@@ -213,11 +234,12 @@ const ScanCase kScanCases[] = {
          "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=3.0000000000 "
          "b1=2.0000000000",
      },
-     2.5f},
+     2.5f,
+     5},
     // alfa would stop advancing by 0.5 long before 1e9, but nothing walks the range
     // ahead: the runs end at alfa 4, as in the fixture above.
     {"RangeFarBeyondWhereTheStepIsLost", "big_alfa2.txt", kHalfStepAlfa, kHalfStepE, 1000.0f, 7,
-     kExceededAtFour, kStoppedAtFour, 4.0f},
+     kExceededAtFour, kStoppedAtFour, 4.0f, 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanTest, testing::ValuesIn(kScanCases),
@@ -281,7 +303,8 @@ TEST_P(ScanPointCountTest, StepsAlfaBySingleSums) {
     for (std::size_t i = 1; i < c.degrees; ++i) {
         EXPECT_LT(host.points[3 * (i - 1)].x, host.points[3 * i].x);
     }
-    EXPECT_EQ(host.processEventsCalls, static_cast<int>(c.degrees));
+    ASSERT_EQ(host.progress.size(), c.degrees);
+    EXPECT_EQ(host.progress.back().second, c.lastAlfa);
     EXPECT_EQ(state.alfa, c.alfaAfterScan);
 }
 
@@ -320,6 +343,7 @@ struct NoRunCase {
     const char* file;
     Lines earlyStop;  // why the loop ended before alfa2, if it did
     float alfaAfterScan;
+    std::size_t announced;  // degrees started, none of them plotted
 };
 
 class ScanWithoutCompletedRunTest : public testing::TestWithParam<NoRunCase> {};
@@ -331,6 +355,7 @@ TEST_P(ScanWithoutCompletedRunTest, LogsThatNoOptimumExists) {
     ScanStabilityDegrees(state, Fixture(c.file), host);
     ASSERT_GE(host.lines.size(), kEchoLines);
     Lines expected = JournalUpToTheStart(host);
+    for (std::size_t i = 0; i < c.announced; ++i) expected.push_back(Degree(i + 1));
     for (const auto& line : Logged(c.earlyStop)) expected.push_back(line);
     expected.push_back(std::string("log ") + kNoOptimumLine);
     EXPECT_EQ(host.journal, expected);
@@ -338,18 +363,20 @@ TEST_P(ScanWithoutCompletedRunTest, LogsThatNoOptimumExists) {
 }
 
 const NoRunCase kNoRunCases[] = {
-    {"EmptyRange", "empty_range.txt", {}, 1.0f},
+    {"EmptyRange", "empty_range.txt", {}, 1.0f, 0},
     // An empty range is not refused, whatever the step.
-    {"EmptyRangeWithZeroStep", "empty_range_zero_step.txt", {}, 2.0f},
+    {"EmptyRangeWithZeroStep", "empty_range_zero_step.txt", {}, 2.0f, 0},
     {"FirstRunAbandoned",
      "first_run_abandoned.txt",
      {"При alfa=2.500 интеграл ошибки превысил 10: расчет прерван"},
-     2.5f},
+     2.5f,
+     1},
     // Time would stop advancing at 2^24 s, but the run is abandoned after a few steps.
     {"FirstRunAbandonedLongBeforeTimeStalls",
      "long_span_first_run_abandoned.txt",
      {"При alfa=2.500 интеграл ошибки превысил 10: расчет прерван"},
-     2.5f},
+     2.5f,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanWithoutCompletedRunTest, testing::ValuesIn(kNoRunCases),
@@ -368,7 +395,8 @@ TEST(ScanStabilityDegrees, ZeroFirstDegreeDividesByZeroBeforeAnyPoint) {
     EXPECT_EQ(host.linesFrom(kEchoLines), Lines{kScanStartedLine});
     EXPECT_EQ(host.clearCalls, 1);
     EXPECT_TRUE(host.points.empty());
-    EXPECT_EQ(host.processEventsCalls, 0);
+    // The fault comes with the first degree's gains, right after its announcement.
+    EXPECT_EQ(host.journal.back(), Degree(1));
 }
 
 TEST(ScanStabilityDegrees, ZeroFactorFaultsWhileReadingTheParameters) {
@@ -435,6 +463,7 @@ struct StuckCase {
     std::vector<float> alfa;  // the degrees plotted before the refusal
     const char* message;
     float alfaAfterScan;
+    std::size_t announced;  // degrees started before the refusal
 };
 
 constexpr const char* kAlfaStalls =
@@ -462,37 +491,38 @@ TEST_P(ScanStuckTest, RefusesWhereItStalls) {
     for (std::size_t i = 0; i < c.alfa.size(); ++i) {
         EXPECT_EQ(host.points[3 * i].x, static_cast<double>(c.alfa[i]));
     }
-    EXPECT_EQ(host.processEventsCalls, static_cast<int>(c.alfa.size()));
+    ExpectAnnounced(host, c.alfa, c.announced);
     EXPECT_EQ(state.alfa, c.alfaAfterScan);
 }
 
 const StuckCase kStuckCases[] = {
-    {"ZeroStep", "zero_step.txt", {0.5f}, kAlfaStalls, 0.5f},
-    {"NegativeStep", "negative_step.txt", {0.5f}, kAlfaStalls, 0.0f},
-    {"StepLostInRounding", "tiny_step.txt", {1.0f}, kAlfaStalls, 1.0f},
+    {"ZeroStep", "zero_step.txt", {0.5f}, kAlfaStalls, 0.5f, 1},
+    {"NegativeStep", "negative_step.txt", {0.5f}, kAlfaStalls, 0.0f, 1},
+    {"StepLostInRounding", "tiny_step.txt", {1.0f}, kAlfaStalls, 1.0f, 1},
     // The smallest denormal step: 1.5 is run before the step is found lost.
-    {"StepLostAfterTheFirstRun", "step_lost_after_a_run.txt", {1.5f}, kAlfaStalls, 1.5f},
-    {"ZeroTimeStep", "zero_dead_time.txt", {}, kTimeStalls, 0.5f},
+    {"StepLostAfterTheFirstRun", "step_lost_after_a_run.txt", {1.5f}, kAlfaStalls, 1.5f, 1},
+    {"ZeroTimeStep", "zero_dead_time.txt", {}, kTimeStalls, 0.5f, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanStuckTest, testing::ValuesIn(kStuckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An interrupt request stops the running command at an integration step.
-class InterruptingHost : public RecordingHost {
+// The stop flag stops the running command at an integration step; this sink sets it once
+// the first degree's points are in.
+class StoppingAfterTheFirstDegree : public RecordingHost {
   public:
-    const std::atomic<bool>* interruptRequest() const override { return &flag; }
-    void processEvents() override {
-        RecordingHost::processEvents();
-        flag = true;
+    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
+        RecordingHost::addPoint(series, x, y, colour);
+        if (series == SeriesPosition::Limit) flag = true;
     }
     std::atomic<bool> flag{false};
 };
 
-TEST(ScanStabilityDegrees, StopsWhenTheHostAsks) {
+TEST(ScanStabilityDegrees, StopsWhenTheStopFlagIsSet) {
     ModelState state;
-    InterruptingHost host;
-    EXPECT_THROW(ScanStabilityDegrees(state, Fixture("within_limit.txt"), host),
+    StoppingAfterTheFirstDegree host;
+    EXPECT_THROW(ScanStabilityDegrees(state, Fixture("within_limit.txt"), host,
+                                      ScanOptions{.stop = &host.flag}),
                  CommandInterrupted);
     EXPECT_EQ(host.points.size(), 3u);  // the first degree only
     EXPECT_EQ(host.linesFrom(kEchoLines), Lines{kScanStartedLine});

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/extended.h"
-#include "recording_host.h"
+#include "support/recording_host.h"
 
 namespace modal {
 namespace {
@@ -37,22 +37,22 @@ struct TypedCase {
 
 class TypedDegreeTest : public testing::TestWithParam<TypedCase> {};
 
-TEST_P(TypedDegreeTest, LogsTheGainsOrAsksForADegree) {
+TEST_P(TypedDegreeTest, LogsTheGainsOrSaysADegreeIsMissing) {
     const auto& c = GetParam();
     ModelState state = PreviousCommand();
     RecordingHost host;
-    CalculateForTypedDegree(state, Defaults(c.separator), c.text, host);
+    const bool computed = CalculateForTypedDegree(state, Defaults(c.separator), c.text, host);
     ASSERT_GE(host.lines.size(), kEchoLines);
     EXPECT_EQ(host.lines[0], "Расчет будет выполнен для следующих исходных данных:");
     if (c.gainsLine) {
+        EXPECT_TRUE(computed);
         EXPECT_EQ(host.linesFrom(kEchoLines), Lines{c.gainsLine});
-        EXPECT_TRUE(host.messages.empty());
         return;
     }
-    // The echo stays, the message is shown, and nothing else changes.
+    // The echo stays, the caller is told to ask for a degree, and nothing else changes.
+    EXPECT_FALSE(computed);
     EXPECT_EQ(host.lines.size(), kEchoLines);
-    EXPECT_EQ(host.messages, Lines{kDegreeRequiredMessage});
-    EXPECT_EQ(host.journal.back(), std::string("message ") + kDegreeRequiredMessage);
+    EXPECT_EQ(host.journal.size(), kEchoLines);
     EXPECT_EQ(state.alfa, 7.0f);
     EXPECT_EQ(state.Ke, 42.0f);
     EXPECT_EQ(state.b2, 42.0f);
@@ -112,7 +112,8 @@ TEST(CalculateForTypedDegree, TwoPressesGiveTheSameFiveLinesTwice) {
               Lines(host.lines.begin() + 5, host.lines.end()));
 }
 
-// Faults are not the "not a number" case: no message, no gains line, the echo stays.
+// Faults are not the "not a number" case: they are thrown, with no gains line; the echo
+// stays.
 struct FaultCase {
     const char* name;
     const char* text;
@@ -135,7 +136,7 @@ TEST_P(TypedDegreeFaultTest, EndsTheCommandWithoutTheMessage) {
         EXPECT_STREQ(fault.what(), c.message);
     }
     EXPECT_EQ(host.lines.size(), kEchoLines);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.journal.size(), kEchoLines);
     EXPECT_EQ(state.alfa, c.alfaAfter);
 }
 

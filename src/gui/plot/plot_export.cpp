@@ -1,4 +1,5 @@
 #include "gui/plot/plot_export.h"
+#include "export/plot_format.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -132,7 +133,9 @@ QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
     return buffer.data();
 }
 
-QByteArray drawPlot(const PlotRequest& request) {
+}  // namespace
+
+QByteArray DrawPlot(const PlotRequest& request) {
     QWidget window;
     // The window's "Сохранить график…" draws here too: laid out as if shown, never on screen.
     window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -155,10 +158,11 @@ QByteArray drawPlot(const PlotRequest& request) {
     if (request.summary) chart.setSummary(*request.summary);
     QApplication::processEvents();
 
-    const bool svg = QString::fromStdString(request.path.extension().string())
-                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
     return svg ? svgBytes(*parts.view, request.path) : pngBytes(*parts.view, request.path);
 }
+
+namespace {
 
 // The response's chart, laid out at the requested size before its curves are thinned to
 // the plot area's pixel columns.
@@ -175,8 +179,7 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
     ShowResponse(parts, request.response, request.exact, request.alfa, ResponseChartColumns(parts));
     QApplication::processEvents();
 
-    const bool svg = QString::fromStdString(request.path.extension().string())
-                         .compare(QStringLiteral(".svg"), Qt::CaseInsensitive) == 0;
+    const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
     return svg ? svgBytes(*parts.view, request.path, parts.chart->title())
                : pngBytes(*parts.view, request.path);
 }
@@ -193,7 +196,7 @@ void WriteResponsePlot(const ResponsePlotRequest& request) {
 
 void WritePlot(const PlotRequest& request) {
     const std::unique_ptr<QApplication> application = applicationIfMissing();
-    const QByteArray bytes = drawPlot(request);
+    const QByteArray bytes = DrawPlot(request);
     WriteExportFile(request.path,
                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     request.stop);

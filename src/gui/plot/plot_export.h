@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "export/plot_request.h"
 
 namespace modal {
@@ -11,6 +13,10 @@ namespace modal {
 // display; creates the Qt application it needs when there is none. The file is written as
 // WriteExportFile writes. Throws ExportError, or std::bad_alloc when memory runs out.
 void WritePlot(const PlotRequest& request);
+
+// The file's content that WritePlot writes, drawn on the calling thread, which must be that of
+// the Qt application (there must be one). Throws ExportError or std::bad_alloc.
+QByteArray DrawPlot(const PlotRequest& request);
 
 // Draws the step response's chart (x(t) and u(t), and the exact check's x(t) dashed when
 // given, thinned to the pixel columns of its plot area) into request.path, as WritePlot draws

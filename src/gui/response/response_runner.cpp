@@ -1,6 +1,5 @@
 #include "gui/response/response_runner.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
 #include "model/command_error.h"
@@ -45,54 +44,37 @@ ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float
 }
 
 ResponseRunner::ResponseRunner(Computation computation, QObject* parent)
-    : QObject(parent), computation_(std::move(computation)) {}
+    : QObject(parent),
+      computation_(std::move(computation)),
+      jobs_([this](JobOutcome<Outcome> outcome) {
+          if (outcome.result) emit finished(*outcome.result);
+      }) {}
 
-ResponseRunner::~ResponseRunner() {
-    for (const Running& job : jobs_) job.stop->store(true);
-    for (const Running& job : jobs_) job.watcher->waitForFinished();
-}
+ResponseRunner::~ResponseRunner() = default;
 
 void ResponseRunner::start(float alfa) {
-    for (const Running& job : jobs_) job.stop->store(true);
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    auto* watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { deliver(watcher); });
-    jobs_.append({stop, watcher});
     ExactJob exact = exactComputation_ ? exactComputation_(alfa) : ExactJob();
-    watcher->setFuture(QtConcurrent::run([job = computation_(alfa), exact, stop, alfa] {
+    jobs_.start([job = computation_(alfa), exact, alfa](const std::atomic<bool>& stop) {
         Outcome outcome;
         outcome.alfa = alfa;
-        // Nothing may leave a worker thread's task: the failure goes to the window as text.
+        // The failure goes to the window as text, so that the outcome always names its degree.
         try {
-            outcome.response = job(*stop);
-            if (exact) addExactCheck(outcome, exact, *stop);
+            outcome.response = job(stop);
+            if (exact) addExactCheck(outcome, exact, stop);
         } catch (const std::exception& error) {
             outcome.response.reset();
             outcome.error = QString::fromStdString(FailureMessage(error));
         }
         return outcome;
-    }));
+    });
 }
 
 bool ResponseRunner::busy() const {
-    return !jobs_.isEmpty();
+    return jobs_.busy();
 }
 
 void ResponseRunner::waitForOutcome() {
-    if (jobs_.isEmpty()) return;
-    QFutureWatcher<Outcome>* newest = jobs_.back().watcher;
-    newest->waitForFinished();
-    deliver(newest);
-}
-
-void ResponseRunner::deliver(QFutureWatcher<Outcome>* watcher) {
-    const auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                                 [watcher](const Running& job) { return job.watcher == watcher; });
-    if (it == jobs_.end()) return;  // delivered already
-    const bool newest = it == jobs_.end() - 1;
-    jobs_.erase(it);
-    watcher->deleteLater();
-    if (newest) emit finished(watcher->result());
+    jobs_.finishNow();
 }
 
 }  // namespace modal

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/window/jobs/job_runner.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
 #include "synthesis/exact/exact_delay.h"
@@ -62,15 +61,9 @@ class ResponseRunner : public QObject {
     void finished(const modal::ResponseRunner::Outcome& outcome);
 
   private:
-    struct Running {
-        std::shared_ptr<std::atomic<bool>> stop;
-        QFutureWatcher<Outcome>* watcher;
-    };
-    void deliver(QFutureWatcher<Outcome>* watcher);
-
     Computation computation_;
     ExactComputation exactComputation_;
-    QList<Running> jobs_;  // the newest last; older ones are stopping
+    JobRunner<Outcome> jobs_;
 };
 
 // The parameters as `source` has them now, read without logging their echo (it belongs to

@@ -17,6 +17,14 @@ inline constexpr char kBottomAxisTitle[] = "alfa";
 inline constexpr char kLeftAxisTitle[] = "e(alfa)";
 inline constexpr char kRightAxisTitle[] = "u(alfa)";
 
+// The context menu's item that stops a running scan, and the log's line when it did.
+inline constexpr char kStopScanCaption[] = "Остановить расчет";
+inline constexpr char kScanStoppedLine[] = "Расчет остановлен пользователем при alfa=%.3f";
+
+// The dialog over a file write that takes long (a FIFO nobody reads yet).
+inline constexpr char kWritingFileText[] = "Запись файла…";
+inline constexpr char kCancelCaption[] = "Отмена";
+
 // Message of the failure to put a copy on the clipboard (the error box adds the stop).
 inline constexpr char kClipboardFailure[] = "Cannot open clipboard";
 

@@ -15,7 +15,6 @@
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
 #include "gui/chart/scan_chart.h"
-#include "gui/window/jobs/scan_worker.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_layout.h"
 #include "gui/texts/window_texts.h"
@@ -44,8 +43,8 @@ TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    stopScan();
-    scanWorker_->wait();
+    // The scan writes model_ and the feed: the runner stops it and waits for it first.
+    scanJobs_.reset();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -113,7 +112,8 @@ void TForm1::buildControls() {
 
     scanChart_ = std::make_unique<ScanChart>(chart);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_);
-    scanWorker_ = std::make_unique<ScanWorker>();
+    scanJobs_ = std::make_unique<JobRunner<ScanSummary>>(
+        [this](JobOutcome<ScanSummary> outcome) { endScan(std::move(outcome)); });
 
     chartTools_ = std::make_unique<ChartTools>(
         ChartToolsTarget{*this, *Chart1, *Button1, *PopupMenu1}, *scanChart_,
@@ -149,7 +149,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         // The user should not wait for the scan: it stops at its next integration step,
         // and the log shows where before the window closes.
         stopScan();
-        endScan();
+        scanJobs_->finishNow();
     }
     QWidget::closeEvent(event);
 }
@@ -175,7 +175,6 @@ void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
 ScanOptions TForm1::scanOptions() const {
     ScanOptions options;
     options.exactDelay = ExactDelayAction->isChecked();
-    options.stop = host_->scanFeed().stopFlag();
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/response/response_window.h"
+#include "gui/window/jobs/job_runner.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "synthesis/scan.h"
@@ -25,7 +26,6 @@ class ChartTools;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
-class ScanWorker;
 class WindowHost;
 
 // The main window: the chart of e(alfa) and the control level on top, the two command
@@ -108,7 +108,7 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     // Turns the command buttons off, and the stop on, while a scan runs.
     void setScanControls(bool running);
     // Shows the end of the scan: what it wrote, then its summary, error or stop.
-    void endScan();
+    void endScan(JobOutcome<ScanSummary> outcome);
     void buildControls();
     void placeControls();
     ParameterSource parameterSource() const;
@@ -126,8 +126,9 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     bool scanRunning_ = false;
-    // Its scan writes model_ and host_'s feed: the destructor stops it and waits for it.
-    std::unique_ptr<ScanWorker> scanWorker_;
+    // Its scan writes model_ and host_'s feed: destroyed first, it stops the scan and
+    // waits for it.
+    std::unique_ptr<JobRunner<ScanSummary>> scanJobs_;
 };
 
 // The program's one main window, null while none exists. Set when a TForm1 has been

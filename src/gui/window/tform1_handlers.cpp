@@ -8,7 +8,6 @@
 
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
-#include "gui/window/jobs/scan_worker.h"
 #include "gui/window/tform1.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_images.h"
@@ -38,11 +37,12 @@ void TForm1::Button1Click() {
         try {
             // The scan gets its own copy of where the parameters come from; model_ is the
             // worker's until the scan has ended, which is why both commands are off.
-            scanWorker_->start(
-                [this, source = parameterSource(), options = scanOptions()] {
-                    return ScanStabilityDegrees(model_, source, host_->scanFeed(), options);
-                },
-                *this, [this] { endScan(); });
+            scanJobs_->start([this, source = parameterSource(),
+                              options = scanOptions()](const std::atomic<bool>& stop) {
+                ScanOptions stoppable = options;
+                stoppable.stop = &stop;
+                return ScanStabilityDegrees(model_, source, host_->scanFeed(), stoppable);
+            });
         } catch (...) {
             host_->finishScan();
             throw;
@@ -53,7 +53,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::stopScan() {
-    if (scanRunning_) host_->scanFeed().requestStop();
+    if (scanRunning_) scanJobs_->requestStop();
 }
 
 // Both command buttons are off while a scan runs, so that neither a second scan nor the
@@ -66,9 +66,8 @@ void TForm1::setScanControls(bool running) {
     StopScanAction->setVisible(running);
 }
 
-void TForm1::endScan() {
+void TForm1::endScan(JobOutcome<ScanSummary> outcome) {
     if (!scanRunning_) return;
-    const ScanWorker::Outcome outcome = scanWorker_->wait();
     host_->finishScan();
     setScanControls(false);
     if (outcome.error) {
@@ -81,8 +80,8 @@ void TForm1::endScan() {
                 LogLine(*host_, kScanStoppedLine, {double(model_.alfa)});
             }
         });
-    } else if (outcome.summary) {
-        emit scanCompleted(*outcome.summary);
+    } else if (outcome.result) {
+        emit scanCompleted(*outcome.result);
     }
     emit scanRunningChanged(false);
 }

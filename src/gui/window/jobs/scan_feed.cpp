@@ -26,7 +26,6 @@ std::vector<ScanFeed::Item> ScanFeed::take() {
 void ScanFeed::reset() {
     const std::lock_guard lock(mutex_);
     items_.clear();
-    stop_.store(false);
 }
 
 void ScanFeed::push(Item item) {

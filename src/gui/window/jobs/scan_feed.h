@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -12,8 +11,7 @@ namespace modal {
 
 // The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
 // the clearing of the series, points) waits here in the order it was written
-// until the window's thread takes it; every member may be called from any thread. Its
-// stop flag is the scan's interrupt request.
+// until the window's thread takes it; every member may be called from any thread.
 class ScanFeed : public ScanSink {
   public:
     struct Line {
@@ -31,15 +29,10 @@ class ScanFeed : public ScanSink {
     void appendLine(const std::string& line) override;
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
-    // The scan's stop flag.
-    const std::atomic<bool>* stopFlag() const { return &stop_; }
 
     // Everything written since the last take, oldest first; the feed is empty after it.
     std::vector<Item> take();
-    // Makes the scan stop at its next integration step.
-    void requestStop() { stop_.store(true); }
-    bool stopRequested() const { return stop_.load(); }
-    // Forgets anything still queued and clears the stop flag, for the next scan.
+    // Forgets anything still queued, for the next scan.
     void reset();
 
   private:
@@ -47,7 +40,6 @@ class ScanFeed : public ScanSink {
 
     std::mutex mutex_;
     std::vector<Item> items_;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace modal

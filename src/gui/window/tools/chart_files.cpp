@@ -1,5 +1,6 @@
 #include "gui/window/tools/chart_files.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineSeries>
@@ -7,7 +8,9 @@
 #include <QValueAxis>
 #include <stdexcept>
 
+#include "export/plot_format.h"
 #include "gui/plot/plot_export.h"
+#include "gui/window/tools/cancellable_write.h"
 #include "location/parameter_file_location.h"
 #include "gui/chart/scan_chart.h"
 
@@ -57,7 +60,9 @@ ChartFileSeams DesktopChartFileSeams() {
                                             filters, selectedFilter);
     };
     seams.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    seams.writePlot = WritePlot;
+    seams.writePlot = [](const PlotRequest& request) {
+        WriteFileCancellably(QApplication::activeWindow(), request.path, DrawPlot(request));
+    };
     return seams;
 }
 
@@ -76,13 +81,12 @@ ScanSeries ScanSeriesOf(const ScanChart& chart) {
 }
 
 std::filesystem::path PlotPathFor(const QString& chosen, const QString& selectedFilter) {
-    for (const char* extension : {".svg", ".png"}) {
-        if (chosen.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
-            return std::filesystem::path(chosen.toStdString());
-        }
-    }
+    const std::filesystem::path path(chosen.toStdString());
+    if (PlotFormatOf(path)) return path;
     const bool svg = selectedFilter == QString::fromUtf8(kSvgFilter);
-    return std::filesystem::path((chosen + (svg ? ".svg" : ".png")).toStdString());
+    return std::filesystem::path(
+        (chosen + QLatin1String(PlotExtension(svg ? PlotFormat::Svg : PlotFormat::Png)))
+            .toStdString());
 }
 
 void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartFileSeams& seams) {

@@ -33,7 +33,8 @@ struct ChartFileSeams {
     UrlOpener openUrl;
     PlotWriter writePlot;
 };
-// The desktop's file dialog and URL handler, and the batch export's drawing (WritePlot).
+// The desktop's file dialog and URL handler, and the batch export's drawing (DrawPlot),
+// written so that the user can give up a write that waits (WriteFileCancellably).
 ChartFileSeams DesktopChartFileSeams();
 
 // Every point the chart holds, thinned or not, in the batch export's form.
@@ -45,8 +46,8 @@ std::optional<ScanAxisRanges> ZoomedRanges(const ScanChart& chart);
 // The degrees the chart marks (those of the last completed scan); none while it marks none.
 std::optional<ScanSummary> ShownSummary(const ScanChart& chart);
 
-// The path to write: `chosen` when it ends in ".svg" or ".png" (any case), else with the
-// selected filter's extension appended (".png" when the filter names neither).
+// The path to write: `chosen` when its extension is ".svg" or ".png" (any case), else with
+// the selected filter's extension appended (".png" when the filter names neither).
 std::filesystem::path PlotPathFor(const QString& chosen, const QString& selectedFilter);
 
 // "Сохранить график…": asks for a path and draws the chart's points into it at `size`,

@@ -1,0 +1,40 @@
+#include "gui/window/tools/cancellable_write.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <string_view>
+
+#include "gui/texts/window_texts.h"
+#include "gui/window/jobs/job_runner.h"
+#include "posix/atomic_file.h"
+
+namespace modal {
+
+void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
+                          const QByteArray& content) {
+    QEventLoop waiting;
+    std::exception_ptr failure;
+    JobRunner<bool> writer([&](JobOutcome<bool> outcome) {
+        failure = outcome.error;
+        waiting.quit();
+    });
+    QProgressDialog dialog(QString::fromUtf8(kWritingFileText), QString::fromUtf8(kCancelCaption),
+                           0, 0, parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(kWriteDialogDelayMs);
+    // Shown by this timer, whatever the dialog's own rule for showing itself without progress.
+    QTimer::singleShot(kWriteDialogDelayMs, &dialog, [&dialog] { dialog.show(); });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
+                     [&writer] { writer.requestStop(); });
+    writer.start([path, content](const std::atomic<bool>& stop) {
+        WriteExportFile(path,
+                        std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+                        &stop);
+        return true;
+    });
+    waiting.exec();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace modal
