@@ -21,6 +21,15 @@ double scaled(double multiple, int exponent) {
 
 }  // namespace
 
+double NiceStep(double span) {
+    const double rough = span / kTargetIntervals;
+    const double power = powerOfTen(static_cast<int>(std::floor(std::log10(rough))));
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+        if (multiple * power >= rough) return multiple * power;
+    }
+    return 10 * power;
+}
+
 AxisLimits NiceLimits(double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high)) return {};
     if (low > high) std::swap(low, high);

@@ -15,6 +15,10 @@ struct AxisLimits {
 // as a line inside the plot. Non-finite input gives the default 0..1.
 AxisLimits NiceLimits(double low, double high);
 
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into about five intervals, as
+// NiceLimits steps.
+double NiceStep(double span);
+
 // The rounded limits that keep a margin of at least kAxisMargin of the span free on both
 // sides of [low, high], so that no curve lies on the plot's frame (but a positive low end's
 // margin stops at zero); as NiceLimits otherwise.

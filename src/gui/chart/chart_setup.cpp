@@ -1,5 +1,7 @@
 #include "gui/chart/chart_setup.h"
 
+#include "gui/chart/chart_geometry.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
@@ -18,19 +20,6 @@ const std::array<QColor, 4> kSeriesColours = {QColor(255, 0, 0), QColor(0, 128, 
 
 constexpr qreal kLonePointMarkerSize = 7;
 
-QValueAxis* makeAxis(QChart* chart, const char* title, const QColor& titleColour,
-                     Qt::Alignment alignment) {
-    auto* axis = new QValueAxis(chart);
-    axis->setTitleText(QString::fromUtf8(title));
-    // The title says which curves the axis measures: it takes their colour.
-    axis->setTitleBrush(titleColour);
-    // Values range from tiny step sizes to e near 1e13: the shortest exact form reads best.
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(0, 1);
-    chart->addAxis(axis, alignment);
-    return axis;
-}
-
 }  // namespace
 
 ChartParts BuildChart(QWidget* parent) {
@@ -44,9 +33,9 @@ ChartParts BuildChart(QWidget* parent) {
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
 
-    parts.bottom = makeAxis(chart, kBottomAxisTitle, Qt::black, Qt::AlignBottom);
-    parts.left = makeAxis(chart, kLeftAxisTitle, kErrorCurveColour, Qt::AlignLeft);
-    parts.right = makeAxis(chart, kRightAxisTitle, kControlCurveColour, Qt::AlignRight);
+    parts.bottom = MakeValueAxis(chart, kBottomAxisTitle, Qt::black, Qt::AlignBottom);
+    parts.left = MakeValueAxis(chart, kLeftAxisTitle, kErrorCurveColour, Qt::AlignLeft);
+    parts.right = MakeValueAxis(chart, kRightAxisTitle, kControlCurveColour, Qt::AlignRight);
     // The two vertical axes rarely share their ticks: two grids would interleave. The
     // left axis draws the only one.
     parts.right->setGridLineVisible(false);

@@ -1,5 +1,8 @@
 #include "gui/chart/response_chart.h"
 
+#include "gui/chart/axis_limits.h"
+#include "gui/chart/chart_geometry.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
@@ -25,17 +28,6 @@ namespace {
 
 const QColor kXColour(0, 0, 255);
 const QColor kUColour(0, 128, 0);
-
-QValueAxis* makeAxis(QChart* chart, const char* title, const QColor& colour,
-                     Qt::Alignment alignment) {
-    auto* axis = new QValueAxis(chart);
-    axis->setTitleText(QString::fromUtf8(title));
-    axis->setTitleBrush(colour);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(0, 1);
-    chart->addAxis(axis, alignment);
-    return axis;
-}
 
 QLineSeries* makeSeries(QChart* chart, const char* name, const QColor& colour, QValueAxis* time,
                         QValueAxis* vertical) {
@@ -135,29 +127,12 @@ double timeSpan(const Response& response) {
     return rows.empty() || !(rows.back().t > 0) ? 1 : rows.back().t;
 }
 
-// A step of 1, 2 or 5 times a power of ten that cuts `span` into about five intervals.
-double roundStep(double span) {
-    const double raw = span / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (multiple * power >= raw) return multiple * power;
-    }
-    return 10 * power;
-}
-
 // The axis spans the run exactly; its ticks still fall on round times from 0.
 void fitTimeAxis(QValueAxis* axis, double end) {
     axis->setRange(0, end);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(roundStep(end));
-}
-
-// The view's, where the chart is shown in one; 1 in an image.
-double devicePixelRatio(const QChart& chart) {
-    const QGraphicsScene* scene = chart.scene();
-    if (!scene || scene->views().isEmpty()) return 1;
-    return scene->views().front()->devicePixelRatioF();
+    axis->setTickInterval(NiceStep(end));
 }
 
 }  // namespace
@@ -172,9 +147,9 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
 
-    parts.time = makeAxis(chart, "t, сек", Qt::black, Qt::AlignBottom);
-    parts.left = makeAxis(chart, "x(t)", kXColour, Qt::AlignLeft);
-    parts.right = makeAxis(chart, "u(t)", kUColour, Qt::AlignRight);
+    parts.time = MakeValueAxis(chart, "t, сек", Qt::black, Qt::AlignBottom);
+    parts.left = MakeValueAxis(chart, "x(t)", kXColour, Qt::AlignLeft);
+    parts.right = MakeValueAxis(chart, "u(t)", kUColour, Qt::AlignRight);
     // One grid: the right axis's ticks fall between the left one's and would double it.
     parts.right->setGridLineVisible(false);
     parts.right->setMinorGridLineVisible(false);
@@ -238,17 +213,7 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response,
 }
 
 PixelColumns ResponseChartColumns(const ResponseChartParts& parts) {
-    const QChart& chart = *parts.chart;
-    if (chart.plotArea().width() <= 0) return {};
-    const double ratio = devicePixelRatio(chart);
-    const double areaLeft = chart.plotArea().left() * ratio;
-    const double areaWidth = chart.plotArea().width() * ratio;
-    const double firstPixel = std::floor(areaLeft);
-    const double endPixel = std::ceil(areaLeft + areaWidth);
-    const double timePerPixel = (parts.time->max() - parts.time->min()) / areaWidth;
-    return {static_cast<int>(endPixel - firstPixel),
-            parts.time->min() - (areaLeft - firstPixel) * timePerPixel,
-            parts.time->min() + (endPixel - areaLeft) * timePerPixel};
+    return PlotAreaColumns(*parts.chart, *parts.time);
 }
 
 }  // namespace modal

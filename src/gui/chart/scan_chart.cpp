@@ -1,5 +1,7 @@
 #include "gui/chart/scan_chart.h"
 
+#include "gui/chart/chart_geometry.h"
+
 #include <QChart>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -17,13 +19,6 @@ std::size_t indexOf(SeriesPosition position) {
     const int index = static_cast<int>(position);
     if (index < 0 || index > 3) throw std::out_of_range("no scan series at this position");
     return static_cast<std::size_t>(index);
-}
-
-// The view's, where the chart is shown in one; 1 in an image.
-double devicePixelRatio(const QChart& chart) {
-    const QGraphicsScene* scene = chart.scene();
-    if (!scene || scene->views().isEmpty()) return 1;
-    return scene->views().front()->devicePixelRatioF();
 }
 
 }  // namespace
@@ -129,19 +124,8 @@ void ScanChart::dashExactCurve() {
 
 PixelColumns ScanChart::columns() const {
     const QChart* chart = series_[0].series()->chart();
-    if (!chart || chart->plotArea().width() <= 0) return {};
-    // The columns are the device's pixels: a plot area that starts or ends inside a pixel
-    // shares that pixel's column with what lies beside it.
-    const double ratio = devicePixelRatio(*chart);
-    const double areaLeft = chart->plotArea().left() * ratio;
-    const double areaWidth = chart->plotArea().width() * ratio;
-    const double firstPixel = std::floor(areaLeft);
-    const double endPixel = std::ceil(areaLeft + areaWidth);
-    const QValueAxis* axis = bottom_.axis();
-    const double xPerPixel = (axis->max() - axis->min()) / areaWidth;
-    return {static_cast<int>(endPixel - firstPixel),
-            axis->min() - (areaLeft - firstPixel) * xPerPixel,
-            axis->min() + (endPixel - areaLeft) * xPerPixel};
+    if (!chart) return {};
+    return PlotAreaColumns(*chart, *bottom_.axis());
 }
 
 const BufferedSeries& ScanChart::series(SeriesPosition position) const {
