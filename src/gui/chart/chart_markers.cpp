@@ -1,5 +1,7 @@
 #include "gui/chart/chart_markers.h"
 
+#include "gui/texts/window_texts.h"
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QFontMetricsF>
@@ -36,9 +38,9 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
         const char* name;
         bool strong;
     };
-    const Named named[] = {{&ScanSummary::optimum, "alfaопт", true},
-                           {&ScanSummary::alfaStar, "alfa*", false},
-                           {&ScanSummary::alfaStarStar, "alfa**", false}};
+    const Named named[] = {{&ScanSummary::optimum, kOptimumMarkerName, true},
+                           {&ScanSummary::alfaStar, kAlfaStarMarkerName, false},
+                           {&ScanSummary::alfaStarStar, kAlfaStarStarMarkerName, false}};
     std::vector<DegreeMarker> markers;
     std::vector<QStringList> names;
     for (const Named& degree : named) {

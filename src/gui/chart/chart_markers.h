@@ -41,8 +41,6 @@ class ChartMarkerLayer : public QGraphicsObject {
     Q_OBJECT
 
   public:
-    static constexpr const char* kLimitLabel = "u0";
-
     // `axisSeries` gives the axes that map a degree to the chart; `limit` is the u0 line.
     ChartMarkerLayer(QChart* chart, QLineSeries* axisSeries, QLineSeries* limit);
 

@@ -2,6 +2,7 @@
 
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_geometry.h"
+#include "gui/texts/window_texts.h"
 
 #include <QChart>
 #include <QChartView>
@@ -147,9 +148,9 @@ ResponseChartParts BuildResponseChart(QWidget* parent) {
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
 
-    parts.time = MakeValueAxis(chart, "t, сек", Qt::black, Qt::AlignBottom);
-    parts.left = MakeValueAxis(chart, "x(t)", kXColour, Qt::AlignLeft);
-    parts.right = MakeValueAxis(chart, "u(t)", kUColour, Qt::AlignRight);
+    parts.time = MakeValueAxis(chart, kResponseTimeAxisTitle, Qt::black, Qt::AlignBottom);
+    parts.left = MakeValueAxis(chart, kResponseXAxisTitle, kXColour, Qt::AlignLeft);
+    parts.right = MakeValueAxis(chart, kResponseUAxisTitle, kUColour, Qt::AlignRight);
     // One grid: the right axis's ticks fall between the left one's and would double it.
     parts.right->setGridLineVisible(false);
     parts.right->setMinorGridLineVisible(false);
@@ -209,7 +210,7 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response,
     }
     fitToValues(parts.right, rows, u);
     parts.chart->setTitle(QString::fromStdString(
-        FormatLogLine("Переходный процесс при alfa=%.3f", {static_cast<double>(alfa)})));
+        FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)})));
 }
 
 PixelColumns ResponseChartColumns(const ResponseChartParts& parts) {

@@ -115,7 +115,7 @@ QByteArray svgBytes(QChartView& view, const std::filesystem::path& path,
     generator.setTitle(title);
     QPainter painter(&generator);
     view.render(&painter);
-    if (!painter.end()) ThrowExportError(path, "рисунок SVG не построен");
+    if (!painter.end()) ThrowExportError(path, kSvgNotDrawn);
     return withPixelSize(buffer.data(), view.size());
 }
 
@@ -129,7 +129,7 @@ QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) ThrowExportError(path, "рисунок PNG не построен");
+    if (!image.save(&buffer, "PNG")) ThrowExportError(path, kPngNotDrawn);
     return buffer.data();
 }
 

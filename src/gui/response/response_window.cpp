@@ -1,5 +1,7 @@
 #include "gui/response/response_window.h"
 
+#include "gui/texts/window_texts.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -10,37 +12,34 @@
 namespace modal {
 namespace {
 
-constexpr char kResponseTitle[] = "Переходный процесс";
-constexpr char kComputingText[] = "Выполняю расчет...";
-
 // The exact check's part of the status line.
 QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
     if (!outcome.exactError.isEmpty())
-        return QStringLiteral("  точная задержка: ") + outcome.exactError;
+        return QString::fromUtf8(kExactStatusPrefix) + outcome.exactError;
     if (!outcome.exact) return QString();
     if (!outcome.exact->run.completed) {
-        return QString::fromUtf8("  точная задержка: интеграл ошибки превысил 10");
+        return QString::fromUtf8(kExactAbandonedStatus);
     }
-    return QString::fromStdString(FormatLogLine("  точная задержка: e=%.3f  max(u)=%.3f",
+    return QString::fromStdString(FormatLogLine(kExactStatusLine,
                                                 {outcome.exact->run.e, outcome.exact->run.uMax}));
 }
 
 QString statusOf(const Response& response) {
     if (response.completed) {
         return QString::fromStdString(FormatLogLine(
-            "e=%.3f  max(u)=%.3f",
+            kResponseStatusLine,
             {static_cast<double>(response.result.e), static_cast<double>(response.result.uMax)}));
     }
     const double end = response.rows.empty() ? 0.0 : response.rows.back().t;
     return QString::fromStdString(
-        FormatLogLine("При t=%.3f сек интеграл ошибки превысил 10: расчет прерван", {end}));
+        FormatLogLine(kResponseAbandonedLine, {end}));
 }
 
 }  // namespace
 
 QString ResponseWindowTitle(float alfa) {
     return QString::fromStdString(
-        FormatLogLine("%s при alfa=%.3f", {kResponseTitle, static_cast<double>(alfa)}));
+        FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)}));
 }
 
 ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget* parent)

@@ -25,6 +25,56 @@ inline constexpr char kScanStoppedLine[] = "Расчет остановлен п
 inline constexpr char kWritingFileText[] = "Запись файла…";
 inline constexpr char kCancelCaption[] = "Отмена";
 
+// The context menu's item that adds the exact dead-time check to the scans and the response
+// window.
+inline constexpr char kExactDelayCaption[] = "Точная задержка";
+
+// The chart tools' items of the context menu, and the scan button's tool tip before the
+// parameter file's path.
+inline constexpr char kShowAllCaption[] = "Показать весь график";
+inline constexpr char kShowResponseCaption[] = "Показать переходный процесс";
+inline constexpr char kSaveChartCaption[] = "Сохранить график…";
+inline constexpr char kOpenParametersCaption[] = "Открыть файл параметров";
+inline constexpr char kParameterFileTip[] = "Файл параметров: ";
+
+// "Сохранить график…"'s file dialog: its title and filters, in the order the dialog lists them.
+inline constexpr char kSaveChartDialogTitle[] = "Сохранить график";
+inline constexpr char kSvgFilter[] = "Рисунок SVG (*.svg)";
+inline constexpr char kPngFilter[] = "Рисунок PNG (*.png)";
+// "Открыть файл параметров" when the desktop could not open the file; the path follows.
+inline constexpr char kOpenFailure[] = "Не удалось открыть файл параметров ";
+
+// The step response: its window's and chart's title ("Переходный процесс при alfa=1.600"),
+// its axes, and its status line while computing, for an abandoned run and for the exact
+// check.
+inline constexpr char kResponseTitle[] = "Переходный процесс";
+inline constexpr char kResponseTitleLine[] = "Переходный процесс при alfa=%.3f";
+inline constexpr char kResponseTimeAxisTitle[] = "t, сек";
+inline constexpr char kResponseXAxisTitle[] = "x(t)";
+inline constexpr char kResponseUAxisTitle[] = "u(t)";
+inline constexpr char kComputingText[] = "Выполняю расчет...";
+inline constexpr char kResponseStatusLine[] = "e=%.3f  max(u)=%.3f";
+inline constexpr char kResponseAbandonedLine[] =
+    "При t=%.3f сек интеграл ошибки превысил 10: расчет прерван";
+inline constexpr char kExactStatusPrefix[] = "  точная задержка: ";
+inline constexpr char kExactStatusLine[] = "  точная задержка: e=%.3f  max(u)=%.3f";
+inline constexpr char kExactAbandonedStatus[] = "  точная задержка: интеграл ошибки превысил 10";
+
+// The labels of the scan chart's degree markers and of the limit line.
+inline constexpr char kOptimumMarkerName[] = "alfaопт";
+inline constexpr char kAlfaStarMarkerName[] = "alfa*";
+inline constexpr char kAlfaStarStarMarkerName[] = "alfa**";
+inline constexpr char kLimitLabel[] = "u0";
+
+// A plot that Qt could not draw (the file's name and "Не удалось записать файл" come before).
+inline constexpr char kSvgNotDrawn[] = "рисунок SVG не построен";
+inline constexpr char kPngNotDrawn[] = "рисунок PNG не построен";
+
+// Standard error when Qt's own Russian texts are missing; the folder comes between.
+inline constexpr char kQtTextsMissingStart[] =
+    "modal-synthesis: русские тексты Qt (qtbase_ru.qm) не найдены в ";
+inline constexpr char kQtTextsMissingEnd[] = ", стандартные меню будут на английском";
+
 // Message of the failure to put a copy on the clipboard (the error box adds the stop).
 inline constexpr char kClipboardFailure[] = "Cannot open clipboard";
 

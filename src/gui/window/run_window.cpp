@@ -39,8 +39,7 @@ int showWindow(const std::filesystem::path& parameterFile) {
 bool LoadRussianQtTexts(QTranslator& translator) {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (translator.load(QStringLiteral("qtbase_ru"), folder)) return true;
-    std::cerr << "modal-synthesis: русские тексты Qt (qtbase_ru.qm) не найдены в "
-              << folder.toStdString() << ", стандартные меню будут на английском\n";
+    std::cerr << kQtTextsMissingStart << folder.toStdString() << kQtTextsMissingEnd << '\n';
     return false;
 }
 

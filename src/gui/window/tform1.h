@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/response/response_window.h"
+#include "gui/texts/window_texts.h"
 #include "gui/window/jobs/job_runner.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
@@ -32,10 +33,6 @@ class WindowHost;
 // buttons and the edit box for a stability degree in the middle, the log at the bottom,
 // and the chart's context menu with the two clipboard copies. The controls keep the
 // names the users' tools and our tests know them by, as fields and as object names.
-// The context menu's item that adds the exact dead-time check to the scans and the response
-// window.
-inline constexpr char kExactDelayCaption[] = "Точная задержка";
-
 class TForm1 : public QWidget, public ExactCheckOffer {
     Q_OBJECT
 

@@ -17,9 +17,6 @@
 namespace modal {
 namespace {
 
-constexpr char kSaveChartCaption[] = "Сохранить график";
-constexpr char kOpenFailure[] = "Не удалось открыть файл параметров ";
-
 Rgb rgbOf(const QColor& colour) {
     return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
                static_cast<std::uint8_t>(colour.blue())};
@@ -56,7 +53,7 @@ ChartFileSeams DesktopChartFileSeams() {
     seams.chooseSavePath = [](QWidget* parent, QString* selectedFilter) {
         const QString filters =
             QString::fromUtf8(kSvgFilter) + QStringLiteral(";;") + QString::fromUtf8(kPngFilter);
-        return QFileDialog::getSaveFileName(parent, QString::fromUtf8(kSaveChartCaption), QString(),
+        return QFileDialog::getSaveFileName(parent, QString::fromUtf8(kSaveChartDialogTitle), QString(),
                                             filters, selectedFilter);
     };
     seams.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

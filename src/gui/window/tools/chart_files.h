@@ -8,6 +8,7 @@
 
 #include "synthesis/scan_series.h"
 #include "export/plot_request.h"
+#include "gui/texts/window_texts.h"
 
 class QUrl;
 class QWidget;
@@ -15,10 +16,6 @@ class QWidget;
 namespace modal {
 
 class ScanChart;
-
-// The file dialog's filters of "Сохранить график…", in the order the dialog lists them.
-inline constexpr char kSvgFilter[] = "Рисунок SVG (*.svg)";
-inline constexpr char kPngFilter[] = "Рисунок PNG (*.png)";
 
 // Asks for the file to save the chart in: the path chosen (empty when cancelled) and the
 // filter it was chosen under.

@@ -11,17 +11,12 @@
 #include "gui/response/response_runner.h"
 #include "gui/response/response_window.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/texts/window_texts.h"
 #include "model/response.h"
 #include "synthesis/scan.h"
 
 namespace modal {
 namespace {
-
-constexpr char kShowAllCaption[] = "Показать весь график";
-constexpr char kShowResponseCaption[] = "Показать переходный процесс";
-constexpr char kSaveChartCaption[] = "Сохранить график…";
-constexpr char kOpenParametersCaption[] = "Открыть файл параметров";
-constexpr char kParameterFileTip[] = "Файл параметров: ";
 
 // The response of a degree from the parameters as the file has them now. A state of its
 // own: the window's stays as the commands left it, and a scan running on its thread may
