@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "gui/window/jobs/job_runner.h"
+#include "gui/window/jobs/qt_job_runner.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
 #include "synthesis/exact/exact_delay.h"
@@ -63,7 +63,7 @@ class ResponseRunner : public QObject {
   private:
     Computation computation_;
     ExactComputation exactComputation_;
-    JobRunner<Outcome> jobs_;
+    QtJobRunner<Outcome> jobs_;
 };
 
 // The parameters as `source` has them now, read without logging their echo (it belongs to

@@ -112,7 +112,7 @@ void TForm1::buildControls() {
 
     scanChart_ = std::make_unique<ScanChart>(chart);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_);
-    scanJobs_ = std::make_unique<JobRunner<ScanSummary>>(
+    scanJobs_ = std::make_unique<QtJobRunner<ScanSummary>>(
         [this](JobOutcome<ScanSummary> outcome) { endScan(std::move(outcome)); });
 
     chartTools_ = std::make_unique<ChartTools>(

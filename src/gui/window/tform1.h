@@ -7,7 +7,7 @@
 
 #include "gui/response/response_window.h"
 #include "gui/texts/window_texts.h"
-#include "gui/window/jobs/job_runner.h"
+#include "gui/window/jobs/qt_job_runner.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "synthesis/scan.h"
@@ -125,7 +125,7 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     bool scanRunning_ = false;
     // Its scan writes model_ and host_'s feed: destroyed first, it stops the scan and
     // waits for it.
-    std::unique_ptr<JobRunner<ScanSummary>> scanJobs_;
+    std::unique_ptr<QtJobRunner<ScanSummary>> scanJobs_;
 };
 
 // The program's one main window, null while none exists. Set when a TForm1 has been

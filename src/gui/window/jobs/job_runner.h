@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMetaObject>
-#include <QObject>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -21,20 +19,28 @@ struct JobOutcome {
     std::exception_ptr error;
 };
 
-// Runs work off the window's thread, so that the window stays free for the user while it
+// Hands a call to the owner's thread, to run there later (from its event loop). The call
+// must never run once the poster's owner is gone.
+using Poster = std::function<void(std::function<void()>)>;
+
+// Runs work off the owner's thread, so that the window stays free for the user while it
 // computes. Each job gets a thread and a stop flag of its own; starting a job sets the stop
-// flag of those still running, and only the newest job's outcome is delivered, on the thread
-// that made the runner (the window's), from its event loop. The jobs know nothing of the
-// thread: they get the stop flag and hold copies of what they read.
+// flag of those still running, and only the newest job's outcome is delivered, on the owner's
+// thread, through `post`. The jobs know nothing of the thread: they get the stop flag and
+// hold copies of what they read. Free of Qt, so that it runs under ThreadSanitizer alone;
+// QtJobRunner posts through the window's event loop.
 template <typename Result>
 class JobRunner {
   public:
     using Job = std::function<Result(const std::atomic<bool>& stop)>;
     using Delivery = std::function<void(JobOutcome<Result>)>;
 
-    explicit JobRunner(Delivery deliver) : deliver_(std::move(deliver)) {}
+    // `post` must stay valid, and drop what it holds, no later than this runner's destruction.
+    JobRunner(Poster post, Delivery deliver)
+        : post_(std::move(post)), deliver_(std::move(deliver)) {}
     // Stops every job still running and waits for it: jobs may use their owner's data.
     ~JobRunner() {
+        *alive_ = false;
         requestStop();
         for (const std::shared_ptr<Running>& job : jobs_) job->thread.join();
     }
@@ -46,17 +52,19 @@ class JobRunner {
     void start(Job job) {
         requestStop();
         auto running = std::make_shared<Running>();
-        running->thread = std::thread([running, job = std::move(job), context = context_.get()] {
+        // The notice reaches the runner only while it lives: the owner's thread destroys it,
+        // and the notice runs on that thread.
+        auto notice = [this, alive = alive_, weak = std::weak_ptr<Running>(running)] {
+            if (!*alive) return;
+            if (const std::shared_ptr<Running> ended = weak.lock()) finished(ended);
+        };
+        running->thread = std::thread([running, job = std::move(job), notice, post = post_] {
             try {
                 running->outcome.result.emplace(job(running->stop));
             } catch (...) {
                 running->outcome.error = std::current_exception();
             }
-            // Posted with the runner's context object: once the runner is gone, nothing is
-            // called.
-            QMetaObject::invokeMethod(
-                context, [context, running] { ownerOf(context)->finished(running); },
-                Qt::QueuedConnection);
+            post(notice);
         });
         jobs_.push_back(std::move(running));
     }
@@ -66,8 +74,8 @@ class JobRunner {
     }
     // A job runs, or its outcome has not been delivered yet.
     bool busy() const { return !jobs_.empty(); }
-    // Waits for the newest job and delivers its outcome now, rather than from the event
-    // loop; nothing when no job is waiting.
+    // Waits for the newest job and delivers its outcome now, rather than through a notice;
+    // nothing when no job is waiting.
     void finishNow() {
         if (!jobs_.empty()) finished(jobs_.back());
     }
@@ -79,18 +87,6 @@ class JobRunner {
         JobOutcome<Result> outcome;
     };
 
-    // The receiver of the jobs' end notices, which lives and dies with the runner.
-    class Context : public QObject {
-      public:
-        explicit Context(JobRunner* owner) : owner_(owner) {}
-        JobRunner* owner() const { return owner_; }
-
-      private:
-        JobRunner* owner_;
-    };
-
-    static JobRunner* ownerOf(QObject* context) { return static_cast<Context*>(context)->owner(); }
-
     void finished(const std::shared_ptr<Running>& job) {
         const auto found = std::find(jobs_.begin(), jobs_.end(), job);
         if (found == jobs_.end()) return;  // delivered already
@@ -100,9 +96,11 @@ class JobRunner {
         if (newest) deliver_(std::move(job->outcome));
     }
 
+    Poster post_;
     Delivery deliver_;
     std::vector<std::shared_ptr<Running>> jobs_;  // the newest last; older ones are stopping
-    std::unique_ptr<Context> context_ = std::make_unique<Context>(this);
+    // Read and written on the owner's thread only.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace modal

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gui/texts/window_texts.h"
-#include "gui/window/jobs/job_runner.h"
+#include "gui/window/jobs/qt_job_runner.h"
 #include "posix/atomic_file.h"
 
 namespace modal {
@@ -15,7 +15,7 @@ void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
                           const QByteArray& content) {
     QEventLoop waiting;
     std::exception_ptr failure;
-    JobRunner<bool> writer([&](JobOutcome<bool> outcome) {
+    QtJobRunner<bool> writer([&](JobOutcome<bool> outcome) {
         failure = outcome.error;
         waiting.quit();
     });
