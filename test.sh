@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything and runs every test through CTest;
-# then builds the widget-free tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them too.
+# Sets up a fresh Debian 12 machine, builds the program and its tests and runs every test
+# through CTest; then runs the tests again in two instrumented builds: AddressSanitizer with
+# UndefinedBehaviorSanitizer (the widget-free tests and the offscreen window tests), and
+# ThreadSanitizer (the threaded code: ordered runs, scan jobs, the job runner, the batch's
+# signal path). The benchmarks are built and run by ./bench.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
@@ -16,8 +18,17 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
 
+# The instrumented builds compile only what their tests need.
 sanitized="$MODAL_ROOT/build-sanitize"
-modal_build "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=ON \
-  -DMODAL_BUILD_GUI=OFF -DMODAL_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)"
+modal_configure "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=address
+cmake --build "$sanitized" -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" -L 'core|batch|window' \
+        -E 'xvfb'
+
+threads="$MODAL_ROOT/build-tsan"
+modal_configure "$threads" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=thread \
+  -DMODAL_BUILD_GUI=OFF
+cmake --build "$threads" -j"$(nproc)" --target modal_threads_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$threads" --output-on-failure -j"$(nproc)" \
+  -L sanitizer

@@ -52,6 +52,7 @@ class JobRunner {
     void start(Job job) {
         requestStop();
         auto running = std::make_shared<Running>();
+        running->number = ++started_;
         // The notice reaches the runner only while it lives: the owner's thread destroys it,
         // and the notice runs on that thread.
         auto notice = [this, alive = alive_, weak = std::weak_ptr<Running>(running)] {
@@ -82,6 +83,7 @@ class JobRunner {
 
   private:
     struct Running {
+        unsigned long number = 0;  // in the order the jobs started
         std::thread thread;
         std::atomic<bool> stop = false;
         JobOutcome<Result> outcome;
@@ -90,15 +92,15 @@ class JobRunner {
     void finished(const std::shared_ptr<Running>& job) {
         const auto found = std::find(jobs_.begin(), jobs_.end(), job);
         if (found == jobs_.end()) return;  // delivered already
-        const bool newest = found + 1 == jobs_.end();
         job->thread.join();
         jobs_.erase(found);
-        if (newest) deliver_(std::move(job->outcome));
+        if (job->number == started_) deliver_(std::move(job->outcome));
     }
 
     Poster post_;
     Delivery deliver_;
-    std::vector<std::shared_ptr<Running>> jobs_;  // the newest last; older ones are stopping
+    std::vector<std::shared_ptr<Running>> jobs_;  // not delivered yet; older ones are stopping
+    unsigned long started_ = 0;
     // Read and written on the owner's thread only.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

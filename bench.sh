@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the program with the benchmarks and runs each
+# benchmark once (see "Benchmarks" in the README). Extra arguments go to every benchmark,
+# e.g. ./bench.sh --benchmark_filter=StepResponse.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+
+modal_install_packages
+bench_build="$MODAL_ROOT/build-bench"
+modal_configure "$bench_build" -DMODAL_BUILD_BENCH=ON -DMODAL_BUILD_TESTS=OFF
+cmake --build "$bench_build" -j"$(nproc)"
+for benchmark in modal_bench modal_bench_params modal_bench_exact modal_bench_window \
+                 modal_bench_export; do
+  program="$bench_build/bench/$benchmark"
+  [ -x "$program" ] || continue
+  echo "== $benchmark"
+  QT_QPA_PLATFORM=offscreen "$program" "$@"
+done
