@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -17,6 +16,8 @@
 #include "location/example_parameter_text.h"
 #include "posix/executable_path.h"
 #include "posix/file_descriptor.h"
+#include "posix/temporary_file.h"
+#include "posix/write_all.h"
 #include "params/load_parameters.h"
 
 namespace modal {
@@ -37,19 +38,6 @@ std::runtime_error creationError(const fs::path& target, const std::string& reas
                               reason);
 }
 
-// 0, or the errno of the write that failed.
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Where hard links are not available (some FUSE and FAT file systems), an exclusive create
 // still never replaces a file; only a reader in the same instant could see it half written.
 void createExclusively(const fs::path& target, const std::string& text) {
@@ -58,42 +46,12 @@ void createExclusively(const fs::path& target, const std::string& text) {
         if (errno == EEXIST) return;
         throw creationError(target, std::strerror(errno));
     }
-    int error = writeAll(fd.get(), text);
+    int error = WriteAll(fd.get(), text, nullptr);
     if (const int closeError = fd.close(); error == 0) error = closeError;
     if (error != 0) {
         ::unlink(target.c_str());
         throw creationError(target, std::strerror(error));
     }
-}
-
-// Removes the temporary file however the creation ends.
-struct TemporaryName {
-    std::string path;
-    ~TemporaryName() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-// A new file under a random name in `folder` (where `target` goes), created with the usual
-// permissions (umask applies, unlike mkstemp's private file); its name goes to `name`.
-FileDescriptor openTemporaryIn(const fs::path& folder, const fs::path& target,
-                               TemporaryName& name) {
-    static constexpr std::string_view kLetters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(8, ' ');
-        for (char& c : suffix) c = kLetters[pick(random)];
-        const std::string path = (folder / (".modal-" + suffix)).string();
-        FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd) {
-            name.path = path;
-            return fd;
-        }
-        if (errno != EEXIST) break;
-    }
-    throw creationError(target, std::strerror(errno));
 }
 
 }  // namespace
@@ -148,13 +106,13 @@ void CreateParameterFile(const fs::path& target, const std::string& text) {
     fs::create_directories(folder, error);
     if (error) throw creationError(target, error.message());
 
-    TemporaryName temporary;
-    FileDescriptor fd = openTemporaryIn(folder, target, temporary);
-    int failure = writeAll(fd.get(), text);
-    if (const int closeError = fd.close(); failure == 0) failure = closeError;
+    TemporaryFile temporary;
+    int failure = temporary.create(folder);
+    if (failure == 0) failure = WriteAll(temporary.descriptor(), text, nullptr);
+    if (const int closeError = temporary.close(); failure == 0) failure = closeError;
     if (failure != 0) throw creationError(target, std::strerror(failure));
 
-    if (::link(temporary.path.c_str(), target.c_str()) == 0 || errno == EEXIST) return;
+    if (::link(temporary.path().c_str(), target.c_str()) == 0 || errno == EEXIST) return;
     if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EXDEV) {
         createExclusively(target, text);
         return;
