@@ -89,7 +89,8 @@ class JobRunner {
         JobOutcome<Result> outcome;
     };
 
-    void finished(const std::shared_ptr<Running>& job) {
+    // By value: the job leaves jobs_ here, and a reference into it would go with it.
+    void finished(std::shared_ptr<Running> job) {
         const auto found = std::find(jobs_.begin(), jobs_.end(), job);
         if (found == jobs_.end()) return;  // delivered already
         job->thread.join();
