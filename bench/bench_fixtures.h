@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/model_state.h"
-#include "synthesis/command_host.h"
+#include "synthesis/scan_sink.h"
 
 namespace modal::bench {
 
@@ -23,14 +23,12 @@ inline ModelState ExamplePlant(float tfinite) {
     return state;
 }
 
-// A host that drops everything: what is measured is the scan alone.
-class NullHost : public CommandHost {
+// A sink that drops everything: what is measured is the scan alone.
+class NullHost : public ScanSink {
   public:
     void appendLine(const std::string&) override {}
     void clearSeries() override {}
     void addPoint(SeriesPosition, double, double, Rgb) override {}
-    void processEvents() override {}
-    void showMessage(const std::string&) override {}
 };
 
 }  // namespace modal::bench

@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "gui/window/presenter.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
 #include "synthesis/scan.h"
 
@@ -61,13 +61,11 @@ class ParameterFile {
 };
 
 // What the batch front end does with the scan's output, minus the printing.
-class NoOpHost : public CommandHost {
+class NoOpHost : public ScanSink {
   public:
     void appendLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
     void clearSeries() override { points_ = 0; }
     void addPoint(SeriesPosition, double, double, Rgb) override { ++points_; }
-    void processEvents() override {}
-    void showMessage(const std::string&) override {}
     std::int64_t points() const { return points_; }
 
   private:

@@ -11,14 +11,8 @@
 namespace modal {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 TEST(BatchMemory, AllocationFailureEndsTheCommandWithItsMessage) {
-    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address limit";
+    if (!testing::kAddressSpaceLimitUsable) GTEST_SKIP() << testing::kAddressSpaceLimitUnusable;
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "modal-batch-memory.txt";
     // The longest delay line a scan accepts: 40 MB, more than the limit below leaves.

@@ -19,12 +19,12 @@
 
 #include "cli/batch_command_line.h"
 #include "export/response_csv.h"
-#include "support/batch_fixture.h"
-#include "support/float_csv.h"
 #include "log/log_sink.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
 #include "support/address_space_limit.h"
+#include "support/batch_fixture.h"
+#include "support/float_csv.h"
 
 namespace {
 
@@ -217,12 +217,6 @@ TEST_F(BatchCommandLine, ResponseEndedBySignalWritesNoExport) {
     EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 struct MemoryCase {
     const char* name;
     std::size_t headroom;  // address space left to the command
@@ -234,7 +228,9 @@ class ResponseMemory : public BatchCommandLine, public ::testing::WithParamInter
 // The example's plant at 166666 steps per dead time: 9.2 million steps to tfinite, 110 MB
 // of rows and some 330 MB of CSV. Run in process, under a limit of the address space.
 TEST_P(ResponseMemory, RunningOutNamesTheFailureAndWritesNothing) {
-    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address limit";
+    if (!modal::testing::kAddressSpaceLimitUsable) {
+        GTEST_SKIP() << modal::testing::kAddressSpaceLimitUnusable;
+    }
     modal::CommandLine options;
     options.batch = true;
     options.params = writeParams("p.txt",

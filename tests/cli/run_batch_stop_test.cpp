@@ -14,8 +14,8 @@
 #include <string>
 
 #include "cli/batch_command_line.h"
-#include "posix/atomic_file.h"
 #include "cli/termination_flag.h"
+#include "posix/atomic_file.h"
 
 namespace {
 

@@ -98,8 +98,8 @@ TEST_P(WindowRefusal, EndsWithStatusTwoAndAMessageWithoutADisplay) {
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n"
                                     << child.standardError();
-    EXPECT_EQ(WEXITSTATUS(*status), 2);
     const std::string err = child.standardError();
+    EXPECT_EQ(WEXITSTATUS(*status), 2) << err;
     EXPECT_NE(err.find("modal-synthesis: " + expand(c.message) + "\nИспользование: "),
               std::string::npos)
         << err;

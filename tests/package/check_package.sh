@@ -4,10 +4,10 @@
 # declared disposable (MODAL_PACKAGE_INSTALL_TEST=1, as test.sh does when it runs as root)
 # and this runs as root, it also installs the package, runs the installed program from a
 # clean HOME, and removes the package again.
-# Usage: check_package.sh CPACK BUILD_DIR SCRATCH VERSION
+# Usage: check_package.sh CPACK BUILD_DIR SCRATCH VERSION EXAMPLE
 # Exit status 77 (a skip for CTest) when dpkg-deb is missing.
 set -euo pipefail
-cpack="$1" build="$2" scratch="$3" version="$4"
+cpack="$1" build="$2" scratch="$3" version="$4" example="$5"
 
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is missing: skipped"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -57,8 +57,8 @@ expect_defaults() {
   [ -z "$(ls -A "$home")" ] || fail "batch created files in HOME: $(ls -A "$home")"
 }
 dpkg-deb -x "$deb" "$scratch/root"
-cmp "$scratch/root/usr/share/modal-synthesis/modal-synthesis.txt" \
-  "$(dirname "$0")/../../../examples/modal-synthesis.txt" || fail "the example differs"
+cmp "$scratch/root/usr/share/modal-synthesis/modal-synthesis.txt" "$example" ||
+  fail "the example differs"
 mkdir -p "$scratch/home"
 expect_defaults "$(run_clean "$scratch/root/usr/bin/modal-synthesis" "$scratch/home")" \
   "$scratch/home"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/line_recorder.h"
 #include "model/extended.h"
+#include "support/line_recorder.h"
 #include "support/temp_dir.h"
 
 namespace modal {

@@ -8,10 +8,19 @@
 
 namespace modal::testing {
 
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front: under
+// them no limit leaves room for anything, and a test of running out skips.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kAddressSpaceLimitUsable = false;
+#else
+inline constexpr bool kAddressSpaceLimitUsable = true;
+#endif
+inline constexpr const char* kAddressSpaceLimitUnusable =
+    "sanitizers cannot run under an address limit";
+
 // Lets this process map only `headroom` more bytes of address space while it lives, so
 // that a large allocation fails as it would on a machine out of memory. Restores the
-// previous limit on destruction. Not usable under AddressSanitizer, which reserves
-// terabytes of address space up front.
+// previous limit on destruction. Not usable under the sanitizers (kAddressSpaceLimitUsable).
 class AddressSpaceLimit {
   public:
     explicit AddressSpaceLimit(std::size_t headroom) {

@@ -13,8 +13,8 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
-#include "support/temp_dir.h"
 #include "support/recording_host.h"
+#include "support/temp_dir.h"
 #include "synthesis/scan.h"
 
 namespace modal {

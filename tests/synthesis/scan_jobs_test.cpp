@@ -14,8 +14,8 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
-#include "support/recording_host.h"
 #include "support/address_space_limit.h"
+#include "support/recording_host.h"
 #include "synthesis/scan.h"
 
 namespace modal {
@@ -184,15 +184,11 @@ TEST_P(ScanJobsInterrupt, StopsAtTheDegreeInOrder) {
 INSTANTIATE_TEST_SUITE_P(Jobs, ScanJobsInterrupt, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return std::to_string(info.param); });
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizer = true;
-#else
-constexpr bool kSanitizer = false;
-#endif
-
 // Without the address space for a thread's stack, the scan runs on the caller's thread.
 TEST(ScanJobs, WithoutRoomForThreadsRunsOnTheCallersThread) {
-    if (kSanitizer) GTEST_SKIP() << "sanitizers cannot run under an address limit";
+    if (!modal::testing::kAddressSpaceLimitUsable) {
+        GTEST_SKIP() << modal::testing::kAddressSpaceLimitUnusable;
+    }
     const fs::path file = fs::path(MODAL_TEST_DATA_DIR) / "many_degrees.txt";
     const ScanOutcome one = Scan(file, 1);
     ScanOutcome many;

@@ -60,7 +60,9 @@ void ExpectAnnounced(const RecordingHost& host, const std::vector<float>& plotte
     ASSERT_EQ(host.progress.size(), announced);
     for (std::size_t i = 0; i < announced; ++i) {
         EXPECT_EQ(host.progress[i].first, static_cast<std::int64_t>(i + 1));
-        if (i < plotted.size()) EXPECT_EQ(host.progress[i].second, plotted[i]);
+        if (i < plotted.size()) {
+            EXPECT_EQ(host.progress[i].second, plotted[i]);
+        }
     }
 }
 
@@ -96,8 +98,8 @@ struct ScanCase {
     std::vector<float> alfa;  // X of the plotted degrees, in order
     std::vector<float> e;     // Y of the error series
     float u0;
-    int exceedAt;         // index of the first degree whose peak exceeds u0; -1 for none
-    Lines exceedLines;    // logged before that degree's points
+    int exceedAt;           // index of the first degree whose peak exceeds u0; -1 for none
+    Lines exceedLines;      // logged before that degree's points
     Lines summary;          // after the loop
     float alfaAfterScan;    // where the loop stopped
     std::size_t announced;  // degrees started: the plotted ones and an abandoned one

@@ -15,8 +15,8 @@
 #include <QtTest>
 #include <cstring>
 
-#include "gui/window/tools/chart_tools.h"
 #include "gui/response/response_window.h"
+#include "gui/window/tools/chart_tools.h"
 #include "window_test_support.h"
 
 namespace modal::test {

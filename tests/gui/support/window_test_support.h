@@ -12,7 +12,6 @@
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
-#include "synthesis/command_host.h"
 
 namespace modal::test {
 
@@ -46,28 +45,6 @@ class RecordingClipboard : public ClipboardTarget {
 
   private:
     std::shared_ptr<ClipboardRecord> record_;
-};
-
-// A command host that records what the core does, as the batch front end sees it.
-class RecordingHost : public CommandHost {
-  public:
-    struct Point {
-        double x;
-        double y;
-        Rgb colour;
-    };
-    void appendLine(const std::string& line) override { lines.push_back(line); }
-    void clearSeries() override { ++clears; }
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
-        points[static_cast<std::size_t>(series)].push_back({x, y, colour});
-    }
-    void processEvents() override {}
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-
-    std::vector<std::string> lines;
-    std::vector<std::string> messages;
-    std::vector<Point> points[4];  // by series position, the exact check's included
-    int clears = 0;
 };
 
 // A window whose boxes are recorded, not shown, and whose clipboard is `clipboard`

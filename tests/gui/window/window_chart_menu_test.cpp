@@ -19,10 +19,10 @@
 #include <QtTest>
 #include <optional>
 
+#include "gui/chart/scan_chart.h"
 #include "gui/plot/plot_export.h"
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/chart_tools.h"
-#include "gui/chart/scan_chart.h"
 #include "window_test_support.h"
 
 namespace modal::test {

@@ -8,10 +8,10 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "gui/window/tools/chart_readout.h"
 #include "gui/chart/chart_setup.h"
-#include "gui/window/tools/chart_tools.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/window/tools/chart_readout.h"
+#include "gui/window/tools/chart_tools.h"
 #include "window_test_support.h"
 
 namespace modal::test {

@@ -74,6 +74,7 @@ class WindowErrorsTest : public QObject {
 
     // Memory that runs out is named in the box; the log so far stays and the window goes on.
     void allocationFailureIsShownAndTheWindowGoesOn() {
+        if (!testing::kAddressSpaceLimitUsable) QSKIP(testing::kAddressSpaceLimitUnusable);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         // The longest delay line a scan accepts: 40 MB, more than the limit below leaves.

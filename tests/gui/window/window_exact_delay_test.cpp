@@ -13,8 +13,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "gui/window/tools/chart_tools.h"
 #include "gui/response/response_window.h"
+#include "gui/window/tools/chart_tools.h"
 #include "window_test_support.h"
 
 namespace modal::test {

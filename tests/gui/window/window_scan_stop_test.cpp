@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "model/command_error.h"
+#include "support/recording_host.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
 
@@ -22,21 +23,14 @@ const char* kLongScan =
     "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=166667\ntfinite=30\n";
 
-// A host whose command is stopped before its first integration step.
-class StoppedHost : public RecordingHost {
-  public:
-    const std::atomic<bool>* interruptRequest() const override { return &stop_; }
-
-  private:
-    std::atomic<bool> stop_ = true;
-};
-
-// The lines a scan of `file` writes before its first run: the echo and the start line.
+// The lines a scan of `file` writes before its first run: the echo and the start line. Its
+// stop flag is set before it starts, so it stops at its first integration step.
 QStringList LinesBeforeTheFirstRun(const std::filesystem::path& file) {
     ModelState state;
-    StoppedHost host;
+    RecordingHost host;
+    const std::atomic<bool> stop = true;
     try {
-        ScanStabilityDegrees(state, ParameterSource{file, '.'}, host);
+        ScanStabilityDegrees(state, ParameterSource{file, '.'}, host, ScanOptions{.stop = &stop});
     } catch (const CommandInterrupted&) {
     }
     return ToQStringList(host.lines);

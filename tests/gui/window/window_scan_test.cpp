@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "gui/chart/scan_chart.h"
+#include "support/recording_host.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
 
@@ -80,7 +81,7 @@ class WindowScanTest : public QObject {
                            : WriteFile(folder, "scan.txt", text.toUtf8().constData());
         const CoreScan core = ScanThroughTheCore(file);
         const RecordingHost& expected = core.host;
-        QVERIFY(expected.points[0].size() >= 4);
+        QVERIFY(expected.pointsOf(SeriesPosition::Error).size() >= 4);
 
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
@@ -103,7 +104,7 @@ class WindowScanTest : public QObject {
         const std::array<QColor, 3> colours = {QColor(0, 0, 255), QColor(0, 128, 0),
                                                QColor(255, 0, 0)};
         for (std::size_t s = 0; s < 3; ++s) {
-            const auto& wanted = expected.points[s];
+            const auto wanted = expected.pointsOf(static_cast<SeriesPosition>(s));
             const BufferedSeries& kept = window.scanChart().series(static_cast<SeriesPosition>(s));
             const QList<QPointF> shown = series[s]->points();
             QCOMPARE(shown.size(), qsizetype(wanted.size()));
@@ -118,12 +119,12 @@ class WindowScanTest : public QObject {
         QCOMPARE(window.Series4->count(), 0);
 
         // The axes enclose every point.
-        for (const auto& point : expected.points[0]) {
+        for (const auto& point : expected.pointsOf(SeriesPosition::Error)) {
             QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignBottom), point.x));
             QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignLeft), point.y));
         }
         for (std::size_t s : {1u, 2u}) {
-            for (const auto& point : expected.points[s]) {
+            for (const auto& point : expected.pointsOf(static_cast<SeriesPosition>(s))) {
                 QVERIFY(AxisEncloses(AxisOf(window.Series2, Qt::AlignRight), point.y));
             }
         }
@@ -139,8 +140,10 @@ class WindowScanTest : public QObject {
         TForm1& window = *made.window;
         QVERIFY(RunScan(window));
         QVERIFY(RunScan(window));
-        QCOMPARE(window.Series1->count(), qsizetype(expected.points[0].size()));
-        QCOMPARE(window.Series3->count(), qsizetype(expected.points[2].size()));
+        QCOMPARE(window.Series1->count(),
+                 qsizetype(expected.pointsOf(SeriesPosition::Error).size()));
+        QCOMPARE(window.Series3->count(),
+                 qsizetype(expected.pointsOf(SeriesPosition::Limit).size()));
         QCOMPARE(LogLines(window), ToQStringList(expected.lines) + ToQStringList(expected.lines));
     }
 

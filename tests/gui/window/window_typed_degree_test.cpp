@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "params/load_parameters.h"
+#include "support/line_recorder.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -13,9 +14,9 @@ namespace {
 // The four lines the parameter echo writes for `file`.
 QStringList EchoLines(const std::filesystem::path& file) {
     ModelState state;
-    RecordingHost host;
-    LoadParameters(state, ParameterSource{file, '.'}, host);
-    return ToQStringList(host.lines);
+    LineRecorder log;
+    LoadParameters(state, ParameterSource{file, '.'}, log);
+    return ToQStringList(log.lines);
 }
 
 const QString kDegreeRequired = QString::fromUtf8("Надо указать степень устойчивости");

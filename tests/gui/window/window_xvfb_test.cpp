@@ -14,10 +14,10 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "gui/response/response_window.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
-#include "gui/response/response_window.h"
 #include "window_test_support.h"
 
 namespace modal::test {

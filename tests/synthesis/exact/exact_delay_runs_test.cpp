@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/exact_example.h"
 #include "model/command_error.h"
 #include "model/extended.h"
+#include "support/exact_example.h"
 
 namespace modal {
 namespace {

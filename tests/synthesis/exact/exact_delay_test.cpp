@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/exact_example.h"
 #include "model/extended.h"
+#include "support/exact_example.h"
 #include "synthesis/exact/exact_plant.h"
 
 namespace modal {

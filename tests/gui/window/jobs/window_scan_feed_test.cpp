@@ -25,7 +25,7 @@ std::vector<ScanFeed::Item> WrittenAtOnce(int degrees) {
     ScanFeed feed;
     feed.clearSeries();
     for (int degree = 0; degree < degrees; ++degree) WriteDegree(feed, degree);
-    feed.showMessage("done");
+    feed.appendLine("done");
     return feed.take();
 }
 
@@ -39,9 +39,6 @@ std::string Describe(const ScanFeed::Item& item) {
                    std::to_string(point.x) + ' ' + std::to_string(point.y) + ' ' +
                    std::to_string(point.colour.red) + ',' + std::to_string(point.colour.green) +
                    ',' + std::to_string(point.colour.blue);
-        }
-        std::string operator()(const ScanFeed::Message& message) const {
-            return "message " + message.text;
         }
     } describe;
     return std::visit(describe, item);
@@ -66,7 +63,7 @@ class WindowScanFeedTest : public QObject {
         std::thread worker([&] {
             feed.clearSeries();
             for (int degree = 0; degree < kDegrees; ++degree) WriteDegree(feed, degree);
-            feed.showMessage("done");
+            feed.appendLine("done");
             written = true;
         });
         std::vector<ScanFeed::Item> received;
@@ -79,18 +76,16 @@ class WindowScanFeedTest : public QObject {
         QCOMPARE(Described(received), Described(WrittenAtOnce(kDegrees)));
     }
 
-    void resetForgetsTheQueueAndTheStop() {
+    void resetForgetsTheQueue() {
         ScanFeed feed;
-        QVERIFY(feed.interruptRequest() != nullptr);
-        QVERIFY(!feed.interruptRequest()->load());
+        feed.clearSeries();
         feed.appendLine("left over");
-        feed.requestStop();
-        QVERIFY(feed.stopRequested());
-        QVERIFY(feed.interruptRequest()->load());
+        feed.addPoint(SeriesPosition::Error, 1, 1, kBlue);
         feed.reset();
-        QVERIFY(!feed.stopRequested());
-        QVERIFY(!feed.interruptRequest()->load());
         QVERIFY(feed.take().empty());
+        // What comes after the reset is all the next take gets.
+        feed.appendLine("next scan");
+        QCOMPARE(Described(feed.take()), QStringList{"line next scan"});
     }
 };
 
