@@ -23,6 +23,7 @@ sanitized="$MODAL_ROOT/build-sanitize"
 modal_configure "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=address
 cmake --build "$sanitized" -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+  LSAN_OPTIONS="suppressions=$MODAL_ROOT/tests/support/lsan.supp" \
   ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" -L 'core|batch|window' \
         -E 'xvfb'
 

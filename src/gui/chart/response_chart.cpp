@@ -69,7 +69,11 @@ QList<QPointF> exactCurve(std::span<const ResponseRow> rows, std::span<const Exa
 void showExactCurve(const ResponseChartParts& parts, const QList<QPointF>& points) {
     const bool shown = parts.chart->series().contains(parts.xExact);
     if (points.isEmpty()) {
-        if (shown) parts.chart->removeSeries(parts.xExact);
+        if (shown) {
+            parts.chart->removeSeries(parts.xExact);
+            // The chart gave up the series with it: owned again, it goes with the chart.
+            parts.xExact->setParent(parts.chart);
+        }
         parts.xExact->clear();
         return;
     }
