@@ -24,7 +24,7 @@ using namespace modal;
 void BM_ExactDegree(benchmark::State& benchState) {
     const ModelState params = bench::ExamplePlant(static_cast<float>(benchState.range(0)));
     const float alfa = 1.6f;
-    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
     const std::int64_t stepsPerRun = PlanExactSteps(plant, plant.tfinite).steps;
     std::int64_t steps = 0;
     for (auto _ : benchState) {

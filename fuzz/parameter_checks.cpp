@@ -146,7 +146,7 @@ void CheckIntegerRule(std::string_view text) {
 }
 
 void CheckParameterFile(std::string_view bytes) {
-    const IniReader file = IniReader::FromText(bytes);
+    const IniReader file = IniReader::fromText(bytes);
     for (const char separator : {'.', ','}) {
         ModelState state;
         CountingSink log;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 // Characters a terminal shows for UTF-8 text: its bytes less the continuation bytes.
-std::size_t DisplayWidth(std::string_view text) {
+std::size_t displayWidth(std::string_view text) {
     std::size_t width = 0;
     for (const char byte : text) {
         if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++width;
@@ -39,7 +39,7 @@ void ProgressLine::show(std::int64_t degree, float alfa) {
     const std::string text =
         FormatLogLine("Расчет: степень %s, alfa=%.3f, прошло %.1f с",
                       {std::string_view(degreeText), static_cast<double>(alfa), seconds});
-    const std::size_t width = DisplayWidth(text);
+    const std::size_t width = displayWidth(text);
     // Spaces cover what is left of a longer line drawn before.
     const std::string padding(shownWidth_ > width ? shownWidth_ - width : 0, ' ');
     terminal_ << '\r' << text << padding << std::flush;

@@ -16,7 +16,7 @@ static_assert(std::atomic<int>::is_always_lock_free,
 
 // Only async-signal-safe work here: two lock-free atomic operations. Everything else (flushing,
 // removing temporaries, the message) happens on the normal path once the flag is seen.
-extern "C" void recordTerminationSignal(int signal) {
+extern "C" void RecordTerminationSignal(int signal) {
     int none = 0;
     receivedSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
     TerminationFlag().store(true, std::memory_order_relaxed);
@@ -29,7 +29,7 @@ TerminationSignalHandlers::TerminationSignalHandlers() {
     TerminationFlag().store(false, std::memory_order_relaxed);
 
     struct sigaction handler {};
-    handler.sa_handler = recordTerminationSignal;
+    handler.sa_handler = RecordTerminationSignal;
     sigemptyset(&handler.sa_mask);
     // A write or read in progress resumes rather than failing with EINTR, which would look
     // like an output error instead of the interruption it is.

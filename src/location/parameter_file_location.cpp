@@ -14,11 +14,11 @@
 #include <system_error>
 
 #include "location/example_parameter_text.h"
+#include "params/load_parameters.h"
 #include "posix/executable_path.h"
 #include "posix/file_descriptor.h"
 #include "posix/temporary_file.h"
 #include "posix/write_all.h"
-#include "params/load_parameters.h"
 
 namespace modal {
 namespace {
@@ -66,6 +66,12 @@ fs::path UserParameterFile(const LocationEnvironment& environment) {
     const fs::path home = environment.home;
     if (home.is_absolute()) return home / ".config" / kFolderName / kFileName;
     return {};
+}
+
+fs::path ParameterFileBeside(const fs::path& executable) {
+    fs::path path = executable;
+    path.replace_extension(".txt");
+    return path;
 }
 
 fs::path ParameterFileInUse(const std::optional<fs::path>& named, const fs::path& executable,

@@ -21,6 +21,10 @@ LocationEnvironment ProcessEnvironment();
 // relative one). Empty when neither gives an absolute folder.
 std::filesystem::path UserParameterFile(const LocationEnvironment& environment);
 
+// The parameter file that belongs to an executable: its path with the extension replaced by
+// ".txt" (appended when the name has none).
+std::filesystem::path ParameterFileBeside(const std::filesystem::path& executable);
+
 // The file a command reads: `named` (--params) when given; else the file beside the
 // executable when something is there; else the user's file (which may be missing: the
 // defaults); else, with no usable home either, the file beside the executable.

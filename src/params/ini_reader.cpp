@@ -1,6 +1,5 @@
 #include "params/ini_reader.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "params/parameter_file_text.h"
@@ -82,7 +81,7 @@ bool opensSection(std::string_view header, std::string_view section) {
 
 IniReader::IniReader(const std::filesystem::path& path) : text_(ReadParameterFileText(path)) {}
 
-IniReader IniReader::FromText(std::string_view text) {
+IniReader IniReader::fromText(std::string_view text) {
     IniReader reader;
     reader.text_ = text;
     return reader;
@@ -110,13 +109,6 @@ std::string IniReader::ReadString(std::string_view section, std::string_view key
         return std::string(value.substr(0, kMaxValueLength));
     }
     return {};
-}
-
-bool IsReadableFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    return static_cast<bool>(file);
 }
 
 }  // namespace modal

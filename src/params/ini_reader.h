@@ -19,7 +19,7 @@ class IniReader {
     // or a device, gives an empty reader.
     explicit IniReader(const std::filesystem::path& path);
     // Parses `text` as the file's contents.
-    static IniReader FromText(std::string_view text);
+    static IniReader fromText(std::string_view text);
 
     // The value of `key` in `section`, at most 2047 characters; empty when the
     // section or the key is missing or the value is empty.
@@ -30,8 +30,5 @@ class IniReader {
 
     std::string text_;
 };
-
-// True when `path` names a regular file this process can open for reading.
-bool IsReadableFile(const std::filesystem::path& path);
 
 }  // namespace modal

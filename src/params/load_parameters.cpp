@@ -105,10 +105,4 @@ void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink&
     }
 }
 
-std::filesystem::path ParameterFileBeside(const std::filesystem::path& executable) {
-    std::filesystem::path path = executable;
-    path.replace_extension(".txt");
-    return path;
-}
-
 }  // namespace modal

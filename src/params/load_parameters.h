@@ -29,8 +29,4 @@ class IniReader;
 // The same, from a file already read.
 void LoadParameters(ModelState& state, const IniReader& file, char decimalSeparator, LogSink& log);
 
-// The parameter file that belongs to an executable: its path with the extension
-// replaced by ".txt" (appended when the name has none).
-std::filesystem::path ParameterFileBeside(const std::filesystem::path& executable);
-
 }  // namespace modal

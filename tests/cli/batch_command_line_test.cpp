@@ -20,7 +20,8 @@ using modal::testing::RunProcess;
 using modal::testing::kDefaultEcho;
 
 TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
-    const ProcessOutcome outcome = run({"--batch"});
+    fs::copy_file(exampleParams(), dir_ / "modal-synthesis.txt");
+    const ProcessOutcome outcome = runAlone({"--batch"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, modal::testing::kExampleScanLog);
@@ -143,7 +144,7 @@ TEST_P(BatchUsage, ReportsUsageErrorsWithStatusTwo) {
     for (auto& argument : arguments) {
         if (argument == "<dir>") argument = dir_.string();
     }
-    const ProcessOutcome outcome = run(arguments);
+    const ProcessOutcome outcome = runAlone(arguments);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_NE(outcome.err.find(c.errContains), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "");
@@ -160,16 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchCommandLine, HelpAndVersionSucceedOnStandardOutput) {
-    const ProcessOutcome help = run({"--help"});
+    const ProcessOutcome help = runAlone({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("--batch"), std::string::npos);
-    const ProcessOutcome version = run({"--version"});
+    const ProcessOutcome version = runAlone({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out.rfind("modal-synthesis ", 0), 0u);
 }
 
 TEST_F(BatchCommandLine, NegativeTypedDegreeIsAValueNotAnOption) {
-    const ProcessOutcome outcome = run({"--batch", "--alfa", "-1"});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", exampleParams(), "--alfa", "-1"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_NE(outcome.out.find("alfa=-1.00000"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "support/batch_fixture.h"
 #include "support/export_target_tests.h"
 #include "support/float_csv.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string fixed3(float value) {
 
 TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
     const fs::path csv = dir_ / "scan.csv";
-    const ProcessOutcome outcome = run({"--batch", "--csv", csv.string()});
+    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
 
     std::string header;
@@ -77,9 +78,9 @@ TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
 // An open descriptor named through /proc (as /dev/stdout is) is written to, not replaced
 // by a new file: here standard output, a file that already holds the log.
 TEST_F(BatchCommandLine, CsvToAnOpenDescriptorFollowsTheLog) {
-    const ProcessOutcome toFile = run({"--batch", "--csv", (dir_ / "scan.csv").string()});
+    const ProcessOutcome toFile = run({"--batch", "--params", exampleParams(), "--csv", (dir_ / "scan.csv").string()});
     ASSERT_EQ(toFile.exitStatus, 0) << toFile.err;
-    const ProcessOutcome outcome = run({"--batch", "--csv", "/proc/self/fd/1"});
+    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", "/proc/self/fd/1"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.out, toFile.out + modal::testing::ReadBytes(dir_ / "scan.csv"));
     EXPECT_EQ(modal::testing::FolderEntries(dir_), std::set<std::string>{"scan.csv"});
@@ -98,7 +99,7 @@ TEST_F(BatchCommandLine, CsvOfAnEmptyScanIsTheHeaderAlone) {
 
 TEST_F(BatchCommandLine, UnwritableExportFailsAfterTheLogAndLeavesNoFile) {
     const fs::path csv = dir_ / "no-such-folder" / "scan.csv";
-    const ProcessOutcome outcome = run({"--batch", "--csv", csv.string()});
+    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_NE(outcome.err.find(csv.string()), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.out.find("Для оптимальной степени устойчивости"), std::string::npos);
@@ -106,14 +107,19 @@ TEST_F(BatchCommandLine, UnwritableExportFailsAfterTheLogAndLeavesNoFile) {
 }
 
 TEST_F(BatchCommandLine, ExportIntoAReadOnlyFolderLeavesNothingBehind) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const fs::path folder = dir_ / "locked";
     fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const ProcessOutcome outcome = run({"--batch", "--csv", (folder / "scan.csv").string()});
-    fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_TRUE(fs::is_empty(folder));
+    // Root writes into read-only folders: the folder is the unprivileged user's own.
+    modal::testing::RunAsUnprivileged(
+        [&] {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            const ProcessOutcome outcome = run(
+                {"--batch", "--params", exampleParams(), "--csv", (folder / "scan.csv").string()});
+            fs::permissions(folder, fs::perms::owner_all);
+            EXPECT_EQ(outcome.exitStatus, 1);
+            EXPECT_TRUE(fs::is_empty(folder));
+        },
+        {folder});
 }
 
 TEST_F(BatchCommandLine, FailedScanWritesNoExportAndKeepsAnOldFile) {
@@ -139,7 +145,7 @@ class BatchExportUsage : public BatchCommandLine,
                          public ::testing::WithParamInterface<ExportUsageCase> {};
 
 TEST_P(BatchExportUsage, IsAUsageError) {
-    const ProcessOutcome outcome = run(GetParam().arguments);
+    const ProcessOutcome outcome = runAlone(GetParam().arguments);
     EXPECT_EQ(outcome.exitStatus, 2) << outcome.err;
     EXPECT_EQ(outcome.out, "");
 }

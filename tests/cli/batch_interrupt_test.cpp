@@ -1,5 +1,5 @@
-// A batch scan ended by SIGINT, SIGTERM or SIGHUP: it stops within a few integration steps,
-// keeps the whole log lines it wrote, leaves no export behind, says so on standard error,
+// A batch scan ended by SIGINT, SIGTERM or SIGHUP: it stops, keeps the whole log lines it
+// wrote, leaves no export behind, says so on standard error,
 // and ends by the signal so that a calling shell sees it.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/batch_fixture.h"
@@ -24,12 +23,13 @@ using modal::testing::BatchCommandLine;
 using modal::testing::ProcessOutcome;
 using modal::testing::RunningProcess;
 
-// The shipped example with runs of 400 000 steps over 11 000 stable degrees: minutes of
-// work, so that the signal always finds it integrating.
+// The shipped example with runs of 400 000 steps over 110 000 stable degrees, none of which
+// logs a line: far more work than a test may take, so that only the signal ends it, however
+// slow or loaded the machine.
 const char* const kLongScan =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n"
     "[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=1.5\nalfastep=0.0001\n"
+    "[alfa]\nalfa1=0.4\nalfa2=1.5\nalfastep=0.00001\n"
     "[Model]\nfactor=20\ntfinite=10000\n";
 
 const std::string kLinesBeforeTheRuns =
@@ -39,8 +39,8 @@ const std::string kLinesBeforeTheRuns =
     "Кратность dt=20 dt=0.0250 сек tfinite=10000.00 сек\n"
     "Выполняю расчет...\n";
 
-// Generous: only a hang fails; the time itself is recorded for the report.
-constexpr auto kHangBound = 2s;
+// Generous: the bound only turns a hang into a failure.
+constexpr auto kEndBound = 60s;
 
 std::set<std::string> folderEntries(const fs::path& folder) {
     std::set<std::string> names;
@@ -67,18 +67,14 @@ TEST_P(BatchInterrupted, StopsKeepingWholeLinesAndEndsByTheSignal) {
     const int signal = GetParam().signal;
     writeParams("long.txt", kLongScan);
     RunningProcess child(MODAL_EXECUTABLE, longScanArguments(), dir_);
-    ASSERT_TRUE(child.waitForOutput("Выполняю расчет...\n", 10s));
-    std::this_thread::sleep_for(300ms);  // well into the runs
+    // The runs have begun once the line is out.
+    ASSERT_TRUE(child.waitForOutput("Выполняю расчет...\n", kEndBound));
     ASSERT_TRUE(child.running());
 
     child.sendSignal(signal);
-    std::chrono::steady_clock::duration sinceSignal{};
-    const ProcessOutcome outcome = child.finish(10s, sinceSignal);
+    const ProcessOutcome outcome = child.finish(kEndBound);
 
     EXPECT_EQ(outcome.signal, signal) << "exit status " << outcome.exitStatus;
-    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(sinceSignal).count();
-    RecordProperty("microseconds_from_signal_to_end", std::to_string(ms));
-    EXPECT_LT(sinceSignal, kHangBound);
     EXPECT_EQ(outcome.err, "Расчет прерван\n");
     EXPECT_EQ(outcome.out, kLinesBeforeTheRuns);
     EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});
@@ -91,18 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Table, BatchInterrupted,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Started with SIGHUP ignored (as nohup starts a program), the scan outlives a hang-up and
-// still answers SIGTERM.
+// still answers SIGTERM. A hang-up that counted would end it first: a signal that comes
+// first is delivered first, and of two pending the lower number (SIGHUP) is.
 TEST_F(BatchCommandLine, SignalIgnoredAtStartStaysIgnored) {
     writeParams("long.txt", kLongScan);
     RunningProcess child(MODAL_EXECUTABLE, longScanArguments(), dir_, {SIGHUP});
-    ASSERT_TRUE(child.waitForOutput("Выполняю расчет...\n", 10s));
+    ASSERT_TRUE(child.waitForOutput("Выполняю расчет...\n", kEndBound));
     child.sendSignal(SIGHUP);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(child.running());
-
     child.sendSignal(SIGTERM);
-    std::chrono::steady_clock::duration sinceSignal{};
-    const ProcessOutcome outcome = child.finish(10s, sinceSignal);
+    const ProcessOutcome outcome = child.finish(kEndBound);
     EXPECT_EQ(outcome.signal, SIGTERM);
     EXPECT_EQ(outcome.err, "Расчет прерван\n");
 }

@@ -7,14 +7,15 @@
 
 #include "cli/batch_command_line.h"
 #include "support/address_space_limit.h"
+#include "support/temp_dir.h"
 
 namespace modal {
 namespace {
 
 TEST(BatchMemory, AllocationFailureEndsTheCommandWithItsMessage) {
     if (!testing::kAddressSpaceLimitUsable) GTEST_SKIP() << testing::kAddressSpaceLimitUnusable;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "modal-batch-memory.txt";
+    const TempDir dir("batch-memory");
+    const std::filesystem::path file = dir.path() / "params.txt";
     // The longest delay line a scan accepts: 40 MB, more than the limit below leaves.
     std::ofstream(file) << "[Model]\nfactor=10000000\n";
     CommandLine options;
@@ -27,7 +28,6 @@ TEST(BatchMemory, AllocationFailureEndsTheCommandWithItsMessage) {
         ASSERT_TRUE(limit.active());
         status = RunBatch(options, {}, out, err);
     }
-    std::filesystem::remove(file);
     EXPECT_EQ(status, kExitFailure);
     EXPECT_EQ(err.str(), "Недостаточно памяти для расчета.\n");
     EXPECT_EQ(out.str(),

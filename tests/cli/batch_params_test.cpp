@@ -11,6 +11,7 @@
 #include "support/batch_fixture.h"
 #include "support/fifo_writer.h"
 #include "support/process_runner.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const std::string kParams = "[Data]\nx1=1\nKu=2\npart=0.5\n[L1P]\na2=1\na1=3\n[M
 struct RefusedCase {
     const char* name;
     const char* path;     // inside the test's folder; "." is the folder itself
-    bool withoutAccess;   // written there without any permission (root reads it anyway)
+    bool withoutAccess;   // written there without any permission, read as an unprivileged user
     const char* message;  // before the path
     const char* reason;   // after it
     friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -40,14 +41,21 @@ class BatchParamsRefused : public BatchCommandLine,
 
 TEST_P(BatchParamsRefused, NamesTheCaseWithStatusTwo) {
     const RefusedCase& c = GetParam();
-    if (c.withoutAccess && ::geteuid() == 0) GTEST_SKIP() << "root reads anything";
     const fs::path path = dir_ / c.path;
     if (c.withoutAccess) fs::permissions(writeParams(c.path, kParams), fs::perms::none);
-    const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--params", path.string()});
-    EXPECT_EQ(outcome.exitStatus, 2);
-    EXPECT_EQ(outcome.err, "modal-synthesis: " + std::string(c.message) + path.string() + c.reason +
-                               "\n" + modal::UsageLine() + "\n");
-    EXPECT_EQ(outcome.out, "");
+    const auto expectRefusal = [&] {
+        const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--params", path.string()});
+        EXPECT_EQ(outcome.exitStatus, 2);
+        EXPECT_EQ(outcome.err, "modal-synthesis: " + std::string(c.message) + path.string() +
+                                   c.reason + "\n" + modal::UsageLine() + "\n");
+        EXPECT_EQ(outcome.out, "");
+    };
+    // Root reads anything.
+    if (c.withoutAccess) {
+        modal::testing::RunAsUnprivileged(expectRefusal);
+    } else {
+        expectRefusal();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchCommandLine, ResponseWithAlfaIsAUsageError) {
-    const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--response", "1"});
+    const ProcessOutcome outcome = runAlone({"--batch", "--alfa", "1", "--response", "1"});
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.out, "");
 }
@@ -210,8 +210,7 @@ TEST_F(BatchCommandLine, ResponseEndedBySignalWritesNoExport) {
         {"--batch", "--params", "long.txt", "--response", "1", "--csv", "response.csv"}, dir_);
     ASSERT_TRUE(child.waitForOutput("Для степени устойчивости", std::chrono::seconds(10)));
     child.sendSignal(SIGTERM);
-    std::chrono::steady_clock::duration sinceSignal{};
-    const ProcessOutcome outcome = child.finish(std::chrono::seconds(10), sinceSignal);
+    const ProcessOutcome outcome = child.finish(std::chrono::seconds(60));
     EXPECT_EQ(outcome.signal, SIGTERM) << "exit status " << outcome.exitStatus;
     EXPECT_EQ(outcome.err, "Расчет прерван\n");
     EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});

@@ -16,6 +16,7 @@
 #include "cli/batch_command_line.h"
 #include "cli/termination_flag.h"
 #include "posix/atomic_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -75,14 +76,7 @@ enum class Plot { Draws, RequestsTerminationAndDraws, RequestsTerminationAndGive
 class RunBatchStop : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One flat folder per test and process: parameterized names hold a "/".
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = fs::temp_directory_path() /
-               ("modal-run-batch-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = MakeUniqueFolder("run-batch-" + CurrentTestName());
         TerminationFlag() = false;
     }
     void TearDown() override {

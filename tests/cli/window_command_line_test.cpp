@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -35,14 +37,7 @@ std::string readFile(const fs::path& path) {
 class WindowCommandLine : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "modal-window-cli-" + std::string(info->test_suite_name()) + "-" +
-                           info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name) {
-            if (c == '/') c = '-';
-        }
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
+        dir_ = modal::MakeUniqueFolder("window-cli-" + modal::CurrentTestName());
         fs::create_directories(dir_ / "prefix" / "bin");
         fs::create_directories(home());
         fs::copy_file(MODAL_EXECUTABLE, program());
@@ -71,7 +66,7 @@ struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the test's folder
     const char* message;                 // after "modal-synthesis: "; "@" as above
-    bool needsNonRoot = false;
+    bool needsNonRoot = false;  // root reads any file: run as an unprivileged user
 };
 
 class WindowRefusal : public WindowCommandLine, public testing::WithParamInterface<RefusalCase> {
@@ -83,16 +78,25 @@ class WindowRefusal : public WindowCommandLine, public testing::WithParamInterfa
         }
         return text;
     }
+    void expectRefusal(const std::vector<std::string>& arguments, const RefusalCase& c);
 };
 
 TEST_P(WindowRefusal, EndsWithStatusTwoAndAMessageWithoutADisplay) {
     const RefusalCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     std::ofstream(dir_ / "locked.txt") << "[Data]\n";
     fs::permissions(dir_ / "locked.txt", fs::perms::none);
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) arguments.push_back(expand(argument));
+    if (c.needsNonRoot) {
+        // The child's output files and its home are made in the folder.
+        modal::testing::RunAsUnprivileged([&] { expectRefusal(arguments, c); }, {dir_});
+    } else {
+        expectRefusal(arguments, c);
+    }
+}
 
+void WindowRefusal::expectRefusal(const std::vector<std::string>& arguments,
+                                  const RefusalCase& c) {
     ChildProcess child(program(), arguments, environment(), dir_);
     const auto status = child.waitForEnd(kEndTimeout);
     ASSERT_TRUE(status.has_value()) << "the program did not end";

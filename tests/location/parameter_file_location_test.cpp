@@ -10,11 +10,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using modal::CreateParameterFile;
 using modal::LocationEnvironment;
+using modal::ParameterFileBeside;
 using modal::ParameterFileInUse;
 using modal::UserParameterFile;
 
@@ -55,14 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UserParameterFileTest, testing::ValuesIn(kUserFi
 class LocationFolder : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "modal-location-" + std::string(info->test_suite_name()) + "-" +
-                           info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name) {
-            if (c == '/') c = '-';
-        }
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
+        dir_ = modal::MakeUniqueFolder("location-" + modal::CurrentTestName());
         fs::create_directories(dir_ / "bin");
         fs::create_directories(dir_ / "home");
     }
@@ -138,12 +135,16 @@ TEST_F(LocationFolder, FolderThatCannotBeMadeIsAClearError) {
 }
 
 TEST_F(LocationFolder, FolderWithoutWritePermissionIsAClearError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     fs::create_directories(dir_ / "locked");
-    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(CreateParameterFile(dir_ / "locked" / "modal-synthesis.txt", "text"),
-                 std::runtime_error);
-    EXPECT_FALSE(fs::exists(dir_ / "locked" / "modal-synthesis.txt"));
+    // Root writes into any folder: the folder is the unprivileged user's own, read-only.
+    modal::testing::RunAsUnprivileged(
+        [&] {
+            fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+            EXPECT_THROW(CreateParameterFile(dir_ / "locked" / "modal-synthesis.txt", "text"),
+                         std::runtime_error);
+            EXPECT_FALSE(fs::exists(dir_ / "locked" / "modal-synthesis.txt"));
+        },
+        {dir_ / "locked"});
 }
 
 // The test program is not installed: the example comes from the copy built into it.
@@ -151,5 +152,29 @@ TEST_F(LocationFolder, ExampleOfAProgramNotInstalledIsTheShippedOne) {
     modal::CreateParameterFileFromExample(userFile());
     EXPECT_EQ(readFile(userFile()), readFile(MODAL_EXAMPLE_PARAMS));
 }
+
+struct BesideCase {
+    const char* name;
+    const char* executable;
+    const char* expected;
+};
+
+class ParameterFileBesideTest : public testing::TestWithParam<BesideCase> {};
+
+TEST_P(ParameterFileBesideTest, ReplacesTheExtension) {
+    EXPECT_EQ(ParameterFileBeside(GetParam().executable),
+              std::filesystem::path(GetParam().expected));
+}
+
+const BesideCase kBesideCases[] = {
+    {"NoExtension", "/opt/modal/modal-synthesis", "/opt/modal/modal-synthesis.txt"},
+    {"WindowsStyleExtension", "/opt/modal/modal-synthesis.exe", "/opt/modal/modal-synthesis.txt"},
+    {"OnlyTheLastExtension", "/opt/modal/modal.synthesis.bin", "/opt/modal/modal.synthesis.txt"},
+    {"PointInFolderName", "/opt/modal.d/modal-synthesis", "/opt/modal.d/modal-synthesis.txt"},
+    {"RelativePath", "modal-synthesis", "modal-synthesis.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ParameterFileBesideTest, testing::ValuesIn(kBesideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

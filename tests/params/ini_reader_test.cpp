@@ -23,7 +23,7 @@ class IniReaderTest : public testing::TestWithParam<IniCase> {};
 
 TEST_P(IniReaderTest, FindsTheValue) {
     const auto& c = GetParam();
-    EXPECT_EQ(IniReader::FromText(c.text).ReadString(c.section, c.key), c.expected);
+    EXPECT_EQ(IniReader::fromText(c.text).ReadString(c.section, c.key), c.expected);
 }
 
 const IniCase kIniCases[] = {
@@ -87,7 +87,7 @@ TEST(IniReader, SeesAValueUpToIts2047thCharacter) {
     std::string value(3000, '7');
     value[2046] = '1';  // the last character seen
     value[2047] = '2';  // the first one cut off
-    const IniReader reader = IniReader::FromText("[Data]\nx1=" + value + "\nf0=5\n");
+    const IniReader reader = IniReader::fromText("[Data]\nx1=" + value + "\nf0=5\n");
     EXPECT_EQ(reader.ReadString("Data", "x1"), value.substr(0, 2047));
     EXPECT_EQ(reader.ReadString("Data", "f0"), "5");
 }
@@ -97,7 +97,7 @@ TEST(IniReader, FirstOccurrenceWinsAmong100000Duplicates) {
     std::string text = "[Data]\nx1=1\n";
     for (int i = 0; i < 100000; ++i) text += "X1=2\n";
     text += "f0=3\n";
-    const IniReader reader = IniReader::FromText(text);
+    const IniReader reader = IniReader::fromText(text);
     EXPECT_EQ(reader.ReadString("Data", "x1"), "1");
     EXPECT_EQ(reader.ReadString("Data", "f0"), "3");
 }
@@ -108,7 +108,7 @@ TEST(IniReader, FindsKeysAfter100000RepeatedSections) {
         text += "[Data]\nk" + std::to_string(i) + "=v\n[L1P]\nx1=9\n";
     }
     text += "[data]\nx1=4\n";
-    const IniReader reader = IniReader::FromText(text);
+    const IniReader reader = IniReader::fromText(text);
     EXPECT_EQ(reader.ReadString("Data", "x1"), "4");
     EXPECT_EQ(reader.ReadString("L1P", "x1"), "9");
     EXPECT_EQ(reader.ReadString("Data", "k99999"), "v");
@@ -150,17 +150,6 @@ TEST(IniReader, ReadsAFifoToItsEnd) {
 
 TEST(IniReader, NullDeviceReadsAsEmpty) {
     EXPECT_EQ(IniReader("/dev/null").ReadString("Data", "x1"), "");
-}
-
-TEST(IsReadableFile, AcceptsOnlyARegularReadableFile) {
-    TempDir dir;
-    const auto file = dir.Write("params.txt", "[Data]\nx1=1\n");
-    const auto empty = dir.Write("empty.txt", "");
-    std::filesystem::create_directory(dir.path() / "folder.txt");
-    EXPECT_TRUE(IsReadableFile(file));
-    EXPECT_TRUE(IsReadableFile(empty));
-    EXPECT_FALSE(IsReadableFile(dir.path() / "absent.txt"));
-    EXPECT_FALSE(IsReadableFile(dir.path() / "folder.txt"));
 }
 
 }  // namespace

@@ -360,29 +360,5 @@ TEST(LoadParameters, LargestSingleValuesDoNotFault) {
     EXPECT_EQ(state.f0, -3.4e38f);
 }
 
-struct BesideCase {
-    const char* name;
-    const char* executable;
-    const char* expected;
-};
-
-class ParameterFileBesideTest : public testing::TestWithParam<BesideCase> {};
-
-TEST_P(ParameterFileBesideTest, ReplacesTheExtension) {
-    EXPECT_EQ(ParameterFileBeside(GetParam().executable),
-              std::filesystem::path(GetParam().expected));
-}
-
-const BesideCase kBesideCases[] = {
-    {"NoExtension", "/opt/modal/modal-synthesis", "/opt/modal/modal-synthesis.txt"},
-    {"WindowsStyleExtension", "/opt/modal/modal-synthesis.exe", "/opt/modal/modal-synthesis.txt"},
-    {"OnlyTheLastExtension", "/opt/modal/modal.synthesis.bin", "/opt/modal/modal.synthesis.txt"},
-    {"PointInFolderName", "/opt/modal.d/modal-synthesis", "/opt/modal.d/modal-synthesis.txt"},
-    {"RelativePath", "modal-synthesis", "modal-synthesis.txt"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, ParameterFileBesideTest, testing::ValuesIn(kBesideCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace modal

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace modal {
 namespace {
@@ -26,7 +27,7 @@ struct StateCase {
     MakePath make;
     ParameterFileState expected;
     const char* reason;  // the system's words expected for an Unreadable path
-    bool deniesRootToo;  // false: root reads anything, so the row means nothing as root
+    bool deniesRootToo;  // false: root reads anything, so the row runs as an unprivileged user
 };
 
 fs::path withoutPermission(const fs::path& path) {
@@ -45,15 +46,22 @@ fs::path boundSocket(const TempDir& dir) {
     return path;
 }
 
-class ClassifyParameterFileTest : public testing::TestWithParam<StateCase> {};
+class ClassifyParameterFileTest : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(ClassifyParameterFileTest, TellsWhatThePathIs) {
     const StateCase& c = GetParam();
-    if (!c.deniesRootToo && ::geteuid() == 0) GTEST_SKIP() << "root reads anything";
     const TempDir dir;
-    const ParameterFileCheck check = ClassifyParameterFile(c.make(dir));
-    EXPECT_EQ(check.state, c.expected);
-    EXPECT_EQ(check.reason, c.reason);
+    const fs::path path = c.make(dir);
+    const auto classify = [&] {
+        const ParameterFileCheck check = ClassifyParameterFile(path);
+        EXPECT_EQ(check.state, c.expected);
+        EXPECT_EQ(check.reason, c.reason);
+    };
+    if (c.deniesRootToo) {
+        classify();
+    } else {
+        modal::testing::RunAsUnprivileged(classify);
+    }
     // TempDir removes only what it can list.
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(dir.path(), ignored)) {
@@ -123,7 +131,7 @@ const StateCase kStateCases[] = {
      ParameterFileState::Unreadable, "Permission denied", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ClassifyParameterFileTest, testing::ValuesIn(kStateCases),
+INSTANTIATE_TEST_SUITE_P(Table, ClassifyParameterFileTest, ::testing::ValuesIn(kStateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
@@ -132,7 +140,7 @@ struct ProblemCase {
     const char* expected;
 };
 
-class ParameterFileProblemTest : public testing::TestWithParam<ProblemCase> {};
+class ParameterFileProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(ParameterFileProblemTest, NamesTheCaseAndThePath) {
     const ProblemCase& c = GetParam();
@@ -141,7 +149,7 @@ TEST_P(ParameterFileProblemTest, NamesTheCaseAndThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterFileProblemTest,
-    testing::Values(ProblemCase{"Readable", {ParameterFileState::Readable, ""}, ""},
+    ::testing::Values(ProblemCase{"Readable", {ParameterFileState::Readable, ""}, ""},
                     ProblemCase{"Missing",
                                 {ParameterFileState::Missing, ""},
                                 "файл параметров не найден: dir/p.txt"},

@@ -11,6 +11,7 @@
 
 #include "support/fifo_writer.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace modal {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 const std::size_t kSizes[] = {
     0, 1, 65536, kMebibyte - 1, kMebibyte, kMebibyte + 1, 3 * kMebibyte + 5};
 
-class ReadParameterFileTextTest : public testing::TestWithParam<std::tuple<Source, std::size_t>> {};
+class ReadParameterFileTextTest : public ::testing::TestWithParam<std::tuple<Source, std::size_t>> {};
 
 TEST_P(ReadParameterFileTextTest, GivesEveryByteOnce) {
     const auto [source, size] = GetParam();
@@ -49,8 +50,8 @@ TEST_P(ReadParameterFileTextTest, GivesEveryByteOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadParameterFileTextTest,
-                         testing::Combine(testing::Values(Source::RegularFile, Source::Fifo),
-                                          testing::ValuesIn(kSizes)),
+                         ::testing::Combine(::testing::Values(Source::RegularFile, Source::Fifo),
+                                          ::testing::ValuesIn(kSizes)),
                          [](const auto& info) {
                              const bool fifo = std::get<0>(info.param) == Source::Fifo;
                              return std::string(fifo ? "Fifo" : "File") +
@@ -71,11 +72,11 @@ TEST(ReadParameterFileText, NothingToReadGivesTheEmptyText) {
 }
 
 TEST(ReadParameterFileText, UnreadableFileGivesTheEmptyText) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads anything";
     const TempDir dir;
     const fs::path path = dir.Write("p.txt", "[Data]\nx1=1\n");
     fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(ReadParameterFileText(path), "");
+    // Root would read it anyway.
+    modal::testing::RunAsUnprivileged([&] { EXPECT_EQ(ReadParameterFileText(path), ""); });
 }
 
 }  // namespace

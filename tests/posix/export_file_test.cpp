@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_dir.h"
+
 namespace modal {
 namespace {
 
@@ -26,10 +28,7 @@ namespace fs = std::filesystem;
 class ExportFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("modal-export-" + std::string(info->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = MakeUniqueFolder("export-" + CurrentTestName());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/process_runner.h"
+#include "support/temp_dir.h"
 
 namespace modal::testing {
 
@@ -39,18 +40,11 @@ inline const std::string kExampleScanLog =
 // Each test gets a folder of its own to run the executable in and to write files to.
 class BatchCommandLine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // Parameterized names hold "/": one flat folder per test, which TearDown removes
-        // whole, and distinct for tests of the same name in different suites run in parallel.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            "modal-batch-" + std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+    void SetUp() override { dir_ = MakeUniqueFolder("batch-" + CurrentTestName()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path writeParams(const std::string& name, const std::string& text) {
         const std::filesystem::path path = dir_ / name;
@@ -58,11 +52,23 @@ class BatchCommandLine : public ::testing::Test {
         return path;
     }
 
+#ifdef MODAL_EXAMPLE_PARAMS
+    // The shipped example, named on the command line: never the file beside the built
+    // program, which its users are invited to edit.
+    static std::string exampleParams() { return MODAL_EXAMPLE_PARAMS; }
+#endif
+
     // A copy of the executable in the test's own folder, with no parameter file beside it.
     std::filesystem::path lonelyExecutable() {
         const std::filesystem::path copy = dir_ / "modal-synthesis";
-        std::filesystem::copy_file(MODAL_EXECUTABLE, copy);
+        if (!std::filesystem::exists(copy)) std::filesystem::copy_file(MODAL_EXECUTABLE, copy);
         return copy;
+    }
+
+    // The lonely copy run in the test's folder: for a command line that names no parameter
+    // file and must not pick up the one beside the built program.
+    ProcessOutcome runAlone(const std::vector<std::string>& arguments) {
+        return RunProcess(lonelyExecutable(), arguments, "C.UTF-8", dir_);
     }
 
     ProcessOutcome run(const std::vector<std::string>& arguments,

@@ -92,14 +92,7 @@ class FifoReader {
 class ExportTarget : public BatchCommandLine, public ::testing::WithParamInterface<ExportFormat> {
   protected:
     void SetUp() override {
-        // One flat folder per row ("FifoIsWrittenDirectly-Csv"): rows of the test programs
-        // run side by side under ctest -j, and a shared parent folder would be raced for.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() / ("modal-batch-" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        BatchCommandLine::SetUp();
         // 150 degrees: the CSV alone outgrows the full-disk test's limit, the log does not.
         params_ = writeParams("scan.txt",
                               "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"

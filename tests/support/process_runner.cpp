@@ -1,5 +1,7 @@
 #include "support/process_runner.h"
 
+#include "support/temp_dir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,13 +26,9 @@ std::string readWhole(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A unique file name in the temporary folder for a child's standard error.
-std::filesystem::path temporaryErrPath(const void* owner) {
-    static int counter = 0;
-    return std::filesystem::temp_directory_path() /
-           ("modal-batch-" + std::to_string(getpid()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(owner)) + "-" +
-            std::to_string(++counter) + ".err");
+// A folder of its own for what one child writes, so that no other run can meet its files.
+std::filesystem::path outputFolder() {
+    return MakeUniqueFolder("run");
 }
 
 // Everything a child needs, prepared before fork so that the child itself calls only
@@ -124,11 +122,9 @@ ProcessOutcome RunProcess(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments, const std::string& locale,
                           const std::filesystem::path& workingDirectory) {
     // Output goes to files rather than pipes so that a chatty child can never block.
-    const auto stem = std::filesystem::temp_directory_path() /
-                      ("modal-batch-" + std::to_string(getpid()) + "-" +
-                       std::to_string(reinterpret_cast<std::uintptr_t>(&arguments)));
-    const auto outPath = stem.string() + ".out";
-    const auto errPath = stem.string() + ".err";
+    const std::filesystem::path folder = outputFolder();
+    const auto outPath = (folder / "child.out").string();
+    const auto errPath = (folder / "child.err").string();
 
     const pid_t child = fork();
     if (child == 0) {
@@ -140,6 +136,9 @@ ProcessOutcome RunProcess(const std::filesystem::path& program,
         setenv("LC_ALL", locale.c_str(), 1);
         unsetenv("LANG");
         unsetenv("LC_NUMERIC");
+        // As environmentWithLocale: the machine's user's own file must not be read.
+        setenv("HOME", "/nonexistent/modal-synthesis-test-home", 1);
+        unsetenv("XDG_CONFIG_HOME");
         std::vector<char*> argv;
         std::string programText = program.string();
         argv.push_back(programText.data());
@@ -155,8 +154,7 @@ ProcessOutcome RunProcess(const std::filesystem::path& program,
     decodeStatus(status, outcome);
     outcome.out = readWhole(outPath);
     outcome.err = readWhole(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    std::filesystem::remove_all(folder);
     return outcome;
 }
 
@@ -170,7 +168,8 @@ bool LocaleAvailable(const std::string& name) {
 ProcessOutcome RunProcessWithOutput(const std::filesystem::path& program,
                                     const std::vector<std::string>& arguments, int outDescriptor,
                                     const std::filesystem::path& workingDirectory) {
-    const std::filesystem::path errPath = temporaryErrPath(&arguments);
+    const std::filesystem::path folder = outputFolder();
+    const std::filesystem::path errPath = folder / "child.err";
     const pid_t child =
         startChild(childSetup(program, arguments, workingDirectory, outDescriptor, errPath));
     ProcessOutcome outcome;
@@ -178,7 +177,7 @@ ProcessOutcome RunProcessWithOutput(const std::filesystem::path& program,
     waitpid(child, &status, 0);
     decodeStatus(status, outcome);
     outcome.err = readWhole(errPath);
-    std::filesystem::remove(errPath);
+    std::filesystem::remove_all(folder);
     return outcome;
 }
 
@@ -186,7 +185,7 @@ RunningProcess::RunningProcess(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& workingDirectory,
                                const std::vector<int>& ignoredSignals)
-    : errPath_(temporaryErrPath(this)) {
+    : folder_(outputFolder()), errPath_(folder_ / "child.err") {
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     ChildSetup setup = childSetup(program, arguments, workingDirectory, ends[1], errPath_);
@@ -202,7 +201,8 @@ RunningProcess::~RunningProcess() {
         waitpid(pid_, nullptr, 0);
     }
     if (outPipe_ >= 0) close(outPipe_);
-    std::filesystem::remove(errPath_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 bool RunningProcess::readSome(std::chrono::steady_clock::time_point deadline) {
@@ -245,12 +245,10 @@ bool RunningProcess::running() const {
 }
 
 void RunningProcess::sendSignal(int signal) {
-    signalledAt_ = std::chrono::steady_clock::now();
     if (pid_ > 0) kill(pid_, signal);
 }
 
-ProcessOutcome RunningProcess::finish(std::chrono::milliseconds timeout,
-                                      std::chrono::steady_clock::duration& sinceSignal) {
+ProcessOutcome RunningProcess::finish(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (readSome(deadline)) {
     }
@@ -268,7 +266,6 @@ ProcessOutcome RunningProcess::finish(std::chrono::milliseconds timeout,
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
     }
-    sinceSignal = std::chrono::steady_clock::now() - signalledAt_;
     pid_ = -1;
     decodeStatus(status, outcome);
     outcome.out = out_;

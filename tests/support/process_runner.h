@@ -52,22 +52,19 @@ class RunningProcess {
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
     // True while the child has not ended (it is not reaped by this).
     bool running() const;
-    // Sends `signal` and notes the time.
     void sendSignal(int signal);
     // Reads standard output to its end and reaps the child, for at most `timeout` (then it
-    // is killed with SIGKILL). `sinceSignal` gets the time from the last sendSignal to the
-    // end of the child.
-    ProcessOutcome finish(std::chrono::milliseconds timeout,
-                          std::chrono::steady_clock::duration& sinceSignal);
+    // is killed with SIGKILL).
+    ProcessOutcome finish(std::chrono::milliseconds timeout);
 
   private:
     bool readSome(std::chrono::steady_clock::time_point deadline);
 
     int pid_ = -1;
     int outPipe_ = -1;
+    std::filesystem::path folder_;
     std::filesystem::path errPath_;
     std::string out_;
-    std::chrono::steady_clock::time_point signalledAt_;
 };
 
 }  // namespace modal::testing

@@ -1,25 +1,54 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace modal {
 
-// A fresh directory for one test's parameter files, removed with everything in it.
+// A new folder "modal-<name>-XXXXXX" in the temporary folder, made by mkdtemp: two runs of
+// the same test on one machine (two build trees, ctest -j with repeats) never share it.
+// It is world-traversable and readable so that a case run as an unprivileged user (see
+// unprivileged.h) reaches what the test put there.
+inline std::filesystem::path MakeUniqueFolder(std::string_view name) {
+    std::string stem(name);
+    // Parameterized names hold "/"; a long name must leave room for the file names inside.
+    std::replace(stem.begin(), stem.end(), '/', '-');
+    if (stem.size() > 100) stem.resize(100);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("modal-" + stem + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+    }
+    const std::filesystem::path folder(buffer.data());
+    ::chmod(folder.c_str(), 0755);
+    return folder;
+}
+
+// The running test's suite and name, for a folder's name.
+inline std::string CurrentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr) return "test";
+    return std::string(info->test_suite_name()) + "-" + info->name();
+}
+
+// A fresh folder for one test, removed with everything in it.
 class TempDir {
   public:
-    TempDir() {
-        std::random_device seed;
-        const auto base = std::filesystem::temp_directory_path();
-        do {
-            path_ = base / ("modal-params-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path_));
-    }
+    explicit TempDir(std::string_view name = "params-test") : path_(MakeUniqueFolder(name)) {}
     ~TempDir() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

@@ -19,12 +19,12 @@
 #include <string_view>
 #include <utility>
 
+#include "gui/chart/chart_setup.h"
 #include "gui/chart/column_thinning.h"
 #include "gui/chart/response_chart.h"
-#include "posix/atomic_file.h"
-#include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/texts/window_texts.h"
+#include "posix/atomic_file.h"
 
 namespace modal {
 namespace {
@@ -95,11 +95,11 @@ void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges&
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
 QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
-    static const QRegularExpression millimetres(
+    static const QRegularExpression kMillimetres(
         QStringLiteral(R"(<svg width="[0-9.]+mm" height="[0-9.]+mm")"));
     const QString pixels =
         QStringLiteral(R"(<svg width="%1" height="%2")").arg(size.width()).arg(size.height());
-    return QString::fromUtf8(svg).replace(millimetres, pixels).toUtf8();
+    return QString::fromUtf8(svg).replace(kMillimetres, pixels).toUtf8();
 }
 
 // The chart as SVG, drawn in memory: a file that cannot take it fails at the write that

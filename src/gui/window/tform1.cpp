@@ -9,15 +9,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "gui/window/app_icon.h"
-#include "gui/window/tools/chart_tools.h"
 #include "gui/chart/chart_setup.h"
+#include "gui/chart/scan_chart.h"
+#include "gui/texts/window_texts.h"
+#include "gui/window/app_icon.h"
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
-#include "gui/chart/scan_chart.h"
+#include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_layout.h"
-#include "gui/texts/window_texts.h"
 #include "params/decimal_separator.h"
 
 namespace modal {
@@ -84,17 +84,17 @@ void TForm1::buildControls() {
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PopupMenu1->addAction(QString::fromUtf8(kCopyWindowCaption));
     N2->setObjectName(QStringLiteral("N2"));
-    ExactDelayAction = PopupMenu1->addAction(QString::fromUtf8(kExactDelayCaption));
-    ExactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
-    ExactDelayAction->setCheckable(true);
-    StopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
-    StopScanAction->setObjectName(QStringLiteral("StopScanAction"));
-    StopScanAction->setVisible(false);
+    exactDelayAction = PopupMenu1->addAction(QString::fromUtf8(kExactDelayCaption));
+    exactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
+    exactDelayAction->setCheckable(true);
+    stopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
+    stopScanAction->setObjectName(QStringLiteral("StopScanAction"));
+    stopScanAction->setVisible(false);
     // Esc stops the scan whichever control has the focus; the action, added to the
     // window itself too, carries it.
-    StopScanAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    StopScanAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(StopScanAction);
+    stopScanAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    stopScanAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(stopScanAction);
 
     setTabOrder(Chart1, Button1);
     setTabOrder(Button1, Button2);
@@ -108,7 +108,7 @@ void TForm1::buildControls() {
             [this](const QPoint& position) { Chart1ContextPopup(position); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
-    connect(StopScanAction, &QAction::triggered, this, [this] { stopScan(); });
+    connect(stopScanAction, &QAction::triggered, this, [this] { stopScan(); });
 
     scanChart_ = std::make_unique<ScanChart>(chart);
     host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_);
@@ -174,12 +174,12 @@ void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
 
 ScanOptions TForm1::scanOptions() const {
     ScanOptions options;
-    options.exactDelay = ExactDelayAction->isChecked();
+    options.exactDelay = exactDelayAction->isChecked();
     return options;
 }
 
 ResponseRunner::ExactJob TForm1::exactCheckFor(float alfa) const {
-    if (!ExactDelayAction->isChecked()) return {};
+    if (!exactDelayAction->isChecked()) return {};
     return ExactCheckFromFile(parameterSource(), alfa);
 }
 

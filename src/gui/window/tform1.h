@@ -54,10 +54,10 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     QAction* N1 = nullptr;            // "Скопировать график в буфер"
     QAction* N2 = nullptr;            // "Скопировать окно в буфер"
     // "Остановить расчет" (or Esc): shown, and active, only while a scan runs.
-    QAction* StopScanAction = nullptr;
+    QAction* stopScanAction = nullptr;
     // "Точная задержка": checkable; a scan started while it is checked fills Series4 and
     // logs one more line, and the response window adds the exact x(t).
-    QAction* ExactDelayAction = nullptr;
+    QAction* exactDelayAction = nullptr;
 
     // Event handlers. An exception that leaves one is shown in an error box and the
     // window goes on.

@@ -6,12 +6,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include "gui/texts/window_texts.h"
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_images.h"
-#include "gui/texts/window_texts.h"
 #include "log/log_line.h"
 #include "model/command_error.h"
 #include "synthesis/error_text.h"
@@ -63,7 +63,7 @@ void TForm1::setScanControls(bool running) {
     scanRunning_ = running;
     Button1->setEnabled(!running);
     Button2->setEnabled(!running);
-    StopScanAction->setVisible(running);
+    stopScanAction->setVisible(running);
 }
 
 void TForm1::endScan(JobOutcome<ScanSummary> outcome) {

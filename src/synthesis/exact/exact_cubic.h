@@ -11,18 +11,18 @@ struct StepCubic {
 
     // The cubic with p(0) = v0, p(1) = v1 and time derivatives d0, d1 at the ends of a
     // step of length h.
-    static StepCubic Hermite(double v0, double d0, double v1, double d1, double h);
+    static StepCubic hermite(double v0, double d0, double v1, double d1, double h);
 
-    double At(double s) const { return ((c3 * s + c2) * s + c1) * s + c0; }
+    double at(double s) const { return ((c3 * s + c2) * s + c1) * s + c0; }
 
     // The integral of p over [0, s].
-    double IntegralTo(double s) const {
+    double integralTo(double s) const {
         return (((c3 / 4 * s + c2 / 3) * s + c1 / 2) * s + c0) * s;
     }
 
     // The points of the open interval (a, b) where p' vanishes, ascending, into `out`;
     // returns how many (0 to 2). Between them and the ends p is monotone.
-    int TurningPoints(double a, double b, double out[2]) const;
+    int turningPoints(double a, double b, double out[2]) const;
 };
 
 // The integral of |1 - p(s)| over [0, sEnd] (in units of s), split where 1 - p changes

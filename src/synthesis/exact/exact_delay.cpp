@@ -9,7 +9,7 @@ namespace modal {
 
 namespace {
 
-ExactRun Scaled(const ExactOutcome& outcome, const ExactPlant& plant) {
+ExactRun scaled(const ExactOutcome& outcome, const ExactPlant& plant) {
     if (!outcome.completed) return {};
     return {true, plant.x1 * outcome.integral, outcome.uMax};
 }
@@ -17,23 +17,23 @@ ExactRun Scaled(const ExactOutcome& outcome, const ExactPlant& plant) {
 }  // namespace
 
 ExactRun RunExactDelay(const ModelState& params, float alfa, const std::atomic<bool>* interrupt) {
-    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
     const ExactStepPlan plan = PlanExactSteps(plant, plant.tfinite);
-    return Scaled(IntegrateExact(plant, plan, nullptr, interrupt), plant);
+    return scaled(IntegrateExact(plant, plan, nullptr, interrupt), plant);
 }
 
 ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
                                   std::span<const float> times,
                                   const std::atomic<bool>* interrupt) {
-    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
     double tEnd = plant.tfinite;
     for (const float t : times)
         if (t > tEnd) tEnd = t;
     const ExactStepPlan plan = PlanExactSteps(plant, tEnd);
 
     ExactSampler sampler(times);
-    const ExactRun run = Scaled(IntegrateExact(plant, plan, &sampler, interrupt), plant);
-    return {run, sampler.Take()};
+    const ExactRun run = scaled(IntegrateExact(plant, plan, &sampler, interrupt), plant);
+    return {run, sampler.take()};
 }
 
 ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,

@@ -23,11 +23,11 @@ class ControlHistory {
         : points_(static_cast<std::size_t>(std::min(delaySteps, steps) + 1)) {}
 
     // Boundary `index` (0 at t = part); valid while it is among the last size() written.
-    const ControlPoint& At(std::int64_t index) const { return points_[Slot(index)]; }
-    void Put(std::int64_t index, const ControlPoint& point) { points_[Slot(index)] = point; }
+    const ControlPoint& at(std::int64_t index) const { return points_[slot(index)]; }
+    void put(std::int64_t index, const ControlPoint& point) { points_[slot(index)] = point; }
 
   private:
-    std::size_t Slot(std::int64_t index) const {
+    std::size_t slot(std::int64_t index) const {
         return static_cast<std::size_t>(index) % points_.size();
     }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr double kAbandonedIntegral = 10;
 constexpr std::int64_t kInterruptCheckSteps = 256;
 
-ExactState Plus(const ExactState& y, double factor, const ExactState& dy) {
+ExactState plus(const ExactState& y, double factor, const ExactState& dy) {
     return {y.x + factor * dy.x, y.v + factor * dy.v, y.w + factor * dy.w};
 }
 
@@ -25,15 +25,15 @@ ExactState Plus(const ExactState& y, double factor, const ExactState& dy) {
 // slow every step a hundredfold.
 constexpr double kNegligible = 1e-200;
 
-double Flushed(double value) {
+double flushed(double value) {
     return std::fabs(value) < kNegligible ? 0 : value;
 }
 
-ExactState Flushed(const ExactState& y) {
-    return {Flushed(y.x), Flushed(y.v), Flushed(y.w)};
+ExactState flushed(const ExactState& y) {
+    return {flushed(y.x), flushed(y.v), flushed(y.w)};
 }
 
-bool IsFinite(const ExactState& y) {
+bool isFinite(const ExactState& y) {
     return std::isfinite(y.x) && std::isfinite(y.v) && std::isfinite(y.w);
 }
 
@@ -44,7 +44,7 @@ struct DelayedControl {
 
 // The controller output over a past step, from its ends by cubic Hermite interpolation:
 // exact to O(h^4) at the middle, which keeps RK4 of fourth order.
-DelayedControl Interpolated(const ControlPoint& a, const ControlPoint& b, double h) {
+DelayedControl interpolated(const ControlPoint& a, const ControlPoint& b, double h) {
     return {a.u, 0.5 * (a.u + b.u) + h * (a.du - b.du) / 8, b.u};
 }
 
@@ -54,25 +54,25 @@ class Rk4Stepper {
   public:
     Rk4Stepper(const ExactPlant& plant, double h) : p_(plant), h_(h) {}
 
-    ExactState Delayed(const ExactState& y, const ExactState& k1, const DelayedControl& ud) const {
-        const ExactState k2 = DerivativeOf(p_, Plus(y, h_ / 2, k1), ud.middle);
-        const ExactState k3 = DerivativeOf(p_, Plus(y, h_ / 2, k2), ud.middle);
-        const ExactState k4 = DerivativeOf(p_, Plus(y, h_, k3), ud.end);
-        return Combined(y, k1, k2, k3, k4);
+    ExactState delayed(const ExactState& y, const ExactState& k1, const DelayedControl& ud) const {
+        const ExactState k2 = DerivativeOf(p_, plus(y, h_ / 2, k1), ud.middle);
+        const ExactState k3 = DerivativeOf(p_, plus(y, h_ / 2, k2), ud.middle);
+        const ExactState k4 = DerivativeOf(p_, plus(y, h_, k3), ud.end);
+        return combined(y, k1, k2, k3, k4);
     }
 
-    ExactState Undelayed(const ExactState& y, const ExactState& k1) const {
-        const ExactState k2 = Rate(Plus(y, h_ / 2, k1));
-        const ExactState k3 = Rate(Plus(y, h_ / 2, k2));
-        const ExactState k4 = Rate(Plus(y, h_, k3));
-        return Combined(y, k1, k2, k3, k4);
+    ExactState undelayed(const ExactState& y, const ExactState& k1) const {
+        const ExactState k2 = rate(plus(y, h_ / 2, k1));
+        const ExactState k3 = rate(plus(y, h_ / 2, k2));
+        const ExactState k4 = rate(plus(y, h_, k3));
+        return combined(y, k1, k2, k3, k4);
     }
 
     // The state's derivative without dead time.
-    ExactState Rate(const ExactState& y) const { return DerivativeOf(p_, y, ControlOf(p_, y)); }
+    ExactState rate(const ExactState& y) const { return DerivativeOf(p_, y, ControlOf(p_, y)); }
 
   private:
-    ExactState Combined(const ExactState& y, const ExactState& k1, const ExactState& k2,
+    ExactState combined(const ExactState& y, const ExactState& k1, const ExactState& k2,
                         const ExactState& k3, const ExactState& k4) const {
         const double sixth = h_ / 6;
         return {y.x + sixth * (k1.x + 2 * k2.x + 2 * k3.x + k4.x),
@@ -94,10 +94,10 @@ ExactOutcome IntegrateExact(const ExactPlant& plant, const ExactStepPlan& plan,
     double integral = std::clamp(plant.tfinite, 0.0, restEnd);
     const double uMaxAtRest = std::fabs(plant.Ke);
     if (integral > kAbandonedIntegral) {
-        if (observer) observer->OnPiece(0, kAbandonedIntegral, restEnd, {}, {plant.Ke});
+        if (observer) observer->onPiece(0, kAbandonedIntegral, restEnd, {}, {plant.Ke});
         return {false, 0, 0};
     }
-    if (observer && restEnd > 0) observer->OnPiece(0, restEnd, restEnd, {}, {plant.Ke});
+    if (observer && restEnd > 0) observer->onPiece(0, restEnd, restEnd, {}, {plant.Ke});
 
     const double h = plan.h;
     const std::int64_t m = plan.delaySteps;
@@ -108,9 +108,9 @@ ExactOutcome IntegrateExact(const ExactPlant& plant, const ExactStepPlan& plan,
     // The step from t = part starts with the right-hand limit of the delayed control,
     // u(0) = Ke, where the zero history ends.
     ExactState y;
-    ExactState dy = m > 0 ? DerivativeOf(plant, y, plant.Ke) : stepper.Rate(y);
+    ExactState dy = m > 0 ? DerivativeOf(plant, y, plant.Ke) : stepper.rate(y);
     ControlPoint control{ControlOf(plant, y), ControlRateOf(plant, dy)};
-    history.Put(0, control);
+    history.put(0, control);
     double uMax = uMaxAtRest;
     double t0 = plant.part;
 
@@ -123,32 +123,32 @@ ExactOutcome IntegrateExact(const ExactPlant& plant, const ExactStepPlan& plan,
         if (m > 0) {
             // Step n reads the controller's step n - m, read before the ring reuses its slot.
             const DelayedControl ud =
-                n < m ? Interpolated(atRest, atRest, h)
-                      : Interpolated(history.At(n - m), history.At(n - m + 1), h);
-            y1 = Flushed(stepper.Delayed(y, dy, ud));
-            dy1 = Flushed(DerivativeOf(plant, y1, ud.end));
+                n < m ? interpolated(atRest, atRest, h)
+                      : interpolated(history.at(n - m), history.at(n - m + 1), h);
+            y1 = flushed(stepper.delayed(y, dy, ud));
+            dy1 = flushed(DerivativeOf(plant, y1, ud.end));
         } else {
-            y1 = Flushed(stepper.Undelayed(y, dy));
-            dy1 = Flushed(stepper.Rate(y1));
+            y1 = flushed(stepper.undelayed(y, dy));
+            dy1 = flushed(stepper.rate(y1));
         }
-        const ControlPoint control1{Flushed(ControlOf(plant, y1)),
-                                    Flushed(ControlRateOf(plant, dy1))};
+        const ControlPoint control1{flushed(ControlOf(plant, y1)),
+                                    flushed(ControlRateOf(plant, dy1))};
         // Past tfinite the criterion is complete: an overflow only ends the trajectory.
-        if (!IsFinite(y1) || !IsFinite(dy1) || !std::isfinite(control1.u) ||
+        if (!isFinite(y1) || !isFinite(dy1) || !std::isfinite(control1.u) ||
             !std::isfinite(control1.du))
             return {t0 >= plant.tfinite, integral, uMax};
-        history.Put(n + 1, control1);
+        history.put(n + 1, control1);
 
         const double t1 = plant.part + static_cast<double>(n + 1) * h;
-        const StepCubic x = StepCubic::Hermite(y.x, dy.x, y1.x, dy1.x, h);
-        const StepCubic u = StepCubic::Hermite(control.u, control.du, control1.u, control1.du, h);
+        const StepCubic x = StepCubic::hermite(y.x, dy.x, y1.x, dy1.x, h);
+        const StepCubic u = StepCubic::hermite(control.u, control.du, control1.u, control1.du, h);
         if (t0 < plant.tfinite) {
             const double sEnd = std::min(1.0, (plant.tfinite - t0) / h);
             integral += h * IntegralOfDistanceFromOne(x, sEnd);
             uMax = PeakMagnitude(u, sEnd, uMax);
             if (!(integral <= kAbandonedIntegral)) return {false, 0, 0};
         }
-        if (observer) observer->OnPiece(t0, t1, h, x, u);
+        if (observer) observer->onPiece(t0, t1, h, x, u);
         y = y1;
         dy = dy1;
         control = control1;

@@ -12,8 +12,8 @@ namespace modal {
 class ExactTrajectoryObserver {
   public:
     virtual ~ExactTrajectoryObserver() = default;
-    // x(t) = x.At(s) and u(t) = u.At(s) with s = (t - t0) / length, for t0 <= t <= t1.
-    virtual void OnPiece(double t0, double t1, double length, const StepCubic& x,
+    // x(t) = x.at(s) and u(t) = u.at(s) with s = (t - t0) / length, for t0 <= t <= t1.
+    virtual void onPiece(double t0, double t1, double length, const StepCubic& x,
                          const StepCubic& u) = 0;
 };
 

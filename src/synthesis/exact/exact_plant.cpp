@@ -4,7 +4,7 @@
 
 namespace modal {
 
-ExactPlant ExactPlant::ForDegree(const ModelState& params, float alfa) {
+ExactPlant ExactPlant::forDegree(const ModelState& params, float alfa) {
     ModelState gains = params;
     ComputeGains(gains, alfa);
     ExactPlant plant;

@@ -18,7 +18,7 @@ struct ExactPlant {
     // Reads the plant from `params` and computes the gains for `alfa` on a copy, as the
     // model does. Throws FloatingPointFault where ComputeGains does (alfa = 0, Ku = 0,
     // a2 = 0, a gain beyond single range).
-    static ExactPlant ForDegree(const ModelState& params, float alfa);
+    static ExactPlant forDegree(const ModelState& params, float alfa);
 };
 
 // The plant's state: the output and its first two derivatives.

@@ -14,11 +14,11 @@ ExactSampler::ExactSampler(std::span<const float> times) : times_(times), sample
         samples_[ascending_[next_++]] = {true, 0, 0};
 }
 
-void ExactSampler::OnPiece(double t0, double t1, double length, const StepCubic& x,
+void ExactSampler::onPiece(double t0, double t1, double length, const StepCubic& x,
                            const StepCubic& u) {
     while (next_ < ascending_.size() && times_[ascending_[next_]] <= t1) {
         const double s = (times_[ascending_[next_]] - t0) / length;
-        samples_[ascending_[next_++]] = {true, x.At(s), u.At(s)};
+        samples_[ascending_[next_++]] = {true, x.at(s), u.at(s)};
     }
 }
 

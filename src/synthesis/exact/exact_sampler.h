@@ -16,11 +16,11 @@ class ExactSampler : public ExactTrajectoryObserver {
   public:
     explicit ExactSampler(std::span<const float> times);
 
-    void OnPiece(double t0, double t1, double length, const StepCubic& x,
+    void onPiece(double t0, double t1, double length, const StepCubic& x,
                  const StepCubic& u) override;
 
     // One sample per requested time, in the order of the times.
-    std::vector<ExactSample> Take() { return std::move(samples_); }
+    std::vector<ExactSample> take() { return std::move(samples_); }
 
   private:
     std::span<const float> times_;

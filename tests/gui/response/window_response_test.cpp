@@ -61,7 +61,7 @@ struct Scanned {
     // Opens the menu at `position` and picks "Показать переходный процесс".
     ResponseWindow* showResponseAt(QPoint position) {
         OpenMenuAt(window, position);
-        QAction* item = tools().ShowResponseAction;
+        QAction* item = tools().showResponseAction;
         const bool enabled = item->isEnabled();
         window.PopupMenu1->close();
         if (!enabled) return nullptr;
@@ -119,13 +119,13 @@ class WindowResponseTest : public QObject {
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
         OpenMenuAt(*made.window, QPoint(100, 100));
-        QVERIFY(!made.window->chartTools().ShowResponseAction->isEnabled());
+        QVERIFY(!made.window->chartTools().showResponseAction->isEnabled());
         made.window->PopupMenu1->close();
         // A typed degree is one.
         made.window->Edit1->setText("1");
         made.window->Button2Click();
         OpenMenuAt(*made.window, QPoint(100, 100));
-        QVERIFY(made.window->chartTools().ShowResponseAction->isEnabled());
+        QVERIFY(made.window->chartTools().showResponseAction->isEnabled());
         made.window->PopupMenu1->close();
     }
 
@@ -179,7 +179,7 @@ class WindowResponseTest : public QObject {
         made.window->Button2Click();
         // The file changes after the typed degree: the response reads it afresh.
         WriteFile(folder, "params.txt", parameters.constData());
-        made.window->chartTools().ShowResponseAction->trigger();
+        made.window->chartTools().showResponseAction->trigger();
         ResponseWindow* response = made.window->chartTools().responseWindow();
         QVERIFY(response);
         QVERIFY(WaitForResponse(*response));
@@ -199,7 +199,7 @@ class WindowResponseTest : public QObject {
         TestWindow made = MakeWindow(file);
         made.window->Edit1->setText("1");
         made.window->Button2Click();
-        made.window->chartTools().ShowResponseAction->trigger();
+        made.window->chartTools().showResponseAction->trigger();
         ResponseWindow* response = made.window->chartTools().responseWindow();
         QVERIFY(response);
         QSignalSpy shown(response, &ResponseWindow::responseShown);

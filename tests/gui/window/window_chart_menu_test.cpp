@@ -119,10 +119,10 @@ class WindowChartMenuTest : public QObject {
         QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);
         QCOMPARE(window.PopupMenu1->actions().at(1), window.N2);
         ChartTools& tools = window.chartTools();
-        QCOMPARE(window.findChild<QAction*>("ShowAllAction"), tools.ShowAllAction);
-        QCOMPARE(window.findChild<QAction*>("ShowResponseAction"), tools.ShowResponseAction);
-        QCOMPARE(window.findChild<QAction*>("SaveChartAction"), tools.SaveChartAction);
-        QCOMPARE(window.findChild<QAction*>("OpenParametersAction"), tools.OpenParametersAction);
+        QCOMPARE(window.findChild<QAction*>("ShowAllAction"), tools.showAllAction);
+        QCOMPARE(window.findChild<QAction*>("ShowResponseAction"), tools.showResponseAction);
+        QCOMPARE(window.findChild<QAction*>("SaveChartAction"), tools.saveChartAction);
+        QCOMPARE(window.findChild<QAction*>("OpenParametersAction"), tools.openParametersAction);
     }
 
     void saveChart_data() {
@@ -155,7 +155,7 @@ class WindowChartMenuTest : public QObject {
         desktop->saveFilter = filter;
         UseDesktop(window, desktop);
 
-        window.chartTools().SaveChartAction->trigger();
+        window.chartTools().saveChartAction->trigger();
         QVERIFY2(made.boxes->errors.isEmpty(), qPrintable(made.boxes->errors.join('\n')));
         QCOMPARE(desktop->dialogs, 1);
         const QString path = folder.filePath(written);
@@ -215,7 +215,7 @@ class WindowChartMenuTest : public QObject {
             WritePlot(asked);
         });
 
-        window.chartTools().SaveChartAction->trigger();
+        window.chartTools().saveChartAction->trigger();
         QVERIFY2(made.boxes->errors.isEmpty(), qPrintable(made.boxes->errors.join('\n')));
         QVERIFY(request.has_value());
         const auto& [summary, ranges] = *request;
@@ -245,7 +245,7 @@ class WindowChartMenuTest : public QObject {
         std::optional<ScanSummary> summary = ScanSummary{};
         UseDesktop(*made.window, desktop,
                    [&summary](const PlotRequest& asked) { summary = asked.summary; });
-        made.window->chartTools().SaveChartAction->trigger();
+        made.window->chartTools().saveChartAction->trigger();
         QVERIFY(!summary.has_value());
     }
 
@@ -254,7 +254,7 @@ class WindowChartMenuTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
         auto desktop = std::make_shared<DesktopRecord>();
         UseDesktop(*made.window, desktop);
-        made.window->chartTools().SaveChartAction->trigger();
+        made.window->chartTools().saveChartAction->trigger();
         QCOMPARE(desktop->dialogs, 1);
         QVERIFY(made.boxes->errors.isEmpty());
         QVERIFY(QDir(folder.path()).isEmpty());
@@ -267,7 +267,7 @@ class WindowChartMenuTest : public QObject {
         desktop->savePath = folder.filePath("missing/chart.svg");
         desktop->saveFilter = QString::fromUtf8(kSvgFilter);
         UseDesktop(*made.window, desktop);
-        made.window->chartTools().SaveChartAction->trigger();
+        made.window->chartTools().saveChartAction->trigger();
         QCOMPARE(made.boxes->errors.size(), 1);
         QVERIFY2(made.boxes->errors[0].startsWith("Не удалось записать файл " + desktop->savePath +
                                                   ": "),
@@ -297,7 +297,7 @@ class WindowChartMenuTest : public QObject {
         desktop->openWorks = openWorks;
         UseDesktop(*made.window, desktop);
 
-        made.window->chartTools().OpenParametersAction->trigger();
+        made.window->chartTools().openParametersAction->trigger();
         QCOMPARE(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
         const QByteArray text = ReadAll(path);
         if (exists) {
@@ -321,7 +321,7 @@ class WindowChartMenuTest : public QObject {
         TestWindow made = MakeWindow(path.toStdString());
         auto desktop = std::make_shared<DesktopRecord>();
         UseDesktop(*made.window, desktop);
-        made.window->chartTools().OpenParametersAction->trigger();
+        made.window->chartTools().openParametersAction->trigger();
         QVERIFY(desktop->opened.isEmpty());
         QCOMPARE(made.boxes->errors.size(), 1);
         QVERIFY2(made.boxes->errors[0].startsWith("Не удалось создать файл параметров " + path),

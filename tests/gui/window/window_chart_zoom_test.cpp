@@ -162,7 +162,7 @@ class WindowChartZoomTest : public QObject {
             SendMouse(scanned.viewport(), QEvent::MouseButtonRelease, from, Qt::LeftButton,
                       Qt::NoButton);
         } else {
-            scanned.window.chartTools().ShowAllAction->trigger();
+            scanned.window.chartTools().showAllAction->trigger();
         }
         QVERIFY(RangesOf(scanned.window) == whole);
         QVERIFY(!scanned.window.scanChart().zoomed());

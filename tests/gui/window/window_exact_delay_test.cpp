@@ -37,7 +37,7 @@ struct ExampleWindow {
     bool scan() { return RunScan(window) && made.boxes->errors.isEmpty(); }
     // The degree chosen last (the scan's optimum) in the response window, computed.
     ResponseWindow* showResponse() {
-        window.chartTools().ShowResponseAction->trigger();
+        window.chartTools().showResponseAction->trigger();
         ResponseWindow* response = window.chartTools().responseWindow();
         if (response && response->computing()) {
             QSignalSpy shown(response, &ResponseWindow::responseShown);
@@ -63,12 +63,12 @@ class WindowExactDelayTest : public QObject {
     void isACheckableItemOfTheContextMenuOffAtStart() {
         ExampleWindow example;
         TForm1& window = example.window;
-        QCOMPARE(window.findChild<QAction*>("ExactDelayAction"), window.ExactDelayAction);
-        QVERIFY(window.PopupMenu1->actions().contains(window.ExactDelayAction));
-        QCOMPARE(window.ExactDelayAction->text(), QString("Точная задержка"));
-        QVERIFY(window.ExactDelayAction->isCheckable());
-        QVERIFY(!window.ExactDelayAction->isChecked());
-        QVERIFY(window.ExactDelayAction->isVisible());
+        QCOMPARE(window.findChild<QAction*>("ExactDelayAction"), window.exactDelayAction);
+        QVERIFY(window.PopupMenu1->actions().contains(window.exactDelayAction));
+        QCOMPARE(window.exactDelayAction->text(), QString("Точная задержка"));
+        QVERIFY(window.exactDelayAction->isCheckable());
+        QVERIFY(!window.exactDelayAction->isChecked());
+        QVERIFY(window.exactDelayAction->isVisible());
     }
 
     void offTheScanLeavesSeries4Empty() {
@@ -82,7 +82,7 @@ class WindowExactDelayTest : public QObject {
     void onTheScanFillsSeries4DashedAndLogsTheLine() {
         ExampleWindow example;
         TForm1& window = example.window;
-        window.ExactDelayAction->setChecked(true);
+        window.exactDelayAction->setChecked(true);
         QVERIFY(example.scan());
         // 0.4 to 1.8: 1.9's check is abandoned and draws nothing.
         QCOMPARE(window.Series4->count(), 15);
@@ -98,7 +98,7 @@ class WindowExactDelayTest : public QObject {
         QVERIFY(log.at(log.size() - 2).startsWith(QString::fromUtf8(kSummaryEnd)));
 
         // Unchecked again, the next scan empties the curve and logs no such line.
-        window.ExactDelayAction->setChecked(false);
+        window.exactDelayAction->setChecked(false);
         QVERIFY(example.scan());
         QCOMPARE(window.Series4->count(), 0);
         QCOMPARE(window.Series4->pen().style(), Qt::SolidLine);
@@ -115,7 +115,7 @@ class WindowExactDelayTest : public QObject {
         QVERIFY(!parts.chart->series().contains(parts.xExact));
         QVERIFY(!response->statusText().contains("точная задержка"));
 
-        window.ExactDelayAction->setChecked(true);
+        window.exactDelayAction->setChecked(true);
         response = example.showResponse();
         QVERIFY(response);
         QVERIFY(parts.chart->series().contains(parts.xExact));
@@ -129,7 +129,7 @@ class WindowExactDelayTest : public QObject {
         QVERIFY2(response->statusText().contains("точная задержка: e=1.968"),
                  qPrintable(response->statusText()));
 
-        window.ExactDelayAction->setChecked(false);
+        window.exactDelayAction->setChecked(false);
         response = example.showResponse();
         QVERIFY(!parts.chart->series().contains(parts.xExact));
     }

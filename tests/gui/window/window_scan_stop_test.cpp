@@ -84,11 +84,11 @@ class WindowScanStopTest : public QObject {
         TestWindow made = MakeWindow(file);
         TForm1& window = *made.window;
         QSignalSpy completed(&window, &TForm1::scanCompleted);
-        QVERIFY(!window.StopScanAction->isVisible());
+        QVERIFY(!window.stopScanAction->isVisible());
         QVERIFY(startLongScan(window));
         QVERIFY(window.scanRunning());
-        QVERIFY(window.StopScanAction->isVisible());
-        QVERIFY(window.PopupMenu1->actions().contains(window.StopScanAction));
+        QVERIFY(window.stopScanAction->isVisible());
+        QVERIFY(window.PopupMenu1->actions().contains(window.stopScanAction));
 
         switch (way) {
             case StopWay::EscInTheLog:
@@ -104,7 +104,7 @@ class WindowScanStopTest : public QObject {
                 QTest::keyClick(window.Chart1, Qt::Key_Escape);
                 break;
             case StopWay::MenuItem:
-                window.StopScanAction->trigger();
+                window.stopScanAction->trigger();
                 break;
             case StopWay::Close:
                 // The close does not wait for the scan's runs: when it returns the scan
@@ -126,7 +126,7 @@ class WindowScanStopTest : public QObject {
         QVERIFY(made.boxes->messages.isEmpty());
         QVERIFY(window.Button1->isEnabled());
         QVERIFY(window.Button2->isEnabled());
-        QVERIFY(!window.StopScanAction->isVisible());
+        QVERIFY(!window.stopScanAction->isVisible());
     }
 
     // The stop belongs to one scan: the next one runs to its summary, even when its end
@@ -166,7 +166,7 @@ class WindowScanStopTest : public QObject {
         QVERIFY(LogLines(window).isEmpty());
         QCOMPARE(window.Edit1->text(), QString("1"));
         QVERIFY(window.Button1->isEnabled());
-        QVERIFY(!window.StopScanAction->isVisible());
+        QVERIFY(!window.stopScanAction->isVisible());
     }
 
     void menuKeepsTheCopiesFirst() {
@@ -176,9 +176,9 @@ class WindowScanStopTest : public QObject {
         QVERIFY(actions.size() >= 3);
         QCOMPARE(actions[0], window.N1);
         QCOMPARE(actions[1], window.N2);
-        QVERIFY(actions.contains(window.StopScanAction));
-        QCOMPARE(window.StopScanAction->text(), QString::fromUtf8("Остановить расчет"));
-        QCOMPARE(window.findChild<QAction*>("StopScanAction"), window.StopScanAction);
+        QVERIFY(actions.contains(window.stopScanAction));
+        QCOMPARE(window.stopScanAction->text(), QString::fromUtf8("Остановить расчет"));
+        QCOMPARE(window.findChild<QAction*>("StopScanAction"), window.stopScanAction);
     }
 
     // The scan works on the window's state: destroying the window stops it first.

@@ -164,7 +164,7 @@ class WindowScanTest : public QObject {
         QVERIFY(window.scanRunning());
         QVERIFY(!window.Button1->isEnabled());
         QVERIFY(!window.Button2->isEnabled());
-        QVERIFY(window.StopScanAction->isVisible());
+        QVERIFY(window.stopScanAction->isVisible());
         const qsizetype logLinesBefore = LogLines(window).size();
         QTest::mouseClick(window.Button1, Qt::LeftButton);
         QTest::mouseClick(window.Button2, Qt::LeftButton);
@@ -183,7 +183,7 @@ class WindowScanTest : public QObject {
         QCOMPARE(announced.summaries.size(), std::size_t(1));
         QVERIFY(window.Button1->isEnabled());
         QVERIFY(window.Button2->isEnabled());
-        QVERIFY(!window.StopScanAction->isVisible());
+        QVERIFY(!window.stopScanAction->isVisible());
         QVERIFY(made.boxes->errors.isEmpty());
     }
 

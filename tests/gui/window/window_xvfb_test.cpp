@@ -150,7 +150,7 @@ class WindowXvfbTest : public QObject {
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Red) > 200);
 
         QToolTip::hideText();
-        window.chartTools().ShowResponseAction->trigger();
+        window.chartTools().showResponseAction->trigger();
         ResponseWindow* response = window.chartTools().responseWindow();
         QVERIFY(response);
         response->move(0, 0);

@@ -19,7 +19,7 @@ using exact_test::RowName;
 
 // The criterion at a refined or coarsened step (stepDivisor 2: half the planned step).
 ExactOutcome RunWithStepDivisor(const ModelState& params, float alfa, double stepDivisor) {
-    const ExactPlant plant = ExactPlant::ForDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
     return IntegrateExact(plant, PlanExactSteps(plant, plant.tfinite, stepDivisor), nullptr,
                           nullptr);
 }
@@ -82,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(Table, StepHalvingTest, testing::ValuesIn(kPlantCases),
 // The dense output between steps is of the same order as the steps: halving a coarse
 // step divides the largest change of x and of u over 400 times off the grid by about 16.
 TEST(ExactDenseOutputTest, SamplesBetweenStepsConvergeAsTheFourthPower) {
-    const ExactPlant plant = ExactPlant::ForDegree(Example(), 1.7f);
+    const ExactPlant plant = ExactPlant::forDegree(Example(), 1.7f);
     std::vector<float> times;
     for (int i = 0; i < 400; ++i) times.push_back(0.5f + 0.0731f * static_cast<float>(i));
     std::vector<std::vector<ExactSample>> samples;
     for (const double divisor : {0.25, 0.5, 1.0}) {
         ExactSampler sampler(times);
         IntegrateExact(plant, PlanExactSteps(plant, plant.tfinite, divisor), &sampler, nullptr);
-        samples.push_back(sampler.Take());
+        samples.push_back(sampler.take());
     }
     double coarseX = 0, fineX = 0, coarseU = 0, fineU = 0;
     for (std::size_t i = 0; i < times.size(); ++i) {

@@ -11,11 +11,11 @@ namespace {
 // Hermite interpolation reproduces a cubic exactly: t^3 over [1, 1.5].
 TEST(StepCubicTest, HermiteReproducesACubic) {
     const double t0 = 1, h = 0.5;
-    const StepCubic p = StepCubic::Hermite(1, 3, 3.375, 6.75, h);
+    const StepCubic p = StepCubic::hermite(1, 3, 3.375, 6.75, h);
     for (const double s : {0.0, 0.3, 0.5, 0.8, 1.0}) {
         const double t = t0 + s * h;
-        EXPECT_NEAR(p.At(s), t * t * t, 1e-14) << s;
-        EXPECT_NEAR(p.IntegralTo(s) * h, (t * t * t * t - 1) / 4, 1e-14) << s;
+        EXPECT_NEAR(p.at(s), t * t * t, 1e-14) << s;
+        EXPECT_NEAR(p.integralTo(s) * h, (t * t * t * t - 1) / 4, 1e-14) << s;
     }
 }
 
@@ -23,7 +23,7 @@ TEST(StepCubicTest, HermiteReproducesACubic) {
 double MidpointIntegralOfDistance(const StepCubic& p, double sEnd) {
     const int pieces = 1000000;
     double sum = 0;
-    for (int i = 0; i < pieces; ++i) sum += std::fabs(1 - p.At((i + 0.5) * sEnd / pieces));
+    for (int i = 0; i < pieces; ++i) sum += std::fabs(1 - p.at((i + 0.5) * sEnd / pieces));
     return sum * sEnd / pieces;
 }
 

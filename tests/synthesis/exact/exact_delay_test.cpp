@@ -57,7 +57,7 @@ class TriplePoleTest : public testing::TestWithParam<TriplePoleCase> {};
 
 TEST_P(TriplePoleTest, GainsPlaceATriplePoleAtMinusAlfa) {
     const auto& c = GetParam();
-    const ExactPlant p = ExactPlant::ForDegree(WithoutDeadTime(c.tfinite), c.alfa);
+    const ExactPlant p = ExactPlant::forDegree(WithoutDeadTime(c.tfinite), c.alfa);
     // a2 s^3 + (a1 + Ku Ke b2) s^2 + (1 + Ku Ke b1) s + Ku Ke = a2 (s + alfa)^3.
     const double alfa = c.alfa, loopGain = p.Ku * p.Ke;
     EXPECT_NEAR((p.a1 + loopGain * p.b2) / p.a2, 3 * alfa, c.tolerance * 3 * alfa);
@@ -72,7 +72,7 @@ TEST_P(TriplePoleTest, CriterionMatchesTheClosedForm) {
     const double expected = TriplePoleCriterion(c.alfa, c.tfinite);
     EXPECT_NEAR(run.e, expected, c.tolerance * expected);
     // The peak of |u| against the closed form's on a grid of 100,000 points.
-    const ExactPlant p = ExactPlant::ForDegree(WithoutDeadTime(c.tfinite), c.alfa);
+    const ExactPlant p = ExactPlant::forDegree(WithoutDeadTime(c.tfinite), c.alfa);
     double peak = 0;
     for (int i = 0; i <= 100000; ++i)
         peak = std::max(peak, std::fabs(TriplePoleU(p, c.alfa, c.tfinite * i / 100000.0)));
@@ -82,7 +82,7 @@ TEST_P(TriplePoleTest, CriterionMatchesTheClosedForm) {
 TEST_P(TriplePoleTest, TrajectoryMatchesTheClosedFormBetweenSteps) {
     const auto& c = GetParam();
     const ModelState params = WithoutDeadTime(c.tfinite);
-    const ExactPlant p = ExactPlant::ForDegree(params, c.alfa);
+    const ExactPlant p = ExactPlant::forDegree(params, c.alfa);
     // Off the step grid, unsorted, and one beyond tfinite.
     const std::vector<float> times = {c.tfinite / 3,   0, 0.123f, c.tfinite, c.tfinite * 0.77f,
                                       c.tfinite + 0.7f};

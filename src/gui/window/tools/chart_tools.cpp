@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "gui/window/tools/chart_readout.h"
-#include "gui/window/tools/chart_zoom.h"
+#include "gui/chart/scan_chart.h"
 #include "gui/response/response_runner.h"
 #include "gui/response/response_window.h"
-#include "gui/chart/scan_chart.h"
 #include "gui/texts/window_texts.h"
+#include "gui/window/tools/chart_readout.h"
+#include "gui/window/tools/chart_zoom.h"
 #include "model/response.h"
 #include "synthesis/scan.h"
 
@@ -21,7 +21,7 @@ namespace {
 // The response of a degree from the parameters as the file has them now. A state of its
 // own: the window's stays as the commands left it, and a scan running on its thread may
 // be writing it.
-Response ComputeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
+Response computeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
     ModelState state = ResponseParameters(source);
     return ComputeResponse(state, alfa, &stop);
 }
@@ -42,7 +42,7 @@ ChartTools::ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks
     addMenuItems();
     const std::filesystem::path file = std::filesystem::absolute(hooks_.parameterSource().path);
     target_.scanButton.setToolTip(QString::fromUtf8(kParameterFileTip) +
-                               QString::fromStdString(file.string()));
+                                  QString::fromStdString(file.string()));
 }
 
 ChartTools::~ChartTools() = default;
@@ -50,21 +50,21 @@ ChartTools::~ChartTools() = default;
 void ChartTools::addMenuItems() {
     QMenu& menu = target_.menu;
     menu.addSeparator();
-    ShowAllAction = addAction(menu, kShowAllCaption, "ShowAllAction");
-    ShowResponseAction = addAction(menu, kShowResponseCaption, "ShowResponseAction");
+    showAllAction = addAction(menu, kShowAllCaption, "ShowAllAction");
+    showResponseAction = addAction(menu, kShowResponseCaption, "ShowResponseAction");
     menu.addSeparator();
-    SaveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
-    OpenParametersAction = addAction(menu, kOpenParametersCaption, "OpenParametersAction");
-    connect(ShowAllAction, &QAction::triggered, this,
+    saveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
+    openParametersAction = addAction(menu, kOpenParametersCaption, "OpenParametersAction");
+    connect(showAllAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { zoom_->showAll(); }); });
-    connect(ShowResponseAction, &QAction::triggered, this,
+    connect(showResponseAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { showResponse(); }); });
-    connect(SaveChartAction, &QAction::triggered, this,
+    connect(saveChartAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveChart(); }); });
-    connect(OpenParametersAction, &QAction::triggered, this,
+    connect(openParametersAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { openParameterFile(); }); });
     connect(&menu, &QMenu::aboutToShow, this,
-            [this] { ShowResponseAction->setEnabled(responseDegree().has_value()); });
+            [this] { showResponseAction->setEnabled(responseDegree().has_value()); });
     connect(&menu, &QMenu::aboutToHide, this, [this] {
         // A menu item triggers after the menu has hidden: the position is needed until then.
         QMetaObject::invokeMethod(
@@ -108,7 +108,7 @@ void ChartTools::showResponse() {
         responseWindow_ = new ResponseWindow(
             [this](float degree) -> ResponseRunner::Job {
                 return [source = hooks_.parameterSource(), degree](const std::atomic<bool>& stop) {
-                    return ComputeFromFile(source, degree, stop);
+                    return computeFromFile(source, degree, stop);
                 };
             },
             &target_.window);

@@ -55,10 +55,10 @@ class ChartTools : public QObject {
     ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks hooks);
     ~ChartTools() override;
 
-    QAction* ShowAllAction = nullptr;
-    QAction* ShowResponseAction = nullptr;
-    QAction* SaveChartAction = nullptr;
-    QAction* OpenParametersAction = nullptr;
+    QAction* showAllAction = nullptr;
+    QAction* showResponseAction = nullptr;
+    QAction* saveChartAction = nullptr;
+    QAction* openParametersAction = nullptr;
 
     // The degree "Показать переходный процесс" shows: the scanned degree near where the
     // context menu was opened, else the last optimum or typed degree; nothing without any.
