@@ -1,0 +1,106 @@
+// "Сохранить график…" into a FIFO that nobody reads: the write waits off the window's thread,
+// a dialog offers to give it up, and its "Отмена" or Esc ends the wait with an error box
+// while the window goes on.
+#include <QApplication>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+#include "gui/texts/window_texts.h"
+#include "gui/window/tools/chart_files.h"
+#include "gui/window/tools/chart_tools.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+enum class GiveUp { CancelButton, Escape };
+
+// The dialog over the waiting write, when it is shown.
+QProgressDialog* ShownWriteDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QProgressDialog*>(widget);
+        if (dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// Opens the FIFO for reading and drains it, so that a write nobody gave up still ends.
+void ReadFifo(const QString& path) {
+    QFile reader(path);
+    if (reader.open(QIODevice::ReadOnly)) reader.readAll();
+}
+
+}  // namespace
+
+class WindowSaveWaitTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void givingUpEndsTheWaitForAReader_data() {
+        QTest::addColumn<GiveUp>("way");
+        QTest::newRow("Отмена") << GiveUp::CancelButton;
+        QTest::newRow("Esc") << GiveUp::Escape;
+    }
+    void givingUpEndsTheWaitForAReader() {
+        QFETCH(GiveUp, way);
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath("chart.svg");
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(RunScan(window));
+
+        ChartFileSeams seams = DesktopChartFileSeams();
+        seams.chooseSavePath = [fifo](QWidget*, QString* filter) {
+            *filter = QString::fromUtf8(kSvgFilter);
+            return fifo;
+        };
+        window.chartTools().setFileSeams(seams);
+
+        // The save returns only after the write ended; the dialog is answered meanwhile,
+        // from the nested event loop that waits for the write.
+        bool dialogSeen = false;
+        QString dialogText;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            QProgressDialog* dialog = ShownWriteDialog();
+            if (!dialog) return;
+            poll.stop();
+            dialogSeen = true;
+            dialogText = dialog->labelText();
+            if (way == GiveUp::CancelButton) {
+                auto* cancel = dialog->findChild<QPushButton*>();
+                if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        // Should the dialog never come, a reader ends the write and the checks below fail.
+        QTimer::singleShot(60000, &window, [&] {
+            if (!dialogSeen) ReadFifo(fifo);
+        });
+        window.chartTools().saveChartAction->trigger();
+
+        QVERIFY(dialogSeen);
+        QCOMPARE(dialogText, QString::fromUtf8(kWritingFileText));
+        QCOMPARE(made.boxes->errors.size(), 1);
+        QCOMPARE(made.boxes->errors[0],
+                 "Не удалось записать файл " + fifo + ": работа прервана.");
+        QVERIFY(window.Button1->isEnabled());
+        struct stat status {};
+        QVERIFY(::stat(fifo.toLocal8Bit().constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowSaveWaitTest)
+#include "window_save_wait_test.moc"
