@@ -18,9 +18,12 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
 
-# The instrumented builds compile only what their tests need.
+# The instrumented builds compile only what their tests need, at -O1 with line tables only:
+# enough for the sanitizers' reports, and far quicker to compile than -O2 with full debug
+# information.
+instrumented=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
 sanitized="$MODAL_ROOT/build-sanitize"
-modal_configure "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=address
+modal_configure "$sanitized" "${instrumented[@]}" -DMODAL_SANITIZE=address
 cmake --build "$sanitized" -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
   LSAN_OPTIONS="suppressions=$MODAL_ROOT/tests/support/lsan.supp" \
@@ -28,7 +31,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=off
         -E 'xvfb'
 
 threads="$MODAL_ROOT/build-tsan"
-modal_configure "$threads" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_SANITIZE=thread \
+modal_configure "$threads" "${instrumented[@]}" -DMODAL_SANITIZE=thread \
   -DMODAL_BUILD_GUI=OFF
 cmake --build "$threads" -j"$(nproc)" --target modal_threads_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$threads" --output-on-failure -j"$(nproc)" \
