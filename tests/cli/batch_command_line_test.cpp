@@ -170,8 +170,7 @@ TEST_F(BatchCommandLine, HelpAndVersionSucceedOnStandardOutput) {
 }
 
 TEST_F(BatchCommandLine, NegativeTypedDegreeIsAValueNotAnOption) {
-    const ProcessOutcome outcome =
-        run({"--batch", "--params", exampleParams(), "--alfa", "-1"});
+    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--alfa", "-1"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_NE(outcome.out.find("alfa=-1.00000"), std::string::npos);
 }

@@ -46,7 +46,8 @@ std::string fixed3(float value) {
 
 TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
     const fs::path csv = dir_ / "scan.csv";
-    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
 
     std::string header;
@@ -78,9 +79,11 @@ TEST_F(BatchCommandLine, CsvHoldsOneRowPerPlottedDegreeMatchingTheLog) {
 // An open descriptor named through /proc (as /dev/stdout is) is written to, not replaced
 // by a new file: here standard output, a file that already holds the log.
 TEST_F(BatchCommandLine, CsvToAnOpenDescriptorFollowsTheLog) {
-    const ProcessOutcome toFile = run({"--batch", "--params", exampleParams(), "--csv", (dir_ / "scan.csv").string()});
+    const ProcessOutcome toFile =
+        run({"--batch", "--params", exampleParams(), "--csv", (dir_ / "scan.csv").string()});
     ASSERT_EQ(toFile.exitStatus, 0) << toFile.err;
-    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", "/proc/self/fd/1"});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", exampleParams(), "--csv", "/proc/self/fd/1"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.out, toFile.out + modal::testing::ReadBytes(dir_ / "scan.csv"));
     EXPECT_EQ(modal::testing::FolderEntries(dir_), std::set<std::string>{"scan.csv"});
@@ -99,7 +102,8 @@ TEST_F(BatchCommandLine, CsvOfAnEmptyScanIsTheHeaderAlone) {
 
 TEST_F(BatchCommandLine, UnwritableExportFailsAfterTheLogAndLeavesNoFile) {
     const fs::path csv = dir_ / "no-such-folder" / "scan.csv";
-    const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", exampleParams(), "--csv", csv.string()});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_NE(outcome.err.find(csv.string()), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.out.find("Для оптимальной степени устойчивости"), std::string::npos);

@@ -89,8 +89,8 @@ TEST_P(BatchBrokenOutput, FailsWithStatusOneNamingStandardOutputAndTheReason) {
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-const std::vector<std::string> kScan{"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--csv",
-                                     "scan.csv",  "--plot",   "scan.svg"};
+const std::vector<std::string> kScan{
+    "--batch", "--params", MODAL_EXAMPLE_PARAMS, "--csv", "scan.csv", "--plot", "scan.svg"};
 const std::vector<std::string> kTypedDegree{"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--alfa",
                                             "1"};
 const std::vector<std::string> kHelp{"--help"};

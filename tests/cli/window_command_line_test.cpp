@@ -2,6 +2,7 @@
 // options passed to Qt, and the user's parameter file made from the example at the start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,19 @@ std::string readFile(const fs::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Whether the main thread of `pid` is blocked in poll, as an event loop waiting for events
+// is. True when the kernel does not tell (no /proc/<pid>/syscall): the wait is then skipped,
+// and only a build that fails before the test's signal is seen.
+bool waitsForEvents(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) return true;
+#ifdef __NR_poll
+    if (number == __NR_poll) return true;
+#endif
+    return number == __NR_ppoll;
 }
 
 // A copy of the program in a prefix of its own (prefix/bin), a home, and no display.
@@ -66,7 +80,7 @@ struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the test's folder
     const char* message;                 // after "modal-synthesis: "; "@" as above
-    bool needsNonRoot = false;  // root reads any file: run as an unprivileged user
+    bool needsNonRoot = false;           // root reads any file: run as an unprivileged user
 };
 
 class WindowRefusal : public WindowCommandLine, public testing::WithParamInterface<RefusalCase> {
@@ -95,8 +109,7 @@ TEST_P(WindowRefusal, EndsWithStatusTwoAndAMessageWithoutADisplay) {
     }
 }
 
-void WindowRefusal::expectRefusal(const std::vector<std::string>& arguments,
-                                  const RefusalCase& c) {
+void WindowRefusal::expectRefusal(const std::vector<std::string>& arguments, const RefusalCase& c) {
     ChildProcess child(program(), arguments, environment(), dir_);
     const auto status = child.waitForEnd(kEndTimeout);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
@@ -168,8 +181,12 @@ TEST_P(WindowStart, PassesQtOptionsOnAndMakesTheUsersFile) {
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_TRUE(fs::exists(userFile)) << child.standardError();
-    // A moment for the window to be built: a failure there ends the program by itself.
-    std::this_thread::sleep_for(200ms);
+    // The window is built once the program waits for events: a failure there would have
+    // ended the program by itself.
+    while (child.running() && !waitsForEvents(child.pid()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
     ASSERT_TRUE(child.running()) << child.standardError();
     child.sendSignal(SIGTERM);
     const auto status = child.waitForEnd(kEndTimeout);

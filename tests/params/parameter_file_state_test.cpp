@@ -150,15 +150,15 @@ TEST_P(ParameterFileProblemTest, NamesTheCaseAndThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterFileProblemTest,
     ::testing::Values(ProblemCase{"Readable", {ParameterFileState::Readable, ""}, ""},
-                    ProblemCase{"Missing",
-                                {ParameterFileState::Missing, ""},
-                                "файл параметров не найден: dir/p.txt"},
-                    ProblemCase{"Directory",
-                                {ParameterFileState::Directory, ""},
-                                "файл параметров является папкой: dir/p.txt"},
-                    ProblemCase{"Unreadable",
-                                {ParameterFileState::Unreadable, "Permission denied"},
-                                "файл параметров не читается: dir/p.txt: Permission denied"}),
+                      ProblemCase{"Missing",
+                                  {ParameterFileState::Missing, ""},
+                                  "файл параметров не найден: dir/p.txt"},
+                      ProblemCase{"Directory",
+                                  {ParameterFileState::Directory, ""},
+                                  "файл параметров является папкой: dir/p.txt"},
+                      ProblemCase{"Unreadable",
+                                  {ParameterFileState::Unreadable, "Permission denied"},
+                                  "файл параметров не читается: dir/p.txt: Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

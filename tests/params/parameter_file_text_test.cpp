@@ -34,7 +34,8 @@ constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 const std::size_t kSizes[] = {
     0, 1, 65536, kMebibyte - 1, kMebibyte, kMebibyte + 1, 3 * kMebibyte + 5};
 
-class ReadParameterFileTextTest : public ::testing::TestWithParam<std::tuple<Source, std::size_t>> {};
+class ReadParameterFileTextTest : public ::testing::TestWithParam<std::tuple<Source, std::size_t>> {
+};
 
 TEST_P(ReadParameterFileTextTest, GivesEveryByteOnce) {
     const auto [source, size] = GetParam();
@@ -51,7 +52,7 @@ TEST_P(ReadParameterFileTextTest, GivesEveryByteOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadParameterFileTextTest,
                          ::testing::Combine(::testing::Values(Source::RegularFile, Source::Fifo),
-                                          ::testing::ValuesIn(kSizes)),
+                                            ::testing::ValuesIn(kSizes)),
                          [](const auto& info) {
                              const bool fifo = std::get<0>(info.param) == Source::Fifo;
                              return std::string(fifo ? "Fifo" : "File") +

@@ -27,9 +27,7 @@ namespace fs = std::filesystem;
 
 class ExportFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = MakeUniqueFolder("export-" + CurrentTestName());
-    }
+    void SetUp() override { dir_ = MakeUniqueFolder("export-" + CurrentTestName()); }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::set<std::string> entries() const {

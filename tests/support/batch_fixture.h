@@ -55,7 +55,9 @@ class BatchCommandLine : public ::testing::Test {
 #ifdef MODAL_EXAMPLE_PARAMS
     // The shipped example, named on the command line: never the file beside the built
     // program, which its users are invited to edit.
-    static std::string exampleParams() { return MODAL_EXAMPLE_PARAMS; }
+    static std::string exampleParams() {
+        return MODAL_EXAMPLE_PARAMS;
+    }
 #endif
 
     // A copy of the executable in the test's own folder, with no parameter file beside it.

@@ -28,6 +28,8 @@ class ChildProcess {
     // True while the child runs (it is not reaped by this).
     bool running() const;
     void sendSignal(int signal) const;
+    // The child's process id while it has not been reaped; -1 after.
+    pid_t pid() const { return pid_; }
 
     std::string standardOutput() const;
     std::string standardError() const;

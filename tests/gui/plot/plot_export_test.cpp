@@ -93,7 +93,8 @@ TEST_F(BatchCommandLine, PlotMarksTheScansDegrees) {
 
 TEST_F(BatchCommandLine, PngShowsTheThreeCurvesAtTheChartSize) {
     const fs::path png = dir_ / "scan.png";
-    const ProcessOutcome outcome = run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", png.string()});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", png.string()});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
@@ -105,7 +106,8 @@ TEST_F(BatchCommandLine, PngShowsTheThreeCurvesAtTheChartSize) {
 
 TEST_F(BatchCommandLine, SvgHasTheRequestedSizeTitlesAndCurves) {
     const fs::path svg = dir_ / "scan.SVG";
-    const ProcessOutcome outcome = run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", svg.string(), "--size", "1000x500"});
+    const ProcessOutcome outcome = run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot",
+                                        svg.string(), "--size", "1000x500"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
     QSvgRenderer renderer(QString::fromStdString(svg.string()));
     ASSERT_TRUE(renderer.isValid());
@@ -120,7 +122,8 @@ TEST_F(BatchCommandLine, SvgHasTheRequestedSizeTitlesAndCurves) {
 
 TEST_F(BatchCommandLine, UnwritablePlotFailsWithoutAPartialFile) {
     const fs::path png = dir_ / "missing" / "scan.png";
-    const ProcessOutcome outcome = run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", png.string()});
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", png.string()});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_NE(outcome.err.find(png.string()), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.out.find("Для оптимальной степени устойчивости"), std::string::npos);

@@ -3,6 +3,7 @@
 // reach the X clipboard where other programs see them; the step response window shows its
 // curves. The screenshots are kept in the build folder for a look by eye, and the guide's
 // pictures (docs/window.png, docs/response.png) are copies of two of them.
+#include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -55,6 +56,30 @@ int CountDark(const QImage& image, const QRect& area) {
     return count;
 }
 
+// Generous: a busy machine may take long to paint; only a picture that never comes fails.
+constexpr int kPaintDeadlineMs = 60000;
+
+// The whole screen, grabbed again until `ready` holds for it (a repaint reaches the X server
+// some time after the widget painted) or the deadline passed; the last grab either way, for
+// the caller's assertions to judge.
+template <typename Ready>
+QImage GrabScreenWhen(QScreen* screen, Ready ready) {
+    QImage shot;
+    [[maybe_unused]] const bool readyInTime = QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return ready(shot);
+        },
+        kPaintDeadlineMs);
+    return shot;
+}
+
+// The three curves of a scan's chart at `area` of a picture.
+bool ShowsTheCurves(const QImage& shot, const QRect& area) {
+    return CountTinted(shot, area, Hue::Blue) > 200 && CountTinted(shot, area, Hue::Green) > 200 &&
+           CountTinted(shot, area, Hue::Red) > 200;
+}
+
 // Runs a program to its end while this process goes on serving the X clipboard (a
 // blocking wait would keep it from answering the program's request). Null when the
 // program did not start or did not end in time.
@@ -65,7 +90,7 @@ QByteArray RunServingEvents(const QString& program, const QStringList& arguments
     QElapsedTimer waited;
     waited.start();
     while (process.state() != QProcess::NotRunning) {
-        if (waited.hasExpired(10000)) {
+        if (waited.hasExpired(60000)) {
             process.kill();
             process.waitForFinished();
             return QByteArray();
@@ -95,14 +120,15 @@ class WindowXvfbTest : public QObject {
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());
         QVERIFY(window.Series1->count() > 0);
-        // Let the last repaint reach the X server.
-        QTest::qWait(300);
-
-        QScreen* screen = window.screen();
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT)));
 
         const QRect chartOnScreen(window.Chart1->mapToGlobal(QPoint(0, 0)), window.Chart1->size());
+        const QRect logOnScreen(window.Memo1->mapToGlobal(QPoint(0, 0)), window.Memo1->size());
+        const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
+            return ShowsTheCurves(image, chartOnScreen) && CountDark(image, chartOnScreen) > 300 &&
+                   CountDark(image, logOnScreen) > 1000;
+        });
+        QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT)));
+
         QVERIFY(shot.rect().contains(chartOnScreen));
         // Not blank: the e curve (blue), the control level (green) and the limit (red).
         QVERIFY(CountTinted(shot, chartOnScreen, Hue::Blue) > 200);
@@ -111,7 +137,6 @@ class WindowXvfbTest : public QObject {
         // Text: the title and the axis labels.
         QVERIFY(CountDark(shot, chartOnScreen) > 300);
         // The log shows its lines.
-        const QRect logOnScreen(window.Memo1->mapToGlobal(QPoint(0, 0)), window.Memo1->size());
         QVERIFY(CountDark(shot, logOnScreen) > 1000);
     }
 
@@ -125,7 +150,13 @@ class WindowXvfbTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(RunScan(window));
         QVERIFY(made.boxes->errors.isEmpty());
-        QTest::qWait(300);
+        // The pointer's place is known once the chart is laid out and shows its curves.
+        QScreen* screen = window.screen();
+        const QRect chartArea(window.Chart1->geometry());
+        const auto showsTheScan = [&](const QImage& image) {
+            return ShowsTheCurves(image.copy(window.frameGeometry()), chartArea);
+        };
+        QVERIFY(showsTheScan(GrabScreenWhen(screen, showsTheScan)));
 
         // The pointer on the e curve's point of alfa = 1.0 (the seventh of the example's
         // steps of 0.1 from 0.4), where the read-out's tool tip fits into the window.
@@ -139,12 +170,32 @@ class WindowXvfbTest : public QObject {
         const QString readout = window.chartTools().readout().text();
         QVERIFY2(readout.startsWith("alfa=1.000  e=") && readout.contains("  max(u)="),
                  qPrintable(readout));
-        QTest::qWait(300);
-        QScreen* screen = window.screen();
-        QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        // The picture shows the read-out: the tool tip painted, its background filling most
+        // of its rectangle on the screen.
+        QRect tip;
+        QRgb tipBackground = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) {
+                tip = widget->geometry();
+                tipBackground = widget->palette().color(QPalette::ToolTipBase).rgb();
+            }
+        }
+        QVERIFY(!tip.isEmpty());
+        const auto showsTheTip = [&](const QImage& image) {
+            int filled = 0;
+            const QRect inside = tip.intersected(image.rect());
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (image.pixel(x, y) == tipBackground) ++filled;
+                }
+            }
+            return filled > tip.width() * tip.height() / 2;
+        };
+        QImage shot = GrabScreenWhen(
+            screen, [&](const QImage& image) { return showsTheScan(image) && showsTheTip(image); });
+        QVERIFY(showsTheTip(shot));
         const QImage windowShot = shot.copy(window.frameGeometry());
         QVERIFY(windowShot.save(QStringLiteral(MODAL_WINDOW_SHOT)));
-        const QRect chartArea(window.Chart1->geometry());
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Blue) > 200);
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Green) > 200);
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Red) > 200);
@@ -160,8 +211,12 @@ class WindowXvfbTest : public QObject {
             QVERIFY(shown.wait(60000));
         }
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.600"));
-        QTest::qWait(300);
-        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        shot = GrabScreenWhen(screen, [&](const QImage& image) {
+            const QImage part = image.copy(response->frameGeometry());
+            return CountTinted(part, part.rect(), Hue::Blue) > 200 &&
+                   CountTinted(part, part.rect(), Hue::Green) > 200 &&
+                   CountDark(part, part.rect()) > 300;
+        });
         const QImage responseShot = shot.copy(response->frameGeometry());
         QVERIFY(responseShot.save(QStringLiteral(MODAL_RESPONSE_SHOT)));
         // x(t) in blue, u(t) in green, the status line's text.
@@ -177,30 +232,26 @@ class WindowXvfbTest : public QObject {
         program.start(
             QStringLiteral(MODAL_EXECUTABLE),
             {"--params", QString::fromStdString(TestDataFile("small_scan.txt").string())});
-        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(program.waitForStarted(60000));
 
         // Without a window manager the window lies where it asks to be, at (283, 304),
         // with no frame: the client area is that rectangle of the screen.
         const QRect client(QPoint(283, 304), QSize(742, 607));
         const QRect chart(client.topLeft(), QSize(742, 337));
-        QScreen* screen = QGuiApplication::primaryScreen();
-        QImage shot;
-        QElapsedTimer waited;
-        waited.start();
-        // Shown when the chart's area is mostly white (the screen around is black).
-        while (!waited.hasExpired(10000)) {
-            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-            int white = 0;
-            for (int y = chart.top(); y <= chart.bottom(); y += 4) {
-                for (int x = chart.left(); x <= chart.right(); x += 4) {
-                    if (shot.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+        const QRect buttons(client.topLeft() + QPoint(8, 344), QSize(289, 25));
+        // Shown when the chart's area is mostly white (the screen around is black), and
+        // painted when its title and the buttons' captions are there too.
+        const QImage shot =
+            GrabScreenWhen(QGuiApplication::primaryScreen(), [&](const QImage& image) {
+                int white = 0;
+                for (int y = chart.top(); y <= chart.bottom(); y += 4) {
+                    for (int x = chart.left(); x <= chart.right(); x += 4) {
+                        if (image.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+                    }
                 }
-            }
-            if (white > (chart.width() / 4) * (chart.height() / 4) / 2) break;
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);  // the first paint may still be under way
-        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                return white > (chart.width() / 4) * (chart.height() / 4) / 2 &&
+                       CountDark(image, chart) > 300 && CountDark(image, buttons) > 100;
+            });
         program.kill();
         program.waitForFinished(5000);
         QVERIFY(shot.save(QStringLiteral(MODAL_PROGRAM_SCREENSHOT)));
@@ -211,7 +262,6 @@ class WindowXvfbTest : public QObject {
         QCOMPARE(CountTinted(shot, chart.adjusted(60, 0, 0, 0), Hue::Blue), 0);
         QVERIFY(CountTinted(shot, QRect(chart.topLeft(), QSize(60, chart.height())), Hue::Blue) >
                 20);
-        const QRect buttons(client.topLeft() + QPoint(8, 344), QSize(289, 25));
         QVERIFY(CountDark(shot, buttons) > 100);
     }
 
