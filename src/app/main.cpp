@@ -5,10 +5,10 @@
 
 #include "cli/batch_command_line.h"
 #include "cli/batch_signals.h"
-#include "posix/executable_path.h"
-#include "location/parameter_file_location.h"
-#include "posix/standard_output.h"
 #include "cli/window_command_line.h"
+#include "location/parameter_file_location.h"
+#include "posix/executable_path.h"
+#include "posix/standard_output.h"
 #include "synthesis/error_text.h"
 
 #ifdef MODAL_HAVE_WINDOW

@@ -1,8 +1,8 @@
 #include "cli/batch_host.h"
 
-#include "posix/standard_output.h"
 #include "cli/termination_flag.h"
 #include "model/command_error.h"
+#include "posix/standard_output.h"
 
 namespace modal {
 

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "posix/atomic_file.h"
 #include "export/response_csv.h"
 #include "model/response.h"
+#include "posix/atomic_file.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/setup_refusals.h"
 #include "synthesis/typed_degree.h"
@@ -32,7 +32,8 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     }
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
-        const auto [width, height] = options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
+        const auto [width, height] =
+            options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         writePlot(ResponsePlotRequest{
             response, state.alfa, *options.plot, width, height,
             exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>(),

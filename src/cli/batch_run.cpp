@@ -4,12 +4,12 @@
 #include "cli/batch_host.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
-#include "posix/atomic_file.h"
-#include "export/csv_export.h"
 #include "cli/termination_flag.h"
+#include "export/csv_export.h"
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
+#include "posix/atomic_file.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -28,7 +28,8 @@ void writeExports(const CommandLine& options, const BatchHost& host, const ScanS
     }
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
-        const auto [width, height] = options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
+        const auto [width, height] =
+            options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         writePlot(PlotRequest{series, *options.plot, width, height, summary, std::nullopt,
                               &TerminationFlag()});
     }

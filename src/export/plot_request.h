@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
-#include "synthesis/scan_series.h"
 #include "model/response.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/scan.h"
+#include "synthesis/scan_series.h"
 
 namespace modal {
 

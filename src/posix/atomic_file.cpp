@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "posix/file_descriptor.h"
 #include "posix/temporary_file.h"
 #include "posix/write_all.h"
-#include "posix/file_descriptor.h"
 
 namespace modal {
 namespace {

@@ -182,8 +182,8 @@ void reportExact(const ModelState& state, const ScanFindings& found,
 
 }  // namespace
 
-ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
-                                 ScanSink& sink, const ScanOptions& options) {
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, ScanSink& sink,
+                                 const ScanOptions& options) {
     LoadParameters(state, source, sink);
     sink.clearSeries();
     RefuseMeaninglessSetup(state);

@@ -67,7 +67,7 @@ struct ScanOptions {
 // integrate) ends the scan at that degree before its points, as a fault of its model run
 // would. After the summary (or kNoOptimumLine) one line tells what the exact check found:
 // kExactSummaryLine, kExactOptimumAbandonedLine or kExactNoRunLine.
-ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source,
-                                 ScanSink& sink, const ScanOptions& options = {});
+ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& source, ScanSink& sink,
+                                 const ScanOptions& options = {});
 
 }  // namespace modal

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "log/log_sink.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
-#include "log/log_sink.h"
 
 namespace modal {
 

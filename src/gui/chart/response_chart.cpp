@@ -213,8 +213,8 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response,
         fitToValues(parts.left, rows, x);
     }
     fitToValues(parts.right, rows, u);
-    parts.chart->setTitle(QString::fromStdString(
-        FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)})));
+    parts.chart->setTitle(
+        QString::fromStdString(FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)})));
 }
 
 PixelColumns ResponseChartColumns(const ResponseChartParts& parts) {

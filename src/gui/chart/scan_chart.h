@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <array>
 
-#include "gui/chart/column_thinning.h"
 #include "gui/chart/buffered_series.h"
 #include "gui/chart/chart_markers.h"
 #include "gui/chart/chart_setup.h"
+#include "gui/chart/column_thinning.h"
 #include "gui/chart/following_axis.h"
 #include "synthesis/scan_series.h"
 

@@ -20,8 +20,8 @@ QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
     if (!outcome.exact->run.completed) {
         return QString::fromUtf8(kExactAbandonedStatus);
     }
-    return QString::fromStdString(FormatLogLine(kExactStatusLine,
-                                                {outcome.exact->run.e, outcome.exact->run.uMax}));
+    return QString::fromStdString(
+        FormatLogLine(kExactStatusLine, {outcome.exact->run.e, outcome.exact->run.uMax}));
 }
 
 QString statusOf(const Response& response) {
@@ -31,15 +31,13 @@ QString statusOf(const Response& response) {
             {static_cast<double>(response.result.e), static_cast<double>(response.result.uMax)}));
     }
     const double end = response.rows.empty() ? 0.0 : response.rows.back().t;
-    return QString::fromStdString(
-        FormatLogLine(kResponseAbandonedLine, {end}));
+    return QString::fromStdString(FormatLogLine(kResponseAbandonedLine, {end}));
 }
 
 }  // namespace
 
 QString ResponseWindowTitle(float alfa) {
-    return QString::fromStdString(
-        FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)}));
+    return QString::fromStdString(FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)}));
 }
 
 ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget* parent)

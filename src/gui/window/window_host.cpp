@@ -4,8 +4,8 @@
 #include <QString>
 #include <type_traits>
 
-#include "gui/window/memo_log.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/window/memo_log.h"
 
 namespace modal {
 

@@ -1,13 +1,13 @@
 // "Сохранить график…" into a FIFO that nobody reads: the write waits off the window's thread,
 // a dialog offers to give it up, and its "Отмена" or Esc ends the wait with an error box
 // while the window goes on.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "gui/texts/window_texts.h"
 #include "gui/window/tools/chart_files.h"
@@ -92,8 +92,7 @@ class WindowSaveWaitTest : public QObject {
         QVERIFY(dialogSeen);
         QCOMPARE(dialogText, QString::fromUtf8(kWritingFileText));
         QCOMPARE(made.boxes->errors.size(), 1);
-        QCOMPARE(made.boxes->errors[0],
-                 "Не удалось записать файл " + fifo + ": работа прервана.");
+        QCOMPARE(made.boxes->errors[0], "Не удалось записать файл " + fifo + ": работа прервана.");
         QVERIFY(window.Button1->isEnabled());
         struct stat status {};
         QVERIFY(::stat(fifo.toLocal8Bit().constData(), &status) == 0 && S_ISFIFO(status.st_mode));

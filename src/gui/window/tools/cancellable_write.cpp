@@ -28,9 +28,9 @@ void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
                      [&writer] { writer.requestStop(); });
     writer.start([path, content](const std::atomic<bool>& stop) {
-        WriteExportFile(path,
-                        std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
-                        &stop);
+        WriteExportFile(
+            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+            &stop);
         return true;
     });
     waiting.exec();

@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "export/plot_format.h"
+#include "gui/chart/scan_chart.h"
 #include "gui/plot/plot_export.h"
 #include "gui/window/tools/cancellable_write.h"
 #include "location/parameter_file_location.h"
-#include "gui/chart/scan_chart.h"
 
 namespace modal {
 namespace {
@@ -53,8 +53,8 @@ ChartFileSeams DesktopChartFileSeams() {
     seams.chooseSavePath = [](QWidget* parent, QString* selectedFilter) {
         const QString filters =
             QString::fromUtf8(kSvgFilter) + QStringLiteral(";;") + QString::fromUtf8(kPngFilter);
-        return QFileDialog::getSaveFileName(parent, QString::fromUtf8(kSaveChartDialogTitle), QString(),
-                                            filters, selectedFilter);
+        return QFileDialog::getSaveFileName(parent, QString::fromUtf8(kSaveChartDialogTitle),
+                                            QString(), filters, selectedFilter);
     };
     seams.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     seams.writePlot = [](const PlotRequest& request) {

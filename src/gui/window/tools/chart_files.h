@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "synthesis/scan_series.h"
 #include "export/plot_request.h"
 #include "gui/texts/window_texts.h"
+#include "synthesis/scan_series.h"
 
 class QUrl;
 class QWidget;

@@ -71,8 +71,9 @@ TEST(JobRunner, DeliversTheOutcomeOnTheOwnersThreadFromItsLoop) {
 TEST(JobRunner, ANewJobStopsTheOlderOneAndOnlyTheNewestIsDelivered) {
     PostedCalls loop;
     std::vector<std::string> delivered;
-    JobRunner<std::string> runner(
-        loop.poster(), [&](JobOutcome<std::string> outcome) { delivered.push_back(*outcome.result); });
+    JobRunner<std::string> runner(loop.poster(), [&](JobOutcome<std::string> outcome) {
+        delivered.push_back(*outcome.result);
+    });
     runner.start(untilStopped);
     runner.start([](const std::atomic<bool>&) { return std::string("newest"); });
     ASSERT_TRUE(loop.waitFor(2));
@@ -84,8 +85,9 @@ TEST(JobRunner, ANewJobStopsTheOlderOneAndOnlyTheNewestIsDelivered) {
 TEST(JobRunner, AStopEndsTheJobAndItsOutcomeIsStillDelivered) {
     PostedCalls loop;
     std::vector<std::string> delivered;
-    JobRunner<std::string> runner(
-        loop.poster(), [&](JobOutcome<std::string> outcome) { delivered.push_back(*outcome.result); });
+    JobRunner<std::string> runner(loop.poster(), [&](JobOutcome<std::string> outcome) {
+        delivered.push_back(*outcome.result);
+    });
     runner.start(untilStopped);
     runner.requestStop();
     ASSERT_TRUE(loop.waitFor(1));
