@@ -110,7 +110,7 @@ const TriplePoleCase kTriplePoleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TriplePoleTest, testing::ValuesIn(kTriplePoleCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
-// e of the shipped example (part 0.5) with the dead time taken exactly, as an independent
+// e of the shipped example (dead time 0.5 s) with the dead time taken exactly, as an independent
 // fine integration gives it to three decimals; the check must agree within 0.005.
 struct ExampleCase {
     const char* name;
