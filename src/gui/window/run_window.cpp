@@ -23,6 +23,9 @@ int showWindow(const std::filesystem::path& parameterFile) {
     // Not the display name: Qt would append that to every window caption, and the
     // window's caption must stay as it is. The message boxes carry the title themselves.
     QApplication::setApplicationName(QStringLiteral("modal-synthesis"));
+    // The desktop entry's name without ".desktop": a Wayland desktop finds the entry, its
+    // name and icon for the window by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.modal_synthesis.ModalSynthesis"));
     QApplication::setWindowIcon(ApplicationIcon());
     try {
         TForm1 window(parameterFile);
