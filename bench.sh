@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds the program with the benchmarks and runs each
 # benchmark once (see "Benchmarks" in the README). Extra arguments go to every benchmark,
 # e.g. ./bench.sh --benchmark_filter=StepResponse.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds the program alone (no tests, no benchmarks),
 # and opens the window with the parameter file beside it (the shipped example until you edit
 # it); without a display it runs the batch scan of that file instead.

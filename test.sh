@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds the program and its tests and runs every test
 # through CTest; then runs the tests again in two instrumented builds: AddressSanitizer with
 # UndefinedBehaviorSanitizer (the widget-free tests and the offscreen window tests), and

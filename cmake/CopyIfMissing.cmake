@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSOURCE=... -DTARGET=... -P CopyIfMissing.cmake
 # Puts SOURCE at TARGET only when nothing is there: a parameter file at TARGET is the
 # user's, edited or not, and a rebuild or a reinstall must leave it as it is.

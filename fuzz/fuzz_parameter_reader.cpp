@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: arbitrary bytes as a whole parameter file and as single values.
 #include <cstdint>
 #include <cstdio>

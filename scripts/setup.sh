@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the project needs on Debian 12 (as root, with apt-get) and builds it.
 # Sourced by run.sh and test.sh; a second run installs nothing and rebuilds incrementally.
 set -euo pipefail
@@ -6,15 +7,21 @@ set -euo pipefail
 MODAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MODAL_BUILD="${MODAL_BUILD:-$MODAL_ROOT/build}"
 
-modal_packages=(
+# What building the program alone needs (the README's install section lists the same).
+modal_program_packages=(
   g++ cmake make pkg-config
-  libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+)
+# What the tests, the benchmarks and the package's checks need besides.
+modal_test_packages=(
+  libgtest-dev libbenchmark-dev
   xvfb xauth xclip fonts-dejavu-core
   locales
   qt6-translations-l10n
   dpkg-dev file
+  lintian appstream desktop-file-utils man-db
 )
+modal_packages=("${modal_program_packages[@]}" "${modal_test_packages[@]}")
 
 modal_install_packages() {
   local missing=()

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const CommandLine& options = parsed.options;
-    if (options.help) return printToStandardOutput(HelpText());
+    if (options.help) return printToStandardOutput(HelpText(InstalledExampleFile(executable)));
     if (options.version) return printToStandardOutput("modal-synthesis " MODAL_VERSION "\n");
 
     if (options.batch) {

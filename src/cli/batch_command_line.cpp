@@ -138,7 +138,13 @@ std::string UsageLine() {
            "[--plot ФАЙЛ [--size ШxВ]]] | --help | --version";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::optional<std::filesystem::path>& installedExample) {
+    const std::string example =
+        installedExample
+            ? "Пример файла параметров со всеми ключами: " + installedExample->string() + "\n"
+            : "Пример файла параметров со всеми ключами встроен в программу; установленная\n"
+              "программа берет его из share/modal-synthesis/modal-synthesis.txt рядом\n"
+              "со своей папкой bin.\n";
     return UsageLine() +
            "\n\n"
            "Модальный метод синтеза регулятора для объекта a2*x''' + a1*x'' + x' = Ku*u(t - "
@@ -163,8 +169,11 @@ std::string HelpText() {
            "Файл параметров: ФАЙЛ из --params; иначе modal-synthesis.txt рядом с программой,\n"
            "если он есть; иначе $XDG_CONFIG_HOME/modal-synthesis/modal-synthesis.txt\n"
            "(без XDG_CONFIG_HOME - ~/.config/modal-synthesis/modal-synthesis.txt). Окно создает\n"
-           "этот файл из примера, если его нет; --batch без файла берет значения по умолчанию.\n\n"
-           "Коды завершения: 0 - успех, 1 - ошибка расчета, 2 - ошибка в параметрах запуска.\n";
+           "этот файл из примера, если его нет; --batch без файла берет значения по умолчанию.\n" +
+           example +
+           "\n"
+           "Коды завершения: 0 - успех, 1 - ошибка расчета, 2 - ошибка в параметрах запуска.\n"
+           "Подробное описание: man modal-synthesis.\n";
 }
 
 }  // namespace modal

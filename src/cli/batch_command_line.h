@@ -54,9 +54,10 @@ bool IsPlotFormat(const std::filesystem::path& path);
 // writes the reason and the usage line to `err` and returns false.
 bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err);
 
-// The short usage line and the full help text.
+// The short usage line, and the full help text, which names the installed example (the
+// built-in one where there is none) and the man page.
 std::string UsageLine();
-std::string HelpText();
+std::string HelpText(const std::optional<std::filesystem::path>& installedExample);
 
 // Runs one batch command: the typed-degree command with --alfa, the scan without it,
 // then the scan's exports. Log lines go to `out`; errors (as an error box would show

@@ -85,12 +85,16 @@ fs::path ParameterFileInUse(const std::optional<fs::path>& named, const fs::path
     return user.empty() ? beside : user;
 }
 
-std::string ExampleParameterText() {
-    const fs::path installed = ExecutablePath("modal-synthesis").parent_path().parent_path() /
-                               "share" / kFolderName / kFileName;
+std::optional<fs::path> InstalledExampleFile(const fs::path& executable) {
+    fs::path installed = executable.parent_path().parent_path() / "share" / kFolderName / kFileName;
     std::error_code error;
-    if (fs::is_regular_file(installed, error)) {
-        std::ifstream file(installed, std::ios::binary);
+    if (!fs::is_regular_file(installed, error)) return std::nullopt;
+    return installed;
+}
+
+std::string ExampleParameterText() {
+    if (const auto installed = InstalledExampleFile(ExecutablePath("modal-synthesis"))) {
+        std::ifstream file(*installed, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         // An unreadable or empty installed copy is as good as none.

@@ -32,6 +32,11 @@ std::filesystem::path ParameterFileInUse(const std::optional<std::filesystem::pa
                                          const std::filesystem::path& executable,
                                          const LocationEnvironment& environment);
 
+// The installed example, <bin>/../share/modal-synthesis/modal-synthesis.txt beside the
+// folder of `executable`, when a regular file is there (a build-tree or moved program has
+// none).
+std::optional<std::filesystem::path> InstalledExampleFile(const std::filesystem::path& executable);
+
 // The example parameter file's text: the installed <bin>/../share/modal-synthesis/
 // modal-synthesis.txt beside the running executable when it can be read, else the copy
 // built into the program (a build-tree or moved program has no installed example).

@@ -164,9 +164,31 @@ TEST_F(BatchCommandLine, HelpAndVersionSucceedOnStandardOutput) {
     const ProcessOutcome help = runAlone({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("--batch"), std::string::npos);
+    // A program that is not installed has only its built-in example.
+    EXPECT_NE(help.out.find("Пример файла параметров со всеми ключами встроен в программу"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("man modal-synthesis"), std::string::npos) << help.out;
     const ProcessOutcome version = runAlone({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out.rfind("modal-synthesis ", 0), 0u);
+}
+
+// Installed as PREFIX/bin/modal-synthesis, the help names PREFIX/share/modal-synthesis/
+// modal-synthesis.txt, where a command-line user finds every key of the file.
+TEST_F(BatchCommandLine, HelpNamesTheInstalledExample) {
+    const fs::path prefix = fs::canonical(dir_) / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "modal-synthesis");
+    const fs::path example = prefix / "share" / "modal-synthesis" / "modal-synthesis.txt";
+    fs::copy_file(exampleParams(), example);
+    fs::copy_file(MODAL_EXECUTABLE, prefix / "bin" / "modal-synthesis");
+    const ProcessOutcome help =
+        RunProcess(prefix / "bin" / "modal-synthesis", {"--help"}, "C.UTF-8", dir_);
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.out.find("Пример файла параметров со всеми ключами: " + example.string() + "\n"),
+              std::string::npos)
+        << help.out;
 }
 
 TEST_F(BatchCommandLine, NegativeTypedDegreeIsAValueNotAnOption) {

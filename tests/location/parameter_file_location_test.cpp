@@ -153,6 +153,18 @@ TEST_F(LocationFolder, ExampleOfAProgramNotInstalledIsTheShippedOne) {
     EXPECT_EQ(readFile(userFile()), readFile(MODAL_EXAMPLE_PARAMS));
 }
 
+// The installed example sits in share/ beside the program's bin/: found only when a regular
+// file is there.
+TEST_F(LocationFolder, InstalledExampleIsTheFileInShareBesideBin) {
+    const fs::path installed = dir_ / "share" / "modal-synthesis" / "modal-synthesis.txt";
+    EXPECT_EQ(modal::InstalledExampleFile(executable()), std::nullopt);
+    fs::create_directories(installed);
+    EXPECT_EQ(modal::InstalledExampleFile(executable()), std::nullopt) << "a folder is no file";
+    fs::remove(installed);
+    std::ofstream(installed) << "[Data]\n";
+    EXPECT_EQ(modal::InstalledExampleFile(executable()), installed);
+}
+
 struct BesideCase {
     const char* name;
     const char* executable;

@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and checks that a desktop finds everything, that
 # the installed program finds its parameter file, and that a reinstall leaves a user's
 # parameter file alone.
-# Arguments: -DBUILD_DIR=... -DPREFIX=...
+# Arguments: -DBUILD_DIR=... -DPREFIX=... -DPNG_ICONS=ON|OFF
 file(REMOVE_RECURSE "${PREFIX}")
 
 function(install_build)
@@ -25,11 +25,26 @@ function(run_installed home out)
 endfunction()
 
 install_build()
+set(app_id io.github.modal_synthesis.ModalSynthesis)
+# The PNG icons are rendered by a Qt tool: only a build with the window has them.
+set(icons "")
+if(PNG_ICONS)
+  foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND icons share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png)
+  endforeach()
+endif()
 foreach(file bin/modal-synthesis
              share/modal-synthesis/modal-synthesis.txt
-             share/applications/modal-synthesis.desktop
+             share/applications/${app_id}.desktop
              share/icons/hicolor/scalable/apps/modal-synthesis.svg
-             share/metainfo/modal-synthesis.metainfo.xml)
+             share/metainfo/${app_id}.metainfo.xml
+             share/man/man1/modal-synthesis.1.gz
+             share/man/ru/man1/modal-synthesis.1.gz
+             share/bash-completion/completions/modal-synthesis
+             share/doc/modal-synthesis/copyright
+             share/doc/modal-synthesis/changelog.gz
+             share/doc/modal-synthesis/README.md.gz
+             ${icons})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build with CPack and checks its files and control fields
-# with dpkg-deb; runs the packaged program from the unpacked tree. Where the machine is
+# with dpkg-deb; runs the packaged program from the unpacked tree; checks the documentation,
+# icons, desktop entry, metainfo, man pages, completion and hardening, and runs lintian,
+# desktop-file-validate, appstreamcli and man on them where those tools are installed. Where the machine is
 # declared disposable (MODAL_PACKAGE_INSTALL_TEST=1, as test.sh does when it runs as root)
 # and this runs as root, it also installs the package, runs the installed program from a
 # clean HOME, and removes the package again.
@@ -20,17 +22,35 @@ deb=("$scratch"/modal-synthesis_*.deb)
 [ -f "${deb[0]}" ] || fail "no .deb in $scratch"
 deb="${deb[0]}"
 
-# The files: exactly the program, the example, the desktop entry, the icon and the metainfo.
+# The files: exactly the program, the example, the desktop entry, the icons, the metainfo,
+# the man pages, the bash completion and the documentation.
+icon_sizes=(16 22 24 32 48 64 128 256)
+app_id=io.github.modal_synthesis.ModalSynthesis
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
-expected=$(sort <<'LIST'
+expected=$( {
+  cat <<LIST
 ./usr/bin/modal-synthesis
-./usr/share/applications/modal-synthesis.desktop
+./usr/share/applications/$app_id.desktop
+./usr/share/bash-completion/completions/modal-synthesis
+./usr/share/doc/modal-synthesis/README.md.gz
+./usr/share/doc/modal-synthesis/changelog.gz
+./usr/share/doc/modal-synthesis/copyright
 ./usr/share/icons/hicolor/scalable/apps/modal-synthesis.svg
-./usr/share/metainfo/modal-synthesis.metainfo.xml
+./usr/share/man/man1/modal-synthesis.1.gz
+./usr/share/man/ru/man1/modal-synthesis.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml
 ./usr/share/modal-synthesis/modal-synthesis.txt
 LIST
-)
+  for size in "${icon_sizes[@]}"; do
+    echo "./usr/share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png"
+  done
+} | sort)
 [ "$files" = "$expected" ] || fail "package files differ:"$'\n'"$files"$'\n'"expected:"$'\n'"$expected"
+# Folders and files as Debian makes them: root's, 755 and 644 (the program 755).
+dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . &&
+  fail "files not owned by root (above)"
+dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print}' | grep . &&
+  fail "folders not 755 (above)"
 
 # The control fields; the dependencies come from dpkg-shlibdeps reading the program.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -56,12 +76,143 @@ expect_defaults() {
   [[ "$out" == *"x1=0.100 f0=0.100 Ku=0.100"* ]] || fail "not the defaults: $out"
   [ -z "$(ls -A "$home")" ] || fail "batch created files in HOME: $(ls -A "$home")"
 }
-dpkg-deb -x "$deb" "$scratch/root"
-cmp "$scratch/root/usr/share/modal-synthesis/modal-synthesis.txt" "$example" ||
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+cmp "$root/usr/share/modal-synthesis/modal-synthesis.txt" "$example" ||
   fail "the example differs"
 mkdir -p "$scratch/home"
-expect_defaults "$(run_clean "$scratch/root/usr/bin/modal-synthesis" "$scratch/home")" \
-  "$scratch/home"
+expect_defaults "$(run_clean "$root/usr/bin/modal-synthesis" "$scratch/home")" "$scratch/home"
+
+# --help names the installed example (beside the unpacked bin/) and the man page.
+help=$(env -i LC_ALL=C.UTF-8 "$root/usr/bin/modal-synthesis" --help)
+[[ "$help" == *"Пример файла параметров со всеми ключами: $(realpath "$root")/usr/share/modal-synthesis/modal-synthesis.txt"* ]] ||
+  fail "--help does not name the installed example:"$'\n'"$help"
+[[ "$help" == *"man modal-synthesis"* ]] || fail "--help does not name the man page"
+
+# Hardened as Debian builds: PIE, read-only relocations bound at start, stack protector,
+# checked string functions.
+if command -v readelf >/dev/null; then
+  program="$root/usr/bin/modal-synthesis"
+  readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not PIE"
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no RELRO"
+  readelf -dW "$program" | grep -q 'BIND_NOW' || fail "the program is not bound now"
+  symbols=$(readelf --dyn-syms -W "$program")
+  [[ "$symbols" == *__stack_chk_fail* ]] || fail "the program has no stack protector"
+  grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the program uses no fortified function"
+fi
+
+# The documentation: a DEP-5 copyright naming the GPL-3+, the changelog for this version
+# (gzipped at the highest level without a name or time, as Debian's tools make it), README.
+doc="$root/usr/share/doc/modal-synthesis"
+head -1 "$doc/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not DEP-5"
+grep -qx 'License: GPL-3+' "$doc/copyright" || fail "copyright names no GPL-3+"
+grep -q '/usr/share/common-licenses/GPL-3' "$doc/copyright" ||
+  fail "copyright does not refer to the common license"
+for gz in "$doc/changelog.gz" "$doc/README.md.gz" "$root"/usr/share/man/{,ru/}man1/modal-synthesis.1.gz; do
+  gzip -t "$gz" || fail "not gzip: $gz"
+  gzip -dc "$gz" | gzip -9 -n -c | cmp -s - "$gz" || fail "not gzip -9n: $gz"
+done
+gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^modal-synthesis ($version) " ||
+  fail "the changelog does not start with version $version"
+
+# The icons: each PNG as large as its folder says.
+for size in "${icon_sizes[@]}"; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png"
+  if command -v file >/dev/null; then
+    file -b "$png" | grep -q "^PNG image data, $size x $size," ||
+      fail "$png: $(file -b "$png")"
+  fi
+done
+
+# The desktop entry: English by default, every translatable field also in Russian, with
+# keywords; the same id in the metainfo, which names the license and a release.
+desktop="$root/usr/share/applications/$app_id.desktop"
+for key in Name GenericName Comment Keywords; do
+  grep -q "^$key=" "$desktop" || fail "desktop entry: no $key"
+  grep -q "^$key\[ru\]=" "$desktop" || fail "desktop entry: no $key[ru]"
+done
+grep -q '^Name=Modal synthesis$' "$desktop" || fail "desktop entry: Name is not English"
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo: id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo: launchable is not $app_id.desktop"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "metainfo: no project_license"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo: no release $version"
+
+# The man pages and the completion know every option --help lists, and the two options
+# of the scan's refinement and margins; the pages give each key of the parameter file and
+# the installed example's path.
+options=$( { grep -o -- '--[a-z][a-z-]*' <<<"$help"; echo --refine; echo --margins; } | sort -u)
+man_en=$(gzip -dc "$root/usr/share/man/man1/modal-synthesis.1.gz" | sed 's/\\-/-/g')
+man_ru=$(gzip -dc "$root/usr/share/man/ru/man1/modal-synthesis.1.gz" | sed 's/\\-/-/g')
+completion="$root/usr/share/bash-completion/completions/modal-synthesis"
+for option in $options; do
+  grep -q -- "^\.B[IR]* $option\b" <<<"$man_en" || fail "English man page lacks $option"
+  grep -q -- "^\.B[IR]* $option\b" <<<"$man_ru" || fail "Russian man page lacks $option"
+  grep -q -- "$option\b" "$completion" || fail "completion lacks $option"
+done
+for key in x1 f0 Ku Kf part u0 a2 a1 alfa1 alfa2 alfastep factor tfinite; do
+  for page in "$man_en" "$man_ru"; do
+    grep -q "^\.B \[[A-Za-z0-9]*\] $key\$" <<<"$page" || fail "a man page lacks the key $key"
+  done
+done
+for page in "$man_en" "$man_ru"; do
+  grep -q '/usr/share/modal-synthesis/modal-synthesis.txt' <<<"$page" ||
+    fail "a man page does not name the installed example"
+  for section in SIGINT SIGTERM SIGHUP XDG_CONFIG_HOME; do
+    grep -q "$section" <<<"$page" || fail "a man page does not mention $section"
+  done
+done
+
+# The completion offers options, and files after --params, --csv and --plot (.svg, .png).
+complete_words() {
+  (cd "$scratch/completion" &&
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1));
+             _modal_synthesis; printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd" "' \
+      - "$completion" modal-synthesis "$@")
+}
+mkdir -p "$scratch/completion/folder"
+touch "$scratch/completion/"{chart.svg,chart.png,params.txt}
+[ "$(complete_words --ex)" = "--exact-delay" ] || fail "completion of --ex: $(complete_words --ex)"
+[ "$(complete_words --params "")" = "chart.png chart.svg folder params.txt" ] ||
+  fail "completion after --params: $(complete_words --params "")"
+[ "$(complete_words --plot "")" = "chart.png chart.svg folder" ] ||
+  fail "completion after --plot: $(complete_words --plot "")"
+[ "$(complete_words --csv = pa)" = "params.txt" ] ||
+  fail "completion after --csv=: $(complete_words --csv = pa)"
+[ -z "$(complete_words --jobs "")" ] || fail "completion after --jobs offers something"
+
+# The checks Debian's own tools make, where they are installed.
+if command -v man >/dev/null; then
+  for page in "$root"/usr/share/man/{,ru/}man1/modal-synthesis.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns on $page:"$'\n'"$warnings"
+  done
+else
+  echo "man is not installed: the man pages' rendering is not checked"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+else
+  echo "desktop-file-validate is not installed: not checked"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+else
+  echo "appstreamcli is not installed: not checked"
+fi
+if command -v lintian >/dev/null; then
+  # No error, no warning; informational tags are allowed. Lintian's note that it runs as
+  # root is not about the package.
+  lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log" >&2; fail "lintian"; }
+  grep -E '^[EW]: ' "$scratch/lintian.log" && fail "lintian (above)"
+else
+  echo "lintian is not installed: not checked"
+fi
 
 if [ "${MODAL_PACKAGE_INSTALL_TEST:-0}" != 1 ] || [ "$(id -u)" -ne 0 ]; then
   echo "package checked (not installed: set MODAL_PACKAGE_INSTALL_TEST=1 and run as root)"
@@ -82,6 +233,9 @@ dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail 
 mkdir -p "$scratch/installed-home"
 expect_defaults "$(run_clean /usr/bin/modal-synthesis "$scratch/installed-home")" \
   "$scratch/installed-home"
+env -i LC_ALL=C.UTF-8 /usr/bin/modal-synthesis --help |
+  grep -q 'Пример файла параметров со всеми ключами: /usr/share/modal-synthesis/modal-synthesis.txt' ||
+  fail "the installed --help does not name /usr/share/modal-synthesis/modal-synthesis.txt"
 dpkg -r modal-synthesis >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r failed"; }
 [ ! -e /usr/bin/modal-synthesis ] || fail "/usr/bin/modal-synthesis left after dpkg -r"
 trap - EXIT
