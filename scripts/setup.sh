@@ -11,7 +11,7 @@ modal_packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   xvfb xauth xclip fonts-dejavu-core
-  locales
+  locales libc-l10n
   qt6-translations-l10n
   dpkg-dev file
 )

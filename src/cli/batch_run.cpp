@@ -8,7 +8,6 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
-#include "export/csv_export.h"
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
@@ -22,21 +21,17 @@
 namespace modal {
 namespace {
 
-// Writes the exports a successful scan asked for, all of them or none; throws ExportError.
-void writeExports(const CommandLine& options, const BatchHost& host, const ScanSummary& summary,
-                  const PlotRenderer& renderPlot) {
-    const ScanSeries& series = host.series();
-    ExportFiles files(&TerminationFlag());
-    if (options.csv) {
-        files.add(*options.csv)
-            .append(options.exactDelay ? ScanCsv(series, host.exactChecks()) : ScanCsv(series));
-    }
+// Writes the exports a successful scan asked for, all of them or none; the CSV's rows went
+// to `files` during the scan. Throws ExportError.
+void writeExports(const CommandLine& options, BatchHost& host, const ScanSummary& summary,
+                  const PlotRenderer& renderPlot, ExportFiles& files) {
+    if (options.csv) host.finishCsv();
     if (options.plot) {
         if (!renderPlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         ExportFile& plot = files.add(*options.plot);
-        plot.append(renderPlot(PlotRequest{series, *options.plot, width, height, summary,
+        plot.append(renderPlot(PlotRequest{host.series(), *options.plot, width, height, summary,
                                            std::nullopt, &TerminationFlag()}));
     }
     files.publish();
@@ -81,6 +76,8 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     }
     const ParameterSource source{params, DecimalSeparatorFromEnvironment(), &TerminationFlag()};
     ProgressLine progress(err, IsTerminalStandardError(err));
+    // Before the host, which writes into it: the exports' temporaries go when it does.
+    ExportFiles scanExports(&TerminationFlag());
     ProgressBatchHost host(out, progress);
     ModelState state;
     bool degreeRead = true;
@@ -90,13 +87,15 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             degreeRead = RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
+            if (!options.plot) host.dropPoints();
+            if (options.csv) host.streamCsv(scanExports, *options.csv, options.exactDelay);
             const ScanSummary summary = ScanStabilityDegrees(
                 state, source, host,
                 ScanOptions{options.jobs.value_or(0), options.exactDelay, &TerminationFlag()});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host, summary, writePlot);
+            writeExports(options, host, summary, writePlot, scanExports);
         }
         stopIfInterrupted();
     } catch (const std::exception& error) {

@@ -95,11 +95,12 @@ class RunBatchStop : public ::testing::Test {
     // Runs the shipped example's scan (or the typed degree) into `output`.
     int run(const CommandLine& options, ScriptedOutput& output, Plot plot = Plot::Draws) {
         std::ostream out(&output);
-        const PlotWriter writePlot = [plot](const PlotRequest&) {
+        const PlotRenderer writePlot = [plot](const PlotRequest&) -> std::string {
             if (plot != Plot::Draws) TerminationFlag() = true;
             if (plot == Plot::RequestsTerminationAndGivesUp) {
                 throw ExportError("Не удалось записать файл scan.svg: работа прервана");
             }
+            return "<svg/>\n";
         };
         return RunBatch(options, MODAL_EXAMPLE_PARAMS, out, err_, writePlot);
     }
