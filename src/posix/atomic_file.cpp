@@ -178,10 +178,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     }
     if (firstExists != secondExists) return false;
     // Neither exists yet: where their links (dangling ones too) lead, made absolute.
+    // Absolute first: a relative path with no existing part would stay as it is.
     std::error_code error;
-    const fs::path left = fs::weakly_canonical(followLinks(a).file, error);
+    const fs::path left = fs::weakly_canonical(fs::absolute(followLinks(a).file, error), error);
     if (error) return false;
-    const fs::path right = fs::weakly_canonical(followLinks(b).file, error);
+    const fs::path right = fs::weakly_canonical(fs::absolute(followLinks(b).file, error), error);
     return !error && left == right;
 }
 

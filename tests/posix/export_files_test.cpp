@@ -201,6 +201,11 @@ TEST_P(SameFileTable, ComparesAfterLinks) {
     const SameFileCase& c = GetParam();
     c.make(dir_);
     EXPECT_EQ(SameFile(dir_ / c.first, dir_ / c.second), c.same);
+    // The command line's names are mostly relative, and nothing of them may exist yet.
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(SameFile(c.first, c.second), c.same) << "relative";
+    fs::current_path(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
