@@ -16,7 +16,7 @@ modal_program_packages=(
 modal_test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xclip fonts-dejavu-core
-  locales
+  locales libc-l10n
   qt6-translations-l10n
   dpkg-dev file
   lintian appstream desktop-file-utils man-db

@@ -38,7 +38,7 @@ int runBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     const TerminationSignalHandlers handlers;
 #ifdef MODAL_HAVE_WINDOW
     const int status =
-        RunBatch(options, defaultParams, std::cout, std::cerr, WritePlot, WriteResponsePlot);
+        RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot, RenderResponsePlot);
 #else
     const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
 #endif
@@ -55,6 +55,8 @@ int runBatch(const CommandLine& options, const std::filesystem::path& defaultPar
 int main(int argc, char** argv) {
     // Before anything opens a file, so that no file can land on a closed standard descriptor.
     ReserveClosedStandardDescriptors();
+    // A file-size limit is an export's error, reported like any other, not a silent death.
+    IgnoreFileSizeLimit();
     const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     const std::filesystem::path executable = ExecutablePath(argc > 0 ? argv[0] : "modal-synthesis");

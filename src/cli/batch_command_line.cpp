@@ -1,31 +1,61 @@
 #include "cli/batch_command_line.h"
 #include "export/plot_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "params/parameter_file_state.h"
+#include "posix/system_reason.h"
 
 namespace modal {
 namespace {
 
-// "WxH" with both sides from 1 to kMaxPlotSide pixels.
+// "WxH" (the "x" also as "X" or the Cyrillic "х" or "Х", which a Russian keyboard gives)
+// with both sides within the plot's limits.
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
-    constexpr int kMaxPlotSide = 16384;
-    const std::size_t x = text.find_first_of("xX");
+    std::size_t x = std::string_view::npos;
+    std::size_t separatorLength = 1;
+    for (const std::string_view separator : {"x", "X", "\xD1\x85", "\xD0\xA5"}) {
+        const std::size_t found = text.find(separator);
+        if (found != std::string_view::npos && found < x) {
+            x = found;
+            separatorLength = separator.size();
+        }
+    }
     if (x == std::string_view::npos) return std::nullopt;
     int width = 0, height = 0;
+    const char* heightStart = text.data() + x + separatorLength;
     const auto widthEnd = std::from_chars(text.data(), text.data() + x, width);
-    const auto heightEnd = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+    const auto heightEnd = std::from_chars(heightStart, text.data() + text.size(), height);
     if (widthEnd.ec != std::errc() || widthEnd.ptr != text.data() + x ||
         heightEnd.ec != std::errc() || heightEnd.ptr != text.data() + text.size()) {
         return std::nullopt;
     }
-    if (width < 1 || height < 1 || width > kMaxPlotSide || height > kMaxPlotSide) {
+    if (width < kMinPlotWidth || height < kMinPlotHeight || width > kMaxPlotSide ||
+        height > kMaxPlotSide) {
         return std::nullopt;
     }
     return std::pair{width, height};
+}
+
+// The options this program knows, each taken once; a value that is one of them is
+// rather a forgotten value.
+constexpr std::string_view kOptionNames[] = {"--batch",       "--help", "-h",         "--version",
+                                             "--params",      "--alfa", "--response", "--jobs",
+                                             "--exact-delay", "--csv",  "--plot",     "--size"};
+
+// The option an argument names ("--csv" for "--csv=FILE" too); empty for any other.
+std::string_view optionNamed(std::string_view argument) {
+    for (const std::string_view name : kOptionNames) {
+        if (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                 argument[name.size()] == '=')) {
+            return name == "-h" ? "--help" : name;
+        }
+    }
+    return {};
 }
 
 // A count of worker threads from 1 to kMaxJobs, digits only.
@@ -46,8 +76,17 @@ bool IsPlotFormat(const std::filesystem::path& path) {
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
     ParsedCommandLine parsed;
     CommandLine& options = parsed.options;
+    std::vector<std::string_view> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        // Two of the same option would leave one of them silently unused.
+        if (const std::string_view name = optionNamed(argument); !name.empty()) {
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                parsed.usageError = "параметр " + std::string(name) + " задан дважды";
+                return parsed;
+            }
+            seen.push_back(name);
+        }
         // Options that take a value accept it as the next argument or after "=";
         // the next argument is taken as it stands, so "--alfa -1" works.
         auto takeValue = [&](std::string_view name) -> std::optional<std::string> {
@@ -55,7 +94,10 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
                 argument[name.size()] == '=') {
                 return std::string(argument.substr(name.size() + 1));
             }
-            if (i + 1 < arguments.size()) return std::string(arguments[++i]);
+            // "--csv --plot x.svg" lacks the CSV's name rather than naming a file "--plot".
+            if (i + 1 < arguments.size() && optionNamed(arguments[i + 1]).empty()) {
+                return std::string(arguments[++i]);
+            }
             parsed.usageError = "у параметра " + std::string(name) + " нет значения";
             return std::nullopt;
         };
@@ -94,10 +136,15 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         } else if (is("--size")) {
             if (auto value = takeValue("--size")) {
                 options.size = parseSize(*value);
-                if (!options.size) parsed.usageError = "размер " + *value + " не в виде ШxВ";
+                if (!options.size) {
+                    parsed.usageError =
+                        "размер " + DisplayName(*value) + ": ширина и высота от " +
+                        std::to_string(kMinPlotWidth) + "x" + std::to_string(kMinPlotHeight) +
+                        " до " + std::to_string(kMaxPlotSide) + "x" + std::to_string(kMaxPlotSide);
+                }
             }
         } else {
-            parsed.usageError = "неизвестный параметр " + std::string(argument);
+            parsed.usageError = "неизвестный параметр " + DisplayName(std::string(argument));
             parsed.unknownArgument = true;
         }
         if (!parsed.usageError.empty()) return parsed;
@@ -118,7 +165,7 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         parsed.usageError = "--size задает размер рисунка --plot";
     } else if (options.plot && !IsPlotFormat(*options.plot)) {
         parsed.usageError =
-            "формат рисунка задается расширением .svg или .png: " + options.plot->string();
+            "формат рисунка задается расширением .svg или .png: " + DisplayName(*options.plot);
     }
     return parsed;
 }
@@ -163,7 +210,8 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
-           "  --size ШxВ       размер рисунка в точках (по умолчанию 742x337)\n"
+           "  --size ШxВ       размер рисунка в точках, от 153x121 до 16384x16384\n"
+           "                   (по умолчанию 742x337)\n"
            "  --help           эта справка\n"
            "  --version        версия программы\n\n"
            "Файл параметров: ФАЙЛ из --params; иначе modal-synthesis.txt рядом с программой,\n"

@@ -19,6 +19,12 @@ inline constexpr int kExitUsage = 2;
 // SIGINT, for a caller that cannot.
 inline constexpr int kExitInterrupted = 130;
 
+// The sizes --size accepts: the smallest chart that still shows its axes, titles and
+// labels, up to the largest image the drawing takes.
+inline constexpr int kMinPlotWidth = 153;
+inline constexpr int kMinPlotHeight = 121;
+inline constexpr int kMaxPlotSide = 16384;
+
 // Most worker threads --jobs accepts.
 inline constexpr int kMaxJobs = 256;
 
@@ -62,16 +68,19 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
 // Runs one batch command: the typed-degree command with --alfa, the scan without it,
 // then the scan's exports. Log lines go to `out`; errors (as an error box would show
 // them) and the missing-degree message go to `err`. `defaultParams` is the file the lookup
-// found (ParameterFileInUse), used when --params is absent (missing, it gives the defaults).
+// found (ParameterFileInUse), used when --params is absent (missing, it gives the defaults;
+// a folder or a file that cannot be read is refused as --params would be). An export naming
+// the parameter file in use, or both exports naming one file, is refused (kExitUsage).
 // `writePlot` draws --plot, `writeResponsePlot` the --plot of --response; without them
-// --plot is an error. Returns the exit status.
+// --plot is an error. Every export is drawn before any replaces its file (see ExportFiles).
+// Returns the exit status.
 // Each log line is flushed as it is written; when `out` fails the command ends at once
 // with kExitFailure (no exports). When TerminationFlag() is set (at an integration step,
 // a log line, after the command, after the exports) the command stops, the exports
 // remove their temporaries, "Расчет прерван" goes to `err`, and the result is
 // kExitInterrupted.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err, const PlotWriter& writePlot = {},
-             const ResponsePlotWriter& writeResponsePlot = {});
+             std::ostream& out, std::ostream& err, const PlotRenderer& writePlot = {},
+             const ResponsePlotRenderer& writeResponsePlot = {});
 
 }  // namespace modal

@@ -1,10 +1,17 @@
 #include "cli/batch_host.h"
 
 #include "cli/termination_flag.h"
+#include "export/csv_export.h"
 #include "model/command_error.h"
 #include "posix/standard_output.h"
 
 namespace modal {
+namespace {
+
+// Rows are written a block at a time: few writes, and little held in memory.
+constexpr std::size_t kCsvBlockSize = std::size_t{1} << 20;
+
+}  // namespace
 
 void BatchHost::appendLine(const std::string& line) {
     // Nothing more is logged once a termination signal asked the command to stop.
@@ -18,11 +25,49 @@ void BatchHost::clearSeries() {
 }
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
-    series_[static_cast<std::size_t>(series)].push_back({x, y, colour});
+    const auto position = static_cast<std::size_t>(series);
+    if (keepPoints_) series_[position].push_back({x, y, colour});
+    if (csvFiles_ == nullptr || series == SeriesPosition::Exact) return;
+    degreePoints_[position] = {x, y, colour};
+    // The limit's point is the degree's last: its row is complete unless the exact check
+    // follows.
+    if (series == SeriesPosition::Limit && !csvExact_) addCsvRow(nullptr);
 }
 
 void BatchHost::addExactResult(float alfa, const ExactRun& run) {
-    exactChecks_.push_back({alfa, run});
+    if (keepPoints_) exactChecks_.push_back({alfa, run});
+    if (csvFiles_ != nullptr && csvExact_) addCsvRow(&run);
+}
+
+void BatchHost::streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact) {
+    csvFiles_ = &files;
+    csvPath_ = path;
+    csvExact_ = exact;
+    csvBlock_ = ScanCsvHeader(exact);
+}
+
+void BatchHost::addCsvRow(const ExactRun* exact) {
+    AppendScanCsvRow(csvBlock_, degreePoints_[0], degreePoints_[1], degreePoints_[2], exact);
+    if (csvBlock_.size() >= kCsvBlockSize) writeCsvBlock();
+}
+
+void BatchHost::writeCsvBlock() {
+    if (csvError_) {
+        csvBlock_.clear();
+        return;
+    }
+    try {
+        if (csv_ == nullptr) csv_ = &csvFiles_->add(csvPath_);
+        csv_->append(csvBlock_);
+    } catch (const ExportError&) {
+        csvError_ = std::current_exception();
+    }
+    csvBlock_.clear();
+}
+
+void BatchHost::finishCsv() {
+    writeCsvBlock();
+    if (csvError_) std::rethrow_exception(csvError_);
 }
 
 }  // namespace modal

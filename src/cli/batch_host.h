@@ -1,9 +1,12 @@
 #pragma once
 
+#include <exception>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "posix/atomic_file.h"
 #include "synthesis/scan_sink.h"
 
 namespace modal {
@@ -21,14 +24,39 @@ class BatchHost : public ScanSink {
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
     void addExactResult(float alfa, const ExactRun& run) override;
 
+    // Drops the points and exact checks instead of keeping them, for a scan whose chart
+    // nobody draws: memory then stays flat however many degrees the scan has.
+    void dropPoints() { keepPoints_ = false; }
+    // Writes the scan's CSV (ScanCsv, with the exact columns when `exact`) to `path` as its
+    // rows come, through `files`, a block at a time: the rows are never all in memory. A
+    // failure to write is kept for finishCsv, so that the scan and its log go on as they
+    // would without the CSV.
+    void streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact);
+    // Writes the rows still held; throws what writing the CSV threw.
+    void finishCsv();
+
     const ScanSeries& series() const { return series_; }
     // One row per plotted degree of a scan with the exact check; empty without it.
     const std::vector<ExactCheckRow>& exactChecks() const { return exactChecks_; }
 
   private:
+    void addCsvRow(const ExactRun* exact);
+    void writeCsvBlock();
+
     std::ostream& out_;
     ScanSeries series_;
     std::vector<ExactCheckRow> exactChecks_;
+    bool keepPoints_ = true;
+
+    // The streamed CSV: the file once its first block is written, the degree's points so
+    // far, the rows not yet written and the failure to report.
+    ExportFiles* csvFiles_ = nullptr;
+    std::filesystem::path csvPath_;
+    ExportFile* csv_ = nullptr;
+    bool csvExact_ = false;
+    std::array<PlotPoint, 3> degreePoints_{};
+    std::string csvBlock_;
+    std::exception_ptr csvError_;
 };
 
 }  // namespace modal

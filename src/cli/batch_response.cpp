@@ -14,7 +14,7 @@ namespace modal {
 
 bool RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
-                        const ResponsePlotWriter& writePlot) {
+                        const ResponsePlotRenderer& writePlot) {
     if (!options.response || !CalculateForTypedDegree(state, source, *options.response, host)) {
         return false;
     }
@@ -25,20 +25,23 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     std::optional<ExactTrajectory> exact;
     if (options.exactDelay)
         exact = ExactTrajectoryAtRows(state, state.alfa, response, &TerminationFlag());
+    // Both exports are drawn before either replaces its file: all of them or none.
+    ExportFiles files(&TerminationFlag());
     if (options.csv) {
-        WriteExportFile(*options.csv,
-                        exact ? ResponseCsv(response, exact->samples) : ResponseCsv(response),
-                        &TerminationFlag());
+        files.add(*options.csv)
+            .append(exact ? ResponseCsv(response, exact->samples) : ResponseCsv(response));
     }
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
-        writePlot(ResponsePlotRequest{
+        ExportFile& plot = files.add(*options.plot);
+        plot.append(writePlot(ResponsePlotRequest{
             response, state.alfa, *options.plot, width, height,
             exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>(),
-            &TerminationFlag()});
+            &TerminationFlag()}));
     }
+    files.publish();
     return true;
 }
 

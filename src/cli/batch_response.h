@@ -18,6 +18,6 @@ namespace modal {
 // check too long to integrate) and ExportError.
 bool RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
-                        const ResponsePlotWriter& writePlot);
+                        const ResponsePlotRenderer& writePlot);
 
 }  // namespace modal

@@ -1,15 +1,19 @@
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "cli/batch_command_line.h"
 #include "cli/batch_host.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
-#include "export/csv_export.h"
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
+#include "params/parameter_file_state.h"
 #include "posix/atomic_file.h"
+#include "posix/system_reason.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -17,22 +21,36 @@
 namespace modal {
 namespace {
 
-// Writes the exports a successful scan asked for; throws ExportError.
-void writeExports(const CommandLine& options, const BatchHost& host, const ScanSummary& summary,
-                  const PlotWriter& writePlot) {
-    const ScanSeries& series = host.series();
-    if (options.csv) {
-        WriteExportFile(*options.csv,
-                        options.exactDelay ? ScanCsv(series, host.exactChecks()) : ScanCsv(series),
-                        &TerminationFlag());
-    }
+// Writes the exports a successful scan asked for, all of them or none; the CSV's rows went
+// to `files` during the scan. Throws ExportError.
+void writeExports(const CommandLine& options, BatchHost& host, const ScanSummary& summary,
+                  const PlotRenderer& renderPlot, ExportFiles& files) {
+    if (options.csv) host.finishCsv();
     if (options.plot) {
-        if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
+        if (!renderPlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
-        writePlot(PlotRequest{series, *options.plot, width, height, summary, std::nullopt,
-                              &TerminationFlag()});
+        ExportFile& plot = files.add(*options.plot);
+        plot.append(renderPlot(PlotRequest{host.series(), *options.plot, width, height, summary,
+                                           std::nullopt, &TerminationFlag()}));
     }
+    files.publish();
+}
+
+// The exports must not overwrite the parameter file in use, nor each other: the first
+// would destroy the user's parameters, the second keep only the last export. A refusal
+// before the command runs, as a usage error.
+std::optional<std::string> sharedTargetProblem(const CommandLine& options,
+                                               const std::filesystem::path& params) {
+    if (options.csv && options.plot && SameFile(*options.csv, *options.plot)) {
+        return "--csv и --plot называют один и тот же файл: " + DisplayName(*options.plot);
+    }
+    for (const auto& [name, target] : {std::pair{"--csv", options.csv}, {"--plot", options.plot}}) {
+        if (target && SameFile(*target, params)) {
+            return std::string(name) + " называет файл параметров: " + DisplayName(*target);
+        }
+    }
+    return std::nullopt;
 }
 
 // A termination signal may arrive outside the integration loop, which checks it by itself.
@@ -43,12 +61,23 @@ void stopIfInterrupted() {
 }  // namespace
 
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
-             std::ostream& out, std::ostream& err, const PlotWriter& writePlot,
-             const ResponsePlotWriter& writeResponsePlot) {
-    if (options.params && !ParameterFileUsable(*options.params, err)) return kExitUsage;
-    const ParameterSource source{options.params.value_or(defaultParams),
-                                 DecimalSeparatorFromEnvironment()};
+             std::ostream& out, std::ostream& err, const PlotRenderer& writePlot,
+             const ResponsePlotRenderer& writeResponsePlot) {
+    const std::filesystem::path params = options.params.value_or(defaultParams);
+    // Only a file that is not there gives the defaults: one the lookup found but cannot
+    // read is refused as --params would refuse it.
+    if ((options.params || ClassifyParameterFile(params).state != ParameterFileState::Missing) &&
+        !ParameterFileUsable(params, err)) {
+        return kExitUsage;
+    }
+    if (const std::optional<std::string> problem = sharedTargetProblem(options, params)) {
+        err << "modal-synthesis: " << *problem << '\n' << UsageLine() << '\n';
+        return kExitUsage;
+    }
+    const ParameterSource source{params, DecimalSeparatorFromEnvironment(), &TerminationFlag()};
     ProgressLine progress(err, IsTerminalStandardError(err));
+    // Before the host, which writes into it: the exports' temporaries go when it does.
+    ExportFiles scanExports(&TerminationFlag());
     ProgressBatchHost host(out, progress);
     ModelState state;
     bool degreeRead = true;
@@ -58,13 +87,15 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             degreeRead = RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
+            if (!options.plot) host.dropPoints();
+            if (options.csv) host.streamCsv(scanExports, *options.csv, options.exactDelay);
             const ScanSummary summary = ScanStabilityDegrees(
                 state, source, host,
                 ScanOptions{options.jobs.value_or(0), options.exactDelay, &TerminationFlag()});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host, summary, writePlot);
+            writeExports(options, host, summary, writePlot, scanExports);
         }
         stopIfInterrupted();
     } catch (const std::exception& error) {

@@ -17,4 +17,12 @@ std::string ScanCsv(const ScanSeries& series);
 // about 1e-7, and more digits would only show the integration's noise.
 std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact);
 
+// The header ScanCsv starts with, line end included, without or with the exact columns.
+const char* ScanCsvHeader(bool exact);
+
+// Appends the row of one plotted degree as ScanCsv writes it: its e, peak control and limit
+// points, and with `exact` (not null) its exact check.
+void AppendScanCsvRow(std::string& out, const PlotPoint& error, const PlotPoint& control,
+                      const PlotPoint& limit, const ExactRun* exact);
+
 }  // namespace modal

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "model/response.h"
 #include "synthesis/exact/exact_delay.h"
@@ -49,6 +50,9 @@ struct PlotRequest {
 // Draws the chart; supplied by the front end that links the chart code, so that the batch
 // core stays free of Qt. Throws std::exception with a message for the user on failure.
 using PlotWriter = std::function<void(const PlotRequest&)>;
+// Draws the chart into the content of request.path (SVG or PNG bytes) without writing it,
+// so that the batch replaces all its exports together once every one is drawn.
+using PlotRenderer = std::function<std::string(const PlotRequest&)>;
 
 // The chart of one degree's step response to draw into a file; the extension picks the format.
 struct ResponsePlotRequest {
@@ -65,5 +69,7 @@ struct ResponsePlotRequest {
 
 // Draws the response's chart, as PlotWriter draws the scan's.
 using ResponsePlotWriter = std::function<void(const ResponsePlotRequest&)>;
+// Draws the response's chart into its file's content, as PlotRenderer draws the scan's.
+using ResponsePlotRenderer = std::function<std::string(const ResponsePlotRequest&)>;
 
 }  // namespace modal

@@ -79,7 +79,8 @@ bool opensSection(std::string_view header, std::string_view section) {
 
 }  // namespace
 
-IniReader::IniReader(const std::filesystem::path& path) : text_(ReadParameterFileText(path)) {}
+IniReader::IniReader(const std::filesystem::path& path, const std::atomic<bool>* stop)
+    : text_(ReadParameterFileText(path, stop)) {}
 
 IniReader IniReader::fromText(std::string_view text) {
     IniReader reader;

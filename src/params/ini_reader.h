@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,9 +16,9 @@ namespace modal {
 // of the file however many lines it holds, and a few look-ups stay linear in that size.
 class IniReader {
   public:
-    // Reads `path` (see ReadParameterFileText). A missing, unreadable or directory path,
-    // or a device, gives an empty reader.
-    explicit IniReader(const std::filesystem::path& path);
+    // Reads `path` (see ReadParameterFileText, which also says what it throws). A missing
+    // path or a device gives an empty reader.
+    explicit IniReader(const std::filesystem::path& path, const std::atomic<bool>* stop = nullptr);
     // Parses `text` as the file's contents.
     static IniReader fromText(std::string_view text);
 

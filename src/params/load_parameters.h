@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include "log/log_sink.h"
@@ -11,6 +12,8 @@ namespace modal {
 struct ParameterSource {
     std::filesystem::path path;
     char decimalSeparator = '.';
+    // Ends a wait for a pipe's writer (CommandInterrupted) once set; null, never.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Default real value of every real key (the double nearest 0.1) and of both integer keys.
@@ -20,7 +23,8 @@ inline constexpr int kDefaultInteger = 10;
 // Reads the thirteen parameters of the file into `state` in file-table order (each
 // stored before the next is read), derives dt = part / factor and writes the four
 // echo lines. Missing keys, empty values and unreadable numbers silently take their
-// defaults. Throws FloatingPointFault on a value beyond single range (overflow) or
+// defaults. Throws what ReadParameterFileText throws for a file that exists but cannot be
+// read, FloatingPointFault on a value beyond single range (overflow) or
 // factor = 0 (division by zero, or invalid operation when part is 0 too); values
 // stored before the fault stay and no echo line is written.
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log);

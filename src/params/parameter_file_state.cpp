@@ -7,12 +7,13 @@
 #include <system_error>
 
 #include "posix/file_descriptor.h"
+#include "posix/system_reason.h"
 
 namespace modal {
 namespace {
 
 ParameterFileCheck unreadable(int error) {
-    return {ParameterFileState::Unreadable, std::generic_category().message(error)};
+    return {ParameterFileState::Unreadable, SystemReason(error)};
 }
 
 }  // namespace
@@ -43,11 +44,11 @@ std::string ParameterFileProblem(const std::filesystem::path& path,
         case ParameterFileState::Readable:
             return {};
         case ParameterFileState::Missing:
-            return "файл параметров не найден: " + path.string();
+            return "файл параметров не найден: " + DisplayName(path);
         case ParameterFileState::Directory:
-            return "файл параметров является папкой: " + path.string();
+            return "файл параметров является папкой: " + DisplayName(path);
         case ParameterFileState::Unreadable:
-            return "файл параметров не читается: " + path.string() + ": " + check.reason;
+            return "файл параметров не читается: " + DisplayName(path) + ": " + check.reason;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "params/parameter_file_text.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,21 +9,46 @@
 #include <optional>
 #include <vector>
 
+#include "model/command_error.h"
+#include "params/parameter_file_state.h"
 #include "posix/file_descriptor.h"
+#include "posix/system_reason.h"
+#include "posix/write_all.h"
 
 namespace modal {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
+[[noreturn]] void throwUnreadable(const std::filesystem::path& path, int error) {
+    throw CommandError(ParameterFileProblem(
+        path, ParameterFileCheck{ParameterFileState::Unreadable, SystemReason(error)}));
+}
+
+// Waits, a slice at a time so that `stop` ends the wait, until a pipe opened without
+// blocking has data or its writers have gone. A FIFO nobody has opened for writing yet
+// reports neither, so that this also waits for its first writer.
+void waitReadable(int descriptor, const std::atomic<bool>* stop) {
+    for (;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw CommandInterrupted();
+        pollfd readable{descriptor, POLLIN, 0};
+        if (::poll(&readable, 1, kWaitSliceMs) > 0) return;
+    }
+}
+
 // Fills `size` bytes at `data` from `descriptor` unless its end comes first: the count
-// read, or nothing on a read error.
-std::optional<std::size_t> readInto(int descriptor, char* data, std::size_t size) {
+// read, or nothing on a read error (errno says which).
+std::optional<std::size_t> readInto(int descriptor, char* data, std::size_t size,
+                                    const std::atomic<bool>* stop) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t count = ::read(descriptor, data + done, size - done);
         if (count < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                waitReadable(descriptor, stop);
+                continue;
+            }
             return std::nullopt;
         }
         if (count == 0) break;
@@ -34,12 +60,13 @@ std::optional<std::size_t> readInto(int descriptor, char* data, std::size_t size
 // Appends the rest of `descriptor` to `text`; false on a read error. The rest is gathered
 // in chunks and joined once: a string grown by doubling would hold its old and new copies
 // at once, three times the size at the peak instead of two.
-bool appendToEnd(int descriptor, std::string& text) {
+bool appendToEnd(int descriptor, std::string& text, const std::atomic<bool>* stop) {
     std::vector<std::string> chunks;
     std::size_t total = text.size();
     for (;;) {
         std::string chunk(kChunkSize, '\0');
-        const std::optional<std::size_t> count = readInto(descriptor, chunk.data(), kChunkSize);
+        const std::optional<std::size_t> count =
+            readInto(descriptor, chunk.data(), kChunkSize, stop);
         if (!count) return false;
         chunk.resize(*count);
         total += *count;
@@ -53,38 +80,57 @@ bool appendToEnd(int descriptor, std::string& text) {
 }
 
 // A regular file: one allocation of the size it reports, then whatever follows it
-// (nothing, unless the file grew or reports no size, as those under /proc do).
-std::string readRegular(int descriptor, std::size_t size) {
+// (nothing, unless the file grew or reports no size, as those under /proc do). Nothing on
+// a read error.
+std::optional<std::string> readRegular(int descriptor, std::size_t size) {
     std::string text(size, '\0');
-    const std::optional<std::size_t> count = readInto(descriptor, text.data(), size);
-    if (!count) return {};
+    const std::optional<std::size_t> count = readInto(descriptor, text.data(), size, nullptr);
+    if (!count) return std::nullopt;
     if (*count < size) {
         text.resize(*count);
         return text;
     }
     char next = 0;
-    const std::optional<std::size_t> more = readInto(descriptor, &next, 1);
-    if (!more) return {};
+    const std::optional<std::size_t> more = readInto(descriptor, &next, 1, nullptr);
+    if (!more) return std::nullopt;
     if (*more == 0) return text;
     text.push_back(next);
-    if (!appendToEnd(descriptor, text)) return {};
+    if (!appendToEnd(descriptor, text, nullptr)) return std::nullopt;
     return text;
 }
 
 }  // namespace
 
-std::string ReadParameterFileText(const std::filesystem::path& path) {
+std::string ReadParameterFileText(const std::filesystem::path& path,
+                                  const std::atomic<bool>* stop) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        // ENOTDIR: a leading part of the path is a file, so nothing is there either.
+        if (error == ENOENT || error == ENOTDIR) return {};
+        throwUnreadable(path, error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw CommandError(
+            ParameterFileProblem(path, ParameterFileCheck{ParameterFileState::Directory, {}}));
+    }
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return {};
 
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Without blocking: a FIFO's open would otherwise wait for a writer beyond any signal.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) throwUnreadable(path, errno);
     // What was opened counts, should the path have been replaced since the look above.
-    if (!file || ::fstat(file.get(), &info) != 0) return {};
-    if (S_ISREG(info.st_mode))
-        return readRegular(file.get(), static_cast<std::size_t>(info.st_size));
+    if (::fstat(file.get(), &info) != 0) throwUnreadable(path, errno);
+    if (S_ISREG(info.st_mode)) {
+        std::optional<std::string> text =
+            readRegular(file.get(), static_cast<std::size_t>(info.st_size));
+        if (!text) throwUnreadable(path, errno);
+        return std::move(*text);
+    }
     std::string text;
-    if (!S_ISFIFO(info.st_mode) || !appendToEnd(file.get(), text)) return {};
+    if (!S_ISFIFO(info.st_mode)) return text;
+    waitReadable(file.get(), stop);
+    if (!appendToEnd(file.get(), text, stop)) throwUnreadable(path, errno);
     return text;
 }
 

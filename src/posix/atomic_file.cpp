@@ -8,11 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "posix/file_descriptor.h"
-#include "posix/temporary_file.h"
+#include "posix/system_reason.h"
 #include "posix/write_all.h"
 
 namespace modal {
@@ -28,7 +27,7 @@ bool stopped(const std::atomic<bool>* stop) {
 
 void failOn(const fs::path& path, int error, const std::atomic<bool>* stop) {
     if (error == EINTR && stopped(stop)) ThrowExportError(path, kInterrupted);
-    if (error != 0) ThrowExportError(path, std::strerror(error));
+    if (error != 0) ThrowExportError(path, SystemReason(error));
 }
 
 fs::path folderOf(const fs::path& file) {
@@ -43,23 +42,31 @@ bool isDescriptorFolder(const fs::path& folder) {
 }
 
 // The file `path` finally names after its symbolic links, to be replaced in place of the
-// link; `descriptor` tells that a link on the way names an open descriptor.
+// link; `descriptor` tells that a link on the way names an open descriptor; `error` is the
+// errno of a link that could not be read (or of too many links).
 struct LinkTarget {
     fs::path file;
     bool descriptor = false;
+    int error = 0;
 };
 
-LinkTarget followLinks(const fs::path& path, const std::atomic<bool>* stop) {
+LinkTarget followLinks(const fs::path& path) {
     constexpr int kMaxLinks = 40;  // as the kernel's own limit before ELOOP
     LinkTarget target{path};
     for (int links = 0;; ++links) {
         struct stat status {};
         if (lstat(target.file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
-        if (links == kMaxLinks) ThrowExportError(path, std::strerror(ELOOP));
+        if (links == kMaxLinks) {
+            target.error = ELOOP;
+            return target;
+        }
         if (isDescriptorFolder(folderOf(target.file))) target.descriptor = true;
         std::error_code error;
         const fs::path next = fs::read_symlink(target.file, error);
-        failOn(path, error.value(), stop);
+        if (error) {
+            target.error = error.value();
+            return target;
+        }
         target.file = next.is_absolute() ? next : target.file.parent_path() / next;
     }
 }
@@ -78,45 +85,105 @@ int openForWriting(const fs::path& path, bool fifo, const std::atomic<bool>* sto
     }
 }
 
-void writeDirectly(const fs::path& path, bool fifo, std::string_view content,
-                   const std::atomic<bool>* stop) {
-    const int fd = openForWriting(path, fifo, stop);
-    if (fd < 0) failOn(path, errno, stop);
-    FileDescriptor file(fd);
-    failOn(path, WriteAll(file.get(), content, stop), stop);
-    failOn(path, file.close(), stop);
-}
-
-void replaceAtomically(const fs::path& path, const fs::path& file, const struct stat* replaced,
-                       std::string_view content, const std::atomic<bool>* stop) {
-    TemporaryFile temporary;
-    failOn(path, temporary.create(folderOf(file)), stop);
-    if (replaced) temporary.takePermissions(replaced->st_mode);
-    failOn(path, WriteAll(temporary.descriptor(), content, stop), stop);
-    failOn(path, temporary.close(), stop);
-    if (stopped(stop)) ThrowExportError(path, kInterrupted);
-    failOn(path, temporary.replace(file), stop);
+// Whether the user may write the existing file `status` describes: the permission the
+// system gives this process, and for root, which the system lets write anything, at least
+// one write bit: a file made read-only for everyone stays as it is.
+bool writable(const fs::path& file, const struct stat& status) {
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        return false;
+    }
+    return (status.st_mode & 0222) != 0;
 }
 
 }  // namespace
 
 void ThrowExportError(const fs::path& path, const std::string& reason) {
-    throw ExportError("Не удалось записать файл " + path.string() + ": " + reason);
+    throw ExportError("Не удалось записать файл " + DisplayName(path) + ": " + reason);
+}
+
+ExportFile::ExportFile(const fs::path& path, const std::atomic<bool>* stop)
+    : path_(path), target_(path), stop_(stop) {
+    struct stat status {};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) ThrowExportError(path, SystemReason(errno));
+    if (exists && S_ISDIR(status.st_mode)) ThrowExportError(path, "это папка");
+    const bool regular = !exists || S_ISREG(status.st_mode);
+    const LinkTarget target = regular ? followLinks(path) : LinkTarget{path};
+    failOn(path, target.error, stop);
+    if (!regular || target.descriptor) {
+        direct_ = true;
+        fifo_ = exists && S_ISFIFO(status.st_mode);
+        return;
+    }
+    target_ = target.file;
+    if (exists && !writable(target_, status)) ThrowExportError(path, kReadOnlyReason);
+    failOn(path, temporary_.createUnnamed(folderOf(target_)), stop);
+    if (exists) temporary_.takeOwnership(status.st_uid, status.st_gid, status.st_mode);
+}
+
+void ExportFile::append(std::string_view content) {
+    if (direct_) {
+        held_.append(content);
+        return;
+    }
+    failOn(path_, WriteAll(temporary_.descriptor(), content, stop_), stop_);
+}
+
+void ExportFile::writeDirectly() {
+    const int fd = openForWriting(path_, fifo_, stop_);
+    if (fd < 0) failOn(path_, errno, stop_);
+    FileDescriptor file(fd);
+    failOn(path_, WriteAll(file.get(), held_, stop_), stop_);
+    failOn(path_, file.close(), stop_);
+}
+
+void ExportFile::replace() {
+    failOn(path_, temporary_.replace(target_), stop_);
+}
+
+ExportFile& ExportFiles::add(const fs::path& path) {
+    return *files_.emplace_back(std::make_unique<ExportFile>(path, stop_));
+}
+
+void ExportFiles::publish() {
+    if (!files_.empty() && stopped(stop_)) ThrowExportError(files_.front()->path_, kInterrupted);
+    for (const auto& file : files_) {
+        if (file->direct_) file->writeDirectly();
+    }
+    for (const auto& file : files_) {
+        if (file->direct_) continue;
+        failOn(file->path_, file->temporary_.complete(), stop_);
+        if (stopped(stop_)) ThrowExportError(file->path_, kInterrupted);
+    }
+    for (const auto& file : files_) {
+        if (!file->direct_) file->replace();
+    }
 }
 
 void WriteExportFile(const fs::path& path, std::string_view content,
                      const std::atomic<bool>* stop) {
-    struct stat status {};
-    const bool exists = stat(path.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT) ThrowExportError(path, std::strerror(errno));
-    if (exists && S_ISDIR(status.st_mode)) ThrowExportError(path, "это папка");
-    const bool regular = !exists || S_ISREG(status.st_mode);
-    const LinkTarget target = regular ? followLinks(path, stop) : LinkTarget{path};
-    if (!regular || target.descriptor) {
-        writeDirectly(path, exists && S_ISFIFO(status.st_mode), content, stop);
-    } else {
-        replaceAtomically(path, target.file, exists ? &status : nullptr, content, stop);
+    ExportFiles files(stop);
+    files.add(path).append(content);
+    files.publish();
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = stat(a.c_str(), &first) == 0;
+    const bool secondExists = stat(b.c_str(), &second) == 0;
+    if (firstExists && secondExists) {
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
+    if (firstExists != secondExists) return false;
+    // Neither exists yet: where their links (dangling ones too) lead, made absolute.
+    // Absolute first: a relative path with no existing part would stay as it is.
+    std::error_code error;
+    const fs::path left = fs::weakly_canonical(fs::absolute(followLinks(a).file, error), error);
+    if (error) return false;
+    const fs::path right = fs::weakly_canonical(fs::absolute(followLinks(b).file, error), error);
+    return !error && left == right;
 }
 
 }  // namespace modal

@@ -1,7 +1,6 @@
 #include "posix/standard_output.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,26 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "posix/system_reason.h"
+
 namespace modal {
-namespace {
-
-// The system's text for `errorNumber` in the language of the user's LC_MESSAGES, encoded
-// in UTF-8 like the rest of the program's output.
-std::string systemReason(int errorNumber) {
-    if (errorNumber == 0) return "причина неизвестна";
-    const locale_t messages = newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(nullptr));
-    if (messages == static_cast<locale_t>(nullptr)) return std::strerror(errorNumber);
-    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", messages);
-    const locale_t chosen = utf8 != static_cast<locale_t>(nullptr) ? utf8 : messages;
-    std::string reason = strerror_l(errorNumber, chosen);
-    freelocale(chosen);  // newlocale took `messages` over when it succeeded
-    return reason;
-}
-
-}  // namespace
 
 OutputError::OutputError(int errorNumber)
-    : std::runtime_error("Ошибка записи в стандартный вывод: " + systemReason(errorNumber)) {}
+    : std::runtime_error("Ошибка записи в стандартный вывод: " + SystemReason(errorNumber)) {}
 
 void WriteFlushed(std::ostream& out, std::string_view text) {
     // Standard output writes through the C library, which leaves the reason in errno.
@@ -43,6 +28,13 @@ void IgnoreBrokenPipe() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void IgnoreFileSizeLimit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void ReserveClosedStandardDescriptors() {

@@ -24,6 +24,11 @@ void WriteFlushed(std::ostream& out, std::string_view text);
 // report it, instead of being killed silently by SIGPIPE.
 void IgnoreBrokenPipe();
 
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, so that the export
+// reports it and removes its temporary file, instead of the program being killed by
+// SIGXFSZ.
+void IgnoreFileSizeLimit();
+
 // Puts /dev/null, read-only, on any of descriptors 0, 1 and 2 that the program was started
 // without: writes to a closed standard output still fail (EBADF), and no file the program
 // opens later can take that number and receive the log.

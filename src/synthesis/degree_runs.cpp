@@ -1,5 +1,7 @@
 #include "synthesis/degree_runs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -9,6 +11,20 @@
 
 namespace modal {
 
+int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalMemory) {
+    if (wanted < 1 || factor < 1 || physicalMemory == 0) return std::max(wanted, 1);
+    const std::uint64_t line = static_cast<std::uint64_t>(factor) * sizeof(float);
+    const std::uint64_t fitting = std::max<std::uint64_t>(physicalMemory / 4 / line, 1);
+    return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), fitting));
+}
+
+std::uint64_t PhysicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 int JobsOrEveryCore(int jobs) {
     if (jobs > 0) return jobs;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -17,7 +33,9 @@ int JobsOrEveryCore(int jobs) {
 DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
                        bool exactDelay)
     : alfa1_(state.alfa1), alfa2_(state.alfa2), alfastep_(state.alfastep), exactDelay_(exactDelay) {
-    const int wanted = JobsOrEveryCore(jobs);
+    // Lines that together would take most of the machine's memory would only swap: as with
+    // memory that runs out, fewer workers.
+    const int wanted = WorkersWithinMemory(JobsOrEveryCore(jobs), state.factor, PhysicalMemory());
     workers_.reserve(static_cast<std::size_t>(wanted));
     // A line is up to 40 MB: fewer workers is better than no scan, but a scan without a
     // single line cannot run and says so.

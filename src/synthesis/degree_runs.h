@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,13 @@ class DegreeRuns {
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above
 };
+
+// The workers of `wanted` whose delay lines of `factor` slots together stay within a quarter
+// of `physicalMemory` (at least one; all of them when the memory is not known, 0).
+int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalMemory);
+
+// The machine's physical memory in bytes; 0 when the system cannot tell.
+std::uint64_t PhysicalMemory();
 
 // Worker threads for `jobs`: itself when positive, else every core (at least one).
 int JobsOrEveryCore(int jobs);

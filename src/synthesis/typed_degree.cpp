@@ -3,14 +3,21 @@
 #include "log/log_line.h"
 #include "model/extended.h"
 #include "model/gains.h"
+#include "params/ini_reader.h"
 #include "params/number_rules.h"
 
 namespace modal {
 
 bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
                              std::string_view typedText, LogSink& log) {
-    LoadParameters(state, source, log);
-    const auto typed = ParseReal(typedText, source.decimalSeparator);
+    return CalculateForTypedDegree(state, IniReader(source.path, source.stop),
+                                   source.decimalSeparator, typedText, log);
+}
+
+bool CalculateForTypedDegree(ModelState& state, const IniReader& file, char decimalSeparator,
+                             std::string_view typedText, LogSink& log) {
+    LoadParameters(state, file, decimalSeparator, log);
+    const auto typed = ParseReal(typedText, decimalSeparator);
     if (!typed) return false;
     state.alfa = StoreSingle(*typed);
     ComputeGains(state, state.alfa);

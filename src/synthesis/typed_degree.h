@@ -19,4 +19,8 @@ inline constexpr const char* kDegreeRequiredMessage = "Надо указать �
 bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
                              std::string_view typedText, LogSink& log);
 
+// The same from a parameter file already read (IniReader), with its decimal separator.
+bool CalculateForTypedDegree(ModelState& state, const IniReader& file, char decimalSeparator,
+                             std::string_view typedText, LogSink& log);
+
 }  // namespace modal

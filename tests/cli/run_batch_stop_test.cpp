@@ -95,11 +95,12 @@ class RunBatchStop : public ::testing::Test {
     // Runs the shipped example's scan (or the typed degree) into `output`.
     int run(const CommandLine& options, ScriptedOutput& output, Plot plot = Plot::Draws) {
         std::ostream out(&output);
-        const PlotWriter writePlot = [plot](const PlotRequest&) {
+        const PlotRenderer writePlot = [plot](const PlotRequest&) -> std::string {
             if (plot != Plot::Draws) TerminationFlag() = true;
             if (plot == Plot::RequestsTerminationAndGivesUp) {
                 throw ExportError("Не удалось записать файл scan.svg: работа прервана");
             }
+            return "<svg/>\n";
         };
         return RunBatch(options, MODAL_EXAMPLE_PARAMS, out, err_, writePlot);
     }
@@ -195,12 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The scan has finished: no export starts.
         TerminationCase{"AfterTheScan", nullptr, "Для оптимальной степени устойчивости",
                         Plot::Draws, false},
-        // The CSV is in place; the plot notices the request before its rename and gives up.
+        // The plot notices the request and gives up: the CSV, drawn already, is not put in
+        // place either, as exports are published all together or not at all.
         TerminationCase{"DuringThePlot", nullptr, nullptr, Plot::RequestsTerminationAndGivesUp,
-                        true},
-        // The request came after the last export had been written.
+                        false},
+        // The request came while the last export was drawn, which completed: still before
+        // any file was replaced, so none is.
         TerminationCase{"AfterTheExports", nullptr, nullptr, Plot::RequestsTerminationAndDraws,
-                        true},
+                        false},
         TerminationCase{"AfterTheTypedDegree", "1", "Для степени устойчивости", Plot::Draws,
                         false}),
     [](const auto& info) { return std::string(info.param.name); });

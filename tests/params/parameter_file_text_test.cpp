@@ -1,6 +1,13 @@
 #include "params/parameter_file_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #include <filesystem>
 #include <random>
@@ -9,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/command_error.h"
 #include "support/fifo_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -68,16 +76,58 @@ TEST(ReadParameterFileText, DevicesReadAsEmptyWithoutBeingRead) {
 TEST(ReadParameterFileText, NothingToReadGivesTheEmptyText) {
     const TempDir dir;
     EXPECT_EQ(ReadParameterFileText(dir.path() / "absent.txt"), "");
-    EXPECT_EQ(ReadParameterFileText(dir.path()), "");
+    EXPECT_EQ(ReadParameterFileText(dir.Write("file", "") / "below.txt"), "");
     EXPECT_EQ(ReadParameterFileText(""), "");
 }
 
-TEST(ReadParameterFileText, UnreadableFileGivesTheEmptyText) {
+// Only a file that is not there gives the defaults: a folder or a file that cannot be read
+// is what the user meant as the parameters, and silently taking the defaults for it would
+// give a wrong result without a word.
+TEST(ReadParameterFileText, FolderOrUnreadableFileIsAnError) {
     const TempDir dir;
     const fs::path path = dir.Write("p.txt", "[Data]\nx1=1\n");
     fs::permissions(path, fs::perms::none);
+    const auto failure = [](const fs::path& file) {
+        try {
+            ReadParameterFileText(file);
+        } catch (const CommandError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(failure(dir.path()), "файл параметров является папкой: " + dir.path().string());
     // Root would read it anyway.
-    modal::testing::RunAsUnprivileged([&] { EXPECT_EQ(ReadParameterFileText(path), ""); });
+    modal::testing::RunAsUnprivileged([&] {
+        EXPECT_EQ(failure(path),
+                  "файл параметров не читается: " + path.string() + ": " + std::strerror(EACCES));
+    });
+}
+
+// A FIFO nobody writes: the read waits, a slice at a time, until the stop flag ends it.
+// A writer that opens it and writes nothing yet keeps it waiting the same way.
+TEST(ReadParameterFileText, StopEndsTheWaitForAFifosWriter) {
+    for (const bool writerOpen : {false, true}) {
+        const TempDir dir;
+        const fs::path fifo = dir.path() / "p.fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<bool> stop = false;
+        std::atomic<bool> done = false;
+        std::thread reader([&] {
+            EXPECT_THROW(ReadParameterFileText(fifo, &stop), CommandInterrupted);
+            done = true;
+        });
+        int writer = -1;
+        if (writerOpen) {
+            // Succeeds once the reader has the FIFO open.
+            while ((writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+                std::this_thread::yield();
+            }
+        }
+        EXPECT_FALSE(done);
+        stop = true;
+        reader.join();
+        if (writer >= 0) ::close(writer);
+    }
 }
 
 }  // namespace

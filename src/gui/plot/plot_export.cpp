@@ -202,4 +202,16 @@ void WritePlot(const PlotRequest& request) {
                     request.stop);
 }
 
+std::string RenderResponsePlot(const ResponsePlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = drawResponsePlot(request);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string RenderPlot(const PlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = DrawPlot(request);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 }  // namespace modal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <string>
 
 #include "export/plot_request.h"
 
@@ -22,5 +23,10 @@ QByteArray DrawPlot(const PlotRequest& request);
 // given, thinned to the pixel columns of its plot area) into request.path, as WritePlot draws
 // the scan's.
 void WriteResponsePlot(const ResponsePlotRequest& request);
+
+// The bytes WritePlot and WriteResponsePlot would write, drawn as they draw them (creating
+// the Qt application when there is none), for a caller that writes the file itself.
+std::string RenderPlot(const PlotRequest& request);
+std::string RenderResponsePlot(const ResponsePlotRequest& request);
 
 }  // namespace modal

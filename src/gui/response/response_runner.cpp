@@ -39,7 +39,9 @@ ModelState ResponseParameters(const ParameterSource& source) {
 
 ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float alfa) {
     return [source, alfa](const Response& response, const std::atomic<bool>& stop) {
-        return ExactTrajectoryAtRows(ResponseParameters(source), alfa, response, &stop);
+        ParameterSource stoppable = source;
+        stoppable.stop = &stop;  // ends a wait for a parameter file that is a FIFO
+        return ExactTrajectoryAtRows(ResponseParameters(stoppable), alfa, response, &stop);
     };
 }
 

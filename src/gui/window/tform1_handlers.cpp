@@ -10,10 +10,13 @@
 #include "gui/window/clipboard_target.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
+#include "gui/window/tools/cancellable_write.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_images.h"
 #include "log/log_line.h"
 #include "model/command_error.h"
+#include "params/ini_reader.h"
+#include "params/parameter_file_text.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -41,7 +44,10 @@ void TForm1::Button1Click() {
                               options = scanOptions()](const std::atomic<bool>& stop) {
                 ScanOptions stoppable = options;
                 stoppable.stop = &stop;
-                return ScanStabilityDegrees(model_, source, host_->scanFeed(), stoppable);
+                // Stopping also ends a wait for a parameter file that is a FIFO.
+                ParameterSource stoppableSource = source;
+                stoppableSource.stop = &stop;
+                return ScanStabilityDegrees(model_, stoppableSource, host_->scanFeed(), stoppable);
             });
         } catch (...) {
             host_->finishScan();
@@ -90,8 +96,15 @@ void TForm1::Button2Click() {
     if (scanRunning_) return;
     bool computed = false;
     runHandler([&] {
+        // The file is read off the window's thread: a FIFO nobody writes must not freeze it.
+        const ParameterSource source = parameterSource();
+        std::string text;
+        RunCancellably(this, [&text, path = source.path](const std::atomic<bool>& stop) {
+            text = ReadParameterFileText(path, &stop);
+        });
         computed =
-            CalculateForTypedDegree(model_, parameterSource(), Edit1->text().toStdString(), *host_);
+            CalculateForTypedDegree(model_, IniReader::fromText(text), source.decimalSeparator,
+                                    Edit1->text().toStdString(), *host_);
         if (!computed) presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage));
     });
     if (computed) emit degreeTyped(model_.alfa);

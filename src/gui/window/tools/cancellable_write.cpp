@@ -11,8 +11,7 @@
 
 namespace modal {
 
-void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
-                          const QByteArray& content) {
+void RunCancellably(QWidget* parent, const std::function<void(const std::atomic<bool>&)>& job) {
     QEventLoop waiting;
     std::exception_ptr failure;
     QtJobRunner<bool> writer([&](JobOutcome<bool> outcome) {
@@ -27,14 +26,21 @@ void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
     QTimer::singleShot(kWriteDialogDelayMs, &dialog, [&dialog] { dialog.show(); });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
                      [&writer] { writer.requestStop(); });
-    writer.start([path, content](const std::atomic<bool>& stop) {
-        WriteExportFile(
-            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
-            &stop);
+    writer.start([job](const std::atomic<bool>& stop) {
+        job(stop);
         return true;
     });
     waiting.exec();
     if (failure) std::rethrow_exception(failure);
+}
+
+void WriteFileCancellably(QWidget* parent, const std::filesystem::path& path,
+                          const QByteArray& content) {
+    RunCancellably(parent, [path, content](const std::atomic<bool>& stop) {
+        WriteExportFile(
+            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+            &stop);
+    });
 }
 
 }  // namespace modal

@@ -22,7 +22,9 @@ namespace {
 // own: the window's stays as the commands left it, and a scan running on its thread may
 // be writing it.
 Response computeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
-    ModelState state = ResponseParameters(source);
+    ParameterSource stoppable = source;
+    stoppable.stop = &stop;  // ends a wait for a parameter file that is a FIFO
+    ModelState state = ResponseParameters(stoppable);
     return ComputeResponse(state, alfa, &stop);
 }
 
