@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "log/log_sink.h"
 #include "model/model_state.h"
@@ -11,6 +13,9 @@ namespace modal {
 struct ParameterSource {
     std::filesystem::path path;
     char decimalSeparator = '.';
+    // The file's contents when they have been read already (and edited by the command
+    // line's overrides): the commands read this text instead of the path.
+    std::optional<std::string> text = std::nullopt;
 };
 
 // Default real value of every real key (the double nearest 0.1) and of both integer keys.
