@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <variant>
 
 #include "params/parameter_file_state.h"
 
@@ -91,6 +92,15 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
             if (auto value = takeValue("--plot")) options.plot = std::move(*value);
+        } else if (is("--set")) {
+            if (auto value = takeValue("--set")) {
+                auto parsedOverride = ParseParameterOverride(*value);
+                if (auto* override = std::get_if<ParameterOverride>(&parsedOverride)) {
+                    options.overrides.push_back(std::move(*override));
+                } else {
+                    parsed.usageError = std::get<std::string>(parsedOverride);
+                }
+            }
         } else if (is("--size")) {
             if (auto value = takeValue("--size")) {
                 options.size = parseSize(*value);
@@ -107,6 +117,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         parsed.usageError =
             "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
             "только вместе с --batch";
+    } else if (!options.batch && !options.overrides.empty()) {
+        parsed.usageError = "--set используется только вместе с --batch";
     } else if (options.alfa && options.response) {
         parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
     } else if (options.alfa && options.exactDelay) {
@@ -158,6 +170,9 @@ std::string HelpText() {
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках (по умолчанию 742x337)\n"
+           "  --set РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ\n"
+           "                   читать ключ так, как если бы файл параметров содержал ЗНАЧЕНИЕ\n"
+           "                   (файл не меняется; можно повторять, действует первое)\n"
            "  --help           эта справка\n"
            "  --version        версия программы\n\n"
            "Файл параметров: ФАЙЛ из --params; иначе modal-synthesis.txt рядом с программой,\n"

@@ -2,6 +2,7 @@
 
 #include "cli/batch_command_line.h"
 #include "cli/batch_host.h"
+#include "cli/batch_parameters.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
@@ -46,8 +47,9 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
              std::ostream& out, std::ostream& err, const PlotWriter& writePlot,
              const ResponsePlotWriter& writeResponsePlot) {
     if (options.params && !ParameterFileUsable(*options.params, err)) return kExitUsage;
-    const ParameterSource source{options.params.value_or(defaultParams),
-                                 DecimalSeparatorFromEnvironment()};
+    const ParameterSource source =
+        BatchParameterSource(options.params.value_or(defaultParams),
+                             DecimalSeparatorFromEnvironment(), options.overrides, err);
     ProgressLine progress(err, IsTerminalStandardError(err));
     ProgressBatchHost host(out, progress);
     ModelState state;
