@@ -36,7 +36,8 @@ ParameterFileSnapshot TakeParameterFileSnapshot(const fs::path& path) {
     if (::stat(path.c_str(), &status) != 0) return snapshot;
     snapshot.exists = true;
     snapshot.regular = S_ISREG(status.st_mode);
-    snapshot.text = ReadParameterFileText(path);
+    // A pipe would lose what it holds for the next command, a device might never end.
+    if (snapshot.regular) snapshot.text = ReadParameterFileText(path);
     return snapshot;
 }
 

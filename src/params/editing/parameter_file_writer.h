@@ -22,8 +22,8 @@ struct ParameterFileSnapshot {
     std::string text;
 };
 
-// Reads what is at `path` now (see ReadParameterFileText; nothing there is an empty text).
-// A pipe is read to its end, a device reads as empty.
+// Reads what is at `path` now: a regular file's text; nothing there, a pipe and a device give
+// an empty text without being read.
 ParameterFileSnapshot TakeParameterFileSnapshot(const std::filesystem::path& path);
 
 // Whether another program has changed, created or removed the file since `opened` was
