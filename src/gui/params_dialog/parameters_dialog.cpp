@@ -92,6 +92,8 @@ void ParametersDialog::buildFields() {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ParameterKey& key = keys[i];
         if (key.section != section) {
+            // Extra height goes under a section's last field, not between its rows.
+            if (grid) grid->setRowStretch(row, 1);
             section = key.section;
             auto* box = new QGroupBox(QStringLiteral("[") + fromStd(section) + QStringLiteral("]"));
             grid = new QGridLayout(box);
@@ -115,6 +117,7 @@ void ParametersDialog::buildFields() {
                                  QString::fromUtf8(kDefaultMark));
         auto* meaning = new QLabel(QString::fromUtf8(kKeyMeanings[i]));
         meaning->setWordWrap(true);
+        meaning->setMinimumWidth(260);
         auto* problem = new QLabel;
         problem->setObjectName(fromStd(key.key) + QStringLiteral("Message"));
         problem->setWordWrap(true);
@@ -130,6 +133,7 @@ void ParametersDialog::buildFields() {
         messages_.push_back(problem);
         connect(edit, &QLineEdit::textChanged, this, [this] { checkFields(); });
     }
+    if (grid) grid->setRowStretch(row, 1);
     static_cast<QVBoxLayout*>(sections->itemAt(1)->layout())->addStretch(1);
 }
 
