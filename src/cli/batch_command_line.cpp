@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "params/parameter_file_state.h"
@@ -43,9 +44,9 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
 
 // The options this program knows, each taken once; a value that is one of them is
 // rather a forgotten value.
-constexpr std::string_view kOptionNames[] = {"--batch",       "--help", "-h",         "--version",
-                                             "--params",      "--alfa", "--response", "--jobs",
-                                             "--exact-delay", "--csv",  "--plot",     "--size"};
+constexpr std::string_view kOptionNames[] = {
+    "--batch", "--help",        "-h",    "--version", "--params", "--alfa", "--response",
+    "--jobs",  "--exact-delay", "--csv", "--plot",    "--size",   "--set"};
 
 // The option an argument names ("--csv" for "--csv=FILE" too); empty for any other.
 std::string_view optionNamed(std::string_view argument) {
@@ -79,9 +80,10 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
     std::vector<std::string_view> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        // Two of the same option would leave one of them silently unused.
+        // Two of the same option would leave one of them silently unused; only --set is
+        // repeatable, one key per use.
         if (const std::string_view name = optionNamed(argument); !name.empty()) {
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            if (name != "--set" && std::find(seen.begin(), seen.end(), name) != seen.end()) {
                 parsed.usageError = "параметр " + std::string(name) + " задан дважды";
                 return parsed;
             }
@@ -133,6 +135,15 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
             if (auto value = takeValue("--plot")) options.plot = std::move(*value);
+        } else if (is("--set")) {
+            if (auto value = takeValue("--set")) {
+                auto parsedOverride = ParseParameterOverride(*value);
+                if (auto* override = std::get_if<ParameterOverride>(&parsedOverride)) {
+                    options.overrides.push_back(std::move(*override));
+                } else {
+                    parsed.usageError = std::get<std::string>(parsedOverride);
+                }
+            }
         } else if (is("--size")) {
             if (auto value = takeValue("--size")) {
                 options.size = parseSize(*value);
@@ -154,6 +165,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         parsed.usageError =
             "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
             "только вместе с --batch";
+    } else if (!options.batch && !options.overrides.empty()) {
+        parsed.usageError = "--set используется только вместе с --batch";
     } else if (options.alfa && options.response) {
         parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
     } else if (options.alfa && options.exactDelay) {
@@ -212,6 +225,9 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках, от 153x121 до 16384x16384\n"
            "                   (по умолчанию 742x337)\n"
+           "  --set РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ\n"
+           "                   читать ключ так, как если бы файл параметров содержал ЗНАЧЕНИЕ\n"
+           "                   (файл не меняется; можно повторять, действует первое)\n"
            "  --help           эта справка\n"
            "  --version        версия программы\n\n"
            "Файл параметров: ФАЙЛ из --params; иначе modal-synthesis.txt рядом с программой,\n"

@@ -5,8 +5,10 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "export/plot_request.h"
+#include "params/editing/parameter_overrides.h"
 
 namespace modal {
 
@@ -40,6 +42,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
     std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
     std::optional<std::pair<int, int>> size;      // --size WxH of the plot
+    // --set SECTION.KEY=VALUE, in the order given: read as if the file held VALUE.
+    std::vector<ParameterOverride> overrides;
 };
 
 // Either the parsed options or the reason they cannot be parsed.

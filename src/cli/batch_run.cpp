@@ -5,6 +5,7 @@
 
 #include "cli/batch_command_line.h"
 #include "cli/batch_host.h"
+#include "cli/batch_parameters.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
@@ -74,7 +75,6 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         err << "modal-synthesis: " << *problem << '\n' << UsageLine() << '\n';
         return kExitUsage;
     }
-    const ParameterSource source{params, DecimalSeparatorFromEnvironment(), &TerminationFlag()};
     ProgressLine progress(err, IsTerminalStandardError(err));
     // Before the host, which writes into it: the exports' temporaries go when it does.
     ExportFiles scanExports(&TerminationFlag());
@@ -82,6 +82,8 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     ModelState state;
     bool degreeRead = true;
     try {
+        const ParameterSource source = BatchParameterSource(
+            params, DecimalSeparatorFromEnvironment(), &TerminationFlag(), options.overrides, err);
         if (options.alfa) {
             degreeRead = CalculateForTypedDegree(state, source, *options.alfa, host);
         } else if (options.response) {

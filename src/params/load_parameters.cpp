@@ -68,7 +68,10 @@ std::int32_t readInteger(const IniReader& file, const char* section, const char*
 }  // namespace
 
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log) {
-    LoadParameters(state, IniReader(source.path, source.stop), source.decimalSeparator, log);
+    LoadParameters(
+        state,
+        source.text ? IniReader::fromText(*source.text) : IniReader(source.path, source.stop),
+        source.decimalSeparator, log);
 }
 
 void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink& log) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "log/log_sink.h"
 #include "model/model_state.h"
@@ -14,6 +16,9 @@ struct ParameterSource {
     char decimalSeparator = '.';
     // Ends a wait for a pipe's writer (CommandInterrupted) once set; null, never.
     const std::atomic<bool>* stop = nullptr;
+    // The file's contents when they have been read already (and edited by the command
+    // line's overrides): the commands read this text instead of the path.
+    std::optional<std::string> text = std::nullopt;
 };
 
 // Default real value of every real key (the double nearest 0.1) and of both integer keys.

@@ -19,9 +19,7 @@ void advanceDegree(ModelState& state) {
     const float previous = state.alfa;
     state.alfa = StoreSingle(Extended(previous) + state.alfastep);
     if (!(state.alfa > previous)) {
-        throw CommandError(
-            "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал "
-            "для диапазона alfa1..alfa2, задайте больший alfastep");
+        throw CommandError(kDegreeNotRisingText);
     }
 }
 

@@ -13,6 +13,10 @@ namespace modal {
 inline constexpr const char* kScanStartedLine = "Выполняю расчет...";
 inline constexpr const char* kNoOptimumLine =
     "Ни один расчет не завершен: оптимальная степень устойчивости не определена";
+// The refusal of a step that does not raise alfa.
+inline constexpr const char* kDegreeNotRisingText =
+    "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал для диапазона "
+    "alfa1..alfa2, задайте больший alfastep";
 
 // The line after the summary of a scan with the exact check: part, the least exact e, its
 // degree, and the exact e at alfaопт.

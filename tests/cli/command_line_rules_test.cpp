@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpText, StatesTheSizesRange) {
-    EXPECT_NE(modal::HelpText().find("от 153x121 до 16384x16384"), std::string::npos);
+    EXPECT_NE(modal::HelpText(std::nullopt).find("от 153x121 до 16384x16384"), std::string::npos);
 }
 
 }  // namespace

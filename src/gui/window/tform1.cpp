@@ -14,6 +14,7 @@
 #include "gui/texts/window_texts.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/clipboard_target.h"
+#include "gui/window/parameters_item.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
@@ -123,6 +124,10 @@ void TForm1::buildControls() {
             [this](const ScanSummary& summary) { chartTools_->scanCompleted(summary); });
     connect(this, &TForm1::degreeTyped, chartTools_.get(),
             [this](float alfa) { chartTools_->degreeChosen(alfa); });
+
+    parametersItem_ = std::make_unique<ParametersItem>(
+        ParametersItem::Target{*this, *PopupMenu1, *N2, *Button1},
+        [this] { return parameterSource(); }, [this] { Button1Click(); });
 
     setMinimumSize(kMinimumClientSize);
     resize(kDefaultClientSize);

@@ -24,6 +24,7 @@ class QPushButton;
 namespace modal {
 
 class ChartTools;
+class ParametersItem;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
@@ -87,6 +88,8 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     ResponseRunner::ExactJob exactCheckFor(float alfa) const override;
     // The chart's markers, read-out, zoom, response window and file items.
     ChartTools& chartTools() const { return *chartTools_; }
+    // "Параметры расчета…" (Ctrl+E) and its dialog.
+    ParametersItem& parametersItem() const { return *parametersItem_; }
 
   signals:
     // A scan ran to its summary (not after an error or a stop).
@@ -122,6 +125,7 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     std::unique_ptr<ScanChart> scanChart_;
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
+    std::unique_ptr<ParametersItem> parametersItem_;
     bool scanRunning_ = false;
     // Its scan writes model_ and host_'s feed: destroyed first, it stops the scan and
     // waits for it.

@@ -1,12 +1,16 @@
 // The window on a real X server (Xvfb, the xcb platform): the program itself starts and
 // shows its window; after a scan, the screen shows the chart with its curves; the copies
 // reach the X clipboard where other programs see them; the step response window shows its
-// curves. The screenshots are kept in the build folder for a look by eye, and the guide's
-// pictures (docs/window.png, docs/response.png) are copies of two of them.
+// curves; the parameters dialog shows its fields and messages. The screenshots are kept in the
+// build folder for a look by eye, and the guide's pictures (docs/window.png, docs/response.png,
+// docs/parameters.png) are copies of three of them.
+#include <QAction>
 #include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -15,8 +19,10 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "gui/params_dialog/parameters_dialog.h"
 #include "gui/response/response_window.h"
 #include "gui/window/app_icon.h"
+#include "gui/window/parameters_item.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
 #include "window_test_support.h"
@@ -263,6 +269,62 @@ class WindowXvfbTest : public QObject {
         QVERIFY(CountTinted(shot, QRect(chart.topLeft(), QSize(60, chart.height())), Hue::Blue) >
                 20);
         QVERIFY(CountDark(shot, buttons) > 100);
+    }
+
+    // "Параметры расчета…" by Ctrl+E on the example with a misspelled key and a value written
+    // for the other separator: the guide's picture of the dialog.
+    // Under either separator, the file written for it but for the dead time.
+    void parametersDialogOnScreen_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("point") << '.' << QStringLiteral(MODAL_PARAMETERS_SHOT);
+        QTest::newRow("comma") << ','
+                               << QString(MODAL_PARAMETERS_SHOT).replace(".png", "_comma.png");
+    }
+    void parametersDialogOnScreen() {
+        QFETCH(char, separator);
+        QFETCH(QString, shot);
+        QTemporaryDir folder;
+        QFile example(QStringLiteral(MODAL_EXAMPLE_PARAMETERS));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray text = example.readAll();
+        if (separator == ',') text.replace('.', ',');
+        text.replace(separator == ',' ? "part=0,5" : "part=0.5",
+                     separator == ',' ? "part=0.5" : "part=0,5");
+        text.replace("[L1P]", "х1=7\n[L1P]");
+        const auto file = WriteFile(folder, "modal-synthesis.txt", text.constData());
+        TestWindow made = MakeWindow(file, /*recordClipboard=*/false);
+        TForm1& window = *made.window;
+        window.setDecimalSeparatorSource([separator] { return separator; });
+        window.move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A shortcut needs the active window, which Xvfb without a window manager may not
+        // grant: the menu's action then stands in for the key.
+        window.activateWindow();
+        if (QTest::qWaitForWindowActive(&window)) {
+            QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+        } else {
+            window.parametersItem().action()->trigger();
+        }
+        ParametersDialog* dialog = window.parametersItem().dialog();
+        QVERIFY(dialog);
+        dialog->move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->message("part")->isVisible());
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QVERIFY(dialog->unreadLabel()->isVisible());
+        const QImage screen = GrabScreenWhen(window.screen(), [&](const QImage& image) {
+            const QImage part = image.copy(dialog->frameGeometry());
+            return CountDark(part, part.rect()) > 3000 &&
+                   CountTinted(part, part.rect(), Hue::Red) > 50;
+        });
+        const QImage dialogShot = screen.copy(dialog->frameGeometry());
+        QVERIFY(dialogShot.save(shot));
+        // The fields' texts and the red message beside part.
+        QVERIFY(CountDark(dialogShot, dialogShot.rect()) > 3000);
+        QVERIFY(CountTinted(dialogShot, dialogShot.rect(), Hue::Red) > 50);
+        dialog->reject();
     }
 
     void copiesReachTheXClipboard_data() {

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "gui/params_dialog/parameters_dialog.h"
+#include "params/load_parameters.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace modal {
+
+// "Параметры расчета…" in the chart's menu, right after the copies, and Ctrl+E anywhere in the
+// window: opens ParametersDialog on the parameter file the commands read; "Сохранить и
+// построить график" then starts the scan. The scan button's tool tip names the item.
+class ParametersItem : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Target {
+        QWidget& window;
+        QMenu& menu;
+        QAction& after;  // the item it follows in the menu
+        QPushButton& scanButton;
+    };
+    ParametersItem(Target target, std::function<ParameterSource()> source,
+                   std::function<void()> scan);
+
+    QAction* action() const { return action_; }
+    // The open dialog, null when none is open.
+    ParametersDialog* dialog() const { return dialog_; }
+    // What the next dialogs ask and tell, for tests.
+    void setDialogSeams(ParametersDialog::Seams seams) { seams_ = std::move(seams); }
+    // Opens the dialog, or brings the open one forward.
+    void open();
+
+  private:
+    Target target_;
+    std::function<ParameterSource()> source_;
+    std::function<void()> scan_;
+    QAction* action_ = nullptr;
+    QPointer<ParametersDialog> dialog_;
+    std::optional<ParametersDialog::Seams> seams_;
+};
+
+}  // namespace modal

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Параметры расчета…": where the window offers it, what the dialog shows of the file, its
+// checks as the user types, and how it saves (only the values changed, asking before it
+// replaces another program's change, an error box when the file cannot be written).
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui/params_dialog/parameters_dialog.h"
+#include "gui/window/parameters_item.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+QByteArray contents(const std::filesystem::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// What the dialog asked and told.
+struct DialogRecord {
+    QStringList questions;
+    QStringList errors;
+    bool replace = false;
+};
+
+ParametersDialog::Seams recordingSeams(const std::shared_ptr<DialogRecord>& record) {
+    return {[record](QWidget*, const QString& question) {
+                record->questions << question;
+                return record->replace;
+            },
+            [record](QWidget*, const QString& text) { record->errors << text; }};
+}
+
+// Opens the dialog of `window` through its shortcut.
+ParametersDialog* openDialog(TForm1& window, const std::shared_ptr<DialogRecord>& record) {
+    window.parametersItem().setDialogSeams(recordingSeams(record));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    return window.parametersItem().dialog();
+}
+
+const char kFile[] =
+    "; my plant\r\n[Data]\r\nx1=1\r\nх1=9\r\npart = \"0.5\"\r\nu0=2\r\n[Model]\r\nfactor=20\r\n"
+    "factor=40\r\n[Notes]\r\nby=me\r\n";
+
+}  // namespace
+
+class WindowParametersTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void offeredAfterTheCopiesAndByCtrlE() {
+        QTemporaryDir folder;
+        TestWindow made = MakeWindow(WriteFile(folder, "p.txt", kFile));
+        TForm1& window = *made.window;
+        const QList<QAction*> items = window.PopupMenu1->actions();
+        QVERIFY(items.size() > 3);
+        QCOMPARE(items[0], window.N1);
+        QCOMPARE(items[1], window.N2);
+        QCOMPARE(items[2], window.parametersItem().action());
+        QCOMPARE(items[2]->text(), QString("Параметры расчета…"));
+        QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QVERIFY(window.Button1->toolTip().startsWith("Файл параметров: "));
+        QVERIFY(window.Button1->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
+
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(window, record);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->windowTitle(), QString("Параметры расчета"));
+        // Esc cancels: nothing written.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!window.parametersItem().dialog());
+        QCOMPARE(contents(folder.filePath("p.txt").toStdString()), QByteArray(kFile));
+    }
+
+    void showsTheFileAsTheCommandsReadIt() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt", kFile);
+        TestWindow made = MakeWindow(file);
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->field("x1")->text(), QString("1"));
+        QCOMPARE(dialog->field("part")->text(), QString("0.5"));   // inside its quotes
+        QCOMPARE(dialog->field("factor")->text(), QString("20"));  // the first is read
+        QCOMPARE(dialog->field("Ku")->text(), QString());
+        QCOMPARE(dialog->field("Ku")->placeholderText(), QString("0.1 — по умолчанию"));
+        QCOMPARE(dialog->field("tfinite")->placeholderText(), QString("10 — по умолчанию"));
+        QVERIFY(dialog->fileLabel()->text().endsWith(QString::fromStdString(file.string())));
+        QCOMPARE(dialog->unreadLabel()->text(),
+                 QString("Программа не читает из этого файла:\n"
+                         "строка 4: неизвестный ключ х1 в разделе [Data]\n"
+                         "строка 9: повтор ключа factor, читается строка 8\n"
+                         "строка 10: неизвестный раздел [Notes]\n"
+                         "строка 11: неизвестный ключ by в разделе [Notes]"));
+        // Without an [alfa] section the defaults make an empty range: told beside alfa1.
+        QCOMPARE(dialog->message("alfa1")->text(),
+                 QString("Диапазон alfa1..alfa2 пуст: задайте alfa1 меньше alfa2"));
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        dialog->field("alfa2")->setText("3");
+        QVERIFY(dialog->saveButton()->isEnabled());
+    }
+
+    void checksAsTheUserTypes_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("point under comma") << ',' << "part"
+                                           << "0.25"
+                                           << "не число при разделителе «,»; 0,25?";
+        QTest::newRow("comma under point") << '.' << "part"
+                                           << "0,25"
+                                           << "не число при разделителе «.»; 0.25?";
+        QTest::newRow("integer rule") << '.' << "factor"
+                                      << "20.0"
+                                      << "не целое число; 20?";
+        QTest::newRow("refused tfinite")
+            << '.' << "tfinite"
+            << "0"
+            << "Время расчета tfinite=0.00 сек не положительно: задайте tfinite больше нуля";
+        QTest::newRow("refused step")
+            << ',' << "alfastep"
+            << "-1"
+            << "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал для "
+               "диапазона alfa1..alfa2, задайте больший alfastep";
+    }
+
+    void checksAsTheUserTypes() {
+        QFETCH(char, separator);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const auto file =
+            WriteFile(folder, "p.txt", "[alfa]\nalfa1=1\nalfa2=2\n[Model]\nfactor=20\n");
+        TestWindow made = MakeWindow(file);
+        made.window->setDecimalSeparatorSource([separator] { return separator; });
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QLineEdit* field = dialog->field(key.toStdString());
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(dialog->message(key.toStdString())->text(), message);
+        QVERIFY(dialog->message(key.toStdString())->isVisibleTo(dialog));
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QVERIFY(!dialog->saveAndScanButton()->isEnabled());
+        field->clear();  // the default again
+        QVERIFY(!dialog->message(key.toStdString())->isVisibleTo(dialog));
+        QVERIFY(dialog->saveButton()->isEnabled());
+    }
+
+    void savesOnlyTheChangedValuesThenScans() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt", kFile);
+        TestWindow made = MakeWindow(file);
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        dialog->field("part")->setText("0.25");
+        dialog->field("alfa2")->setText("3");
+        dialog->field("alfastep")->setText("0.5");
+        QTest::mouseClick(dialog->saveAndScanButton(), Qt::LeftButton);
+        QTRY_VERIFY(!made.window->parametersItem().dialog());
+        QCOMPARE(contents(file),
+                 QByteArray("; my plant\r\n[Data]\r\nx1=1\r\nх1=9\r\npart = \"0.25\"\r\nu0=2\r\n"
+                            "[Model]\r\nfactor=20\r\nfactor=40\r\n[Notes]\r\nby=me\r\n"
+                            "[alfa]\r\nalfa2=3\r\nalfastep=0.5\r\n"));
+        QVERIFY(record->questions.isEmpty());
+        QVERIFY(record->errors.isEmpty());
+        // The scan started and read the new values.
+        QVERIFY(WaitForScanEnd(*made.window));
+        QVERIFY(made.boxes->errors.isEmpty());
+        QVERIFY(LogLines(*made.window).join('\n').contains("part=0.250"));
+    }
+
+    void asksBeforeReplacingAnotherProgramsChange() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt", "[Data]\nx1=1\n[alfa]\nalfa2=3\n");
+        TestWindow made = MakeWindow(file);
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        WriteFile(folder, "p.txt", "[Data]\nx1=3\n[alfa]\nalfa2=3\n");
+        dialog->field("x1")->setText("2");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(record->questions,
+                 QStringList{"Файл параметров изменен другой программой. Заменить его?"});
+        QCOMPARE(contents(file), QByteArray("[Data]\nx1=3\n[alfa]\nalfa2=3\n"));
+        QVERIFY(made.window->parametersItem().dialog());  // kept open, edits intact
+        record->replace = true;
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(contents(file), QByteArray("[Data]\nx1=2\n[alfa]\nalfa2=3\n"));
+        QTRY_VERIFY(!made.window->parametersItem().dialog());
+    }
+
+    void createsAMissingFileAndTellsAWriteFailure() {
+        QTemporaryDir folder;
+        const std::filesystem::path missing =
+            std::filesystem::path(folder.path().toStdString()) / "new" / "p.txt";
+        TestWindow made = MakeWindow(missing);
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QVERIFY(dialog->fileLabel()->text().endsWith("(будет создан при сохранении)"));
+        dialog->field("alfa2")->setText("3");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(contents(missing), QByteArray("[alfa]\nalfa2=3\n"));
+        QTRY_VERIFY(!made.window->parametersItem().dialog());
+
+        // A folder in the way of the file's own folder.
+        const auto blocker = WriteFile(folder, "blocker", "");
+        TestWindow blocked = MakeWindow(blocker / "p.txt");
+        dialog = openDialog(*blocked.window, record);
+        QVERIFY(dialog);
+        dialog->field("alfa2")->setText("3");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(record->errors.size(), 1);
+        QVERIFY2(record->errors[0].startsWith("Не удалось записать файл параметров " +
+                                              QString::fromStdString((blocker / "p.txt").string()) +
+                                              ": "),
+                 qPrintable(record->errors[0]));
+        QVERIFY(blocked.window->parametersItem().dialog());
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowParametersTest)
+#include "window_parameters_test.moc"
