@@ -178,7 +178,8 @@ TEST_P(ResponseRefusal, FailsAfterTheLogAndWritesNoExport) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ResponseRefusal,
     ::testing::Values(
-        RefusalCase{"NotANumber", "[Data]\nf0=0.1\n", "один", "Надо указать степень устойчивости"},
+        RefusalCase{"NotANumber", "[Model]\nfactor=10\n", "один",
+                    "Надо указать степень устойчивости"},
         RefusalCase{
             "TimeNotPositive", "[Model]\ntfinite=-1\n", "1",
             "Время расчета tfinite=-1.00 сек не положительно: задайте tfinite больше нуля."},
