@@ -52,7 +52,9 @@ class BatchTypedDegree : public BatchCommandLine,
 TEST_P(BatchTypedDegree, WritesGainsOrTheBoxTextToTheRightStream) {
     const TypedDegreeCase& c = GetParam();
     if (!LocaleAvailable(c.locale)) GTEST_SKIP() << c.locale << " is not installed";
-    const fs::path params = writeParams("none.txt", "");
+    // Every value at its default; one key written out, so that no warning about a file
+    // without known keys comes on standard error.
+    const fs::path params = writeParams("none.txt", "[Model]\nfactor=10\n");
     const ProcessOutcome outcome =
         run({"--batch", "--params", params.string(), "--alfa", c.text}, c.locale);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);

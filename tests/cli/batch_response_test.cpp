@@ -178,7 +178,8 @@ TEST_P(ResponseRefusal, FailsAfterTheLogAndWritesNoExport) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ResponseRefusal,
     ::testing::Values(
-        RefusalCase{"NotANumber", "", "один", "Надо указать степень устойчивости"},
+        RefusalCase{"NotANumber", "[Model]\nfactor=10\n", "один",
+                    "Надо указать степень устойчивости"},
         RefusalCase{
             "TimeNotPositive", "[Model]\ntfinite=-1\n", "1",
             "Время расчета tfinite=-1.00 сек не положительно: задайте tfinite больше нуля."},

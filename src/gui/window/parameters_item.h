@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "gui/params_dialog/parameters_dialog.h"
 #include "params/load_parameters.h"

@@ -111,10 +111,10 @@ class WindowChartMenuTest : public QObject {
         for (QAction* item : window.PopupMenu1->actions()) {
             if (!item->isSeparator() && item->isVisible()) texts << item->text();
         }
-        const QStringList wanted = {
-            "Скопировать график в буфер", "Скопировать окно в буфер",    "Точная задержка",
-            "Показать весь график",       "Показать переходный процесс", "Сохранить график…",
-            "Открыть файл параметров"};
+        const QStringList wanted = {"Скопировать график в буфер", "Скопировать окно в буфер",
+                                    "Параметры расчета…",         "Точная задержка",
+                                    "Показать весь график",       "Показать переходный процесс",
+                                    "Сохранить график…",          "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);
         QCOMPARE(window.PopupMenu1->actions().at(1), window.N2);
@@ -339,7 +339,10 @@ class WindowChartMenuTest : public QObject {
         QFETCH(QString, given);
         QFETCH(QString, named);
         TestWindow made = MakeWindow(given.toStdString());
-        QCOMPARE(made.window->Button1->toolTip(), "Файл параметров: " + named);
+        // Then the item that edits it.
+        QCOMPARE(
+            made.window->Button1->toolTip(),
+            "Файл параметров: " + named + "\nИзменить параметры: «Параметры расчета…» (Ctrl+E)");
     }
 };
 

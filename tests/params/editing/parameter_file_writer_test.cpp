@@ -106,6 +106,12 @@ TEST(ParameterFileWriter, OnlyARegularFileIsWritten) {
     const TempDir dir;
     const fs::path fifo = dir.path() / "p.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The editor never reads a pipe: its contents belong to the next command.
+    const modal::ParameterFileSnapshot opened = TakeParameterFileSnapshot(fifo);
+    EXPECT_TRUE(opened.exists);
+    EXPECT_FALSE(opened.regular);
+    EXPECT_EQ(opened.text, "");
+    EXPECT_FALSE(modal::ParameterFileChangedSince(fifo, opened));
     EXPECT_EQ(writeError(fifo, "x"),
               "Не удалось записать файл параметров " + fifo.string() + ": это не обычный файл");
     EXPECT_EQ(writeError(dir.path(), "x"),
