@@ -87,6 +87,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             }
         } else if (argument == "--exact-delay") {
             options.exactDelay = true;
+        } else if (argument == "--refine") {
+            options.refine = true;
         } else if (is("--csv")) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
@@ -107,11 +109,16 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         parsed.usageError =
             "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
             "только вместе с --batch";
+    } else if (!options.batch && options.refine) {
+        parsed.usageError = "--refine используется только вместе с --batch";
     } else if (options.alfa && options.response) {
         parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
     } else if (options.alfa && options.exactDelay) {
         parsed.usageError =
             "--exact-delay дополняет построение графика или --response, а не --alfa";
+    } else if (options.refine && (options.alfa || options.response)) {
+        parsed.usageError =
+            "--refine уточняет оптимум построения графика, а не --alfa или --response";
     } else if (options.alfa && (options.csv || options.plot)) {
         parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
     } else if (options.size && !options.plot) {
@@ -134,7 +141,7 @@ bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err)
 std::string UsageLine() {
     return "Использование: modal-synthesis [--params ФАЙЛ] [параметры Qt] | "
            "--batch [--params ФАЙЛ] "
-           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] [--csv ФАЙЛ] "
+           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--refine] [--jobs N] [--csv ФАЙЛ] "
            "[--plot ФАЙЛ [--size ШxВ]]] | --help | --version";
 }
 
@@ -154,6 +161,8 @@ std::string HelpText() {
            "  --exact-delay    добавить расчет с точным запаздыванием part: строка журнала,\n"
            "                   столбцы e_exact,uMax_exact в --csv (x_exact,u_exact с\n"
            "                   --response), пунктирная кривая в --plot\n"
+           "  --refine         уточнить оптимум после построения графика: alfa* золотым\n"
+           "                   сечением, alfa** делением пополам, две строки журнала\n"
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
