@@ -141,7 +141,7 @@ bool ParameterFileUsable(const std::filesystem::path& params, std::ostream& err)
 std::string UsageLine() {
     return "Использование: modal-synthesis [--params ФАЙЛ] [параметры Qt] | "
            "--batch [--params ФАЙЛ] "
-           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--refine] [--jobs N] [--csv ФАЙЛ] "
+           "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] [--csv ФАЙЛ] "
            "[--plot ФАЙЛ [--size ШxВ]]] | --help | --version";
 }
 

@@ -19,7 +19,8 @@ float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink,
             state.alfa = alfa;
             sink.scanProgress(++degree, alfa);
         });
-        minimum = RefineMinimum(start.belowStar, start.aboveStar, start.alfaStar, start.eStar, runs);
+        minimum =
+            RefineMinimum(start.belowStar, start.aboveStar, start.alfaStar, start.eStar, runs);
         if (start.alfaStarStar && start.belowStarStar) {
             limit = RefineLimit(*start.belowStarStar, start.belowStarStarUMax, *start.alfaStarStar,
                                 state.u0, runs);
@@ -31,8 +32,8 @@ float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink,
         alfaStarStar && *alfaStarStar < minimum.alfa ? *alfaStarStar : minimum.alfa;
     if (limit) {
         LogLine(sink, kRefinedOptimumLine,
-                {double(minimum.alfa), double(minimum.e), double(limit->alfa),
-                 double(limit->uMax), double(optimum)});
+                {double(minimum.alfa), double(minimum.e), double(limit->alfa), double(limit->uMax),
+                 double(optimum)});
     } else {
         LogLine(sink, kRefinedOptimumWithoutLimitLine,
                 {double(minimum.alfa), double(minimum.e), double(optimum)});

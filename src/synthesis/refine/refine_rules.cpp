@@ -14,8 +14,7 @@ void keepBetter(RefinedMinimum& best, float alfa, float e) {
 
 }  // namespace
 
-RefinedMinimum RefineMinimum(float a, float b, float alfaStar, float eStar,
-                             DegreeEvaluator& runs) {
+RefinedMinimum RefineMinimum(float a, float b, float alfaStar, float eStar, DegreeEvaluator& runs) {
     RefinedMinimum best{alfaStar, eStar};
     for (int round = 0; round < kMaxRefineRounds && a < b; ++round) {
         const Extended span = Extended(b) - a;

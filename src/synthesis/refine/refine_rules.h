@@ -14,9 +14,7 @@ struct DegreeOutcome {
     float uMax = 0;
 
     // An abandoned run counts as the worst possible error...
-    float errorOrInfinity() const {
-        return completed ? e : std::numeric_limits<float>::infinity();
-    }
+    float errorOrInfinity() const { return completed ? e : std::numeric_limits<float>::infinity(); }
     // ...and as a run beyond any control limit.
     bool exceeds(float u0) const { return !completed || uMax > u0; }
 };
@@ -50,8 +48,7 @@ struct RefinedMinimum {
 // [a, d] when e(c) ≤ e(d) and [c, b] otherwise, and stops when c and d no longer differ or
 // after kMaxRefineRounds rounds. The answer is the degree with the least e among alfa* and
 // every degree run (the smaller on a tie), with its e.
-RefinedMinimum RefineMinimum(float a, float b, float alfaStar, float eStar,
-                             DegreeEvaluator& runs);
+RefinedMinimum RefineMinimum(float a, float b, float alfaStar, float eStar, DegreeEvaluator& runs);
 
 struct RefinedLimit {
     float alfa = 0;

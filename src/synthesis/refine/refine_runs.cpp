@@ -97,12 +97,18 @@ std::pair<DegreeOutcome, DegreeOutcome> RefineRuns::runPair(float c, float d) {
 
 DegreeOutcome RefineRuns::awaitHelper() {
     std::unique_lock lock(mutex_);
-    while (!answer_ && !error_) {
-        changed_.wait_for(lock, kStopPoll);
+    for (;;) {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) cancel_ = true;
+        if (answer_ || error_) break;
+        changed_.wait_for(lock, kStopPoll);
     }
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return *std::exchange(answer_, std::nullopt);
+    const std::optional<DegreeOutcome> answer = std::exchange(answer_, std::nullopt);
+    const std::exception_ptr error = std::exchange(error_, nullptr);
+    // A stop before d's turn stops the pair, as the sequence would stop before running d,
+    // even when the helper has already finished d.
+    if (cancel_) throw CommandInterrupted();
+    if (error) std::rethrow_exception(error);
+    return *answer;
 }
 
 void RefineRuns::helperLoop() {
