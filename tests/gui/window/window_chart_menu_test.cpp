@@ -112,9 +112,9 @@ class WindowChartMenuTest : public QObject {
             if (!item->isSeparator() && item->isVisible()) texts << item->text();
         }
         const QStringList wanted = {
-            "Скопировать график в буфер", "Скопировать окно в буфер",    "Точная задержка",
-            "Показать весь график",       "Показать переходный процесс", "Сохранить график…",
-            "Открыть файл параметров"};
+            "Скопировать график в буфер", "Скопировать окно в буфер", "Точная задержка",
+            "Уточнять оптимум",           "Показать весь график",     "Показать переходный процесс",
+            "Сохранить график…",          "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);
         QCOMPARE(window.PopupMenu1->actions().at(1), window.N2);
