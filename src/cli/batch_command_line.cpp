@@ -46,7 +46,7 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
 // rather a forgotten value.
 constexpr std::string_view kOptionNames[] = {
     "--batch", "--help",        "-h",    "--version", "--params", "--alfa", "--response",
-    "--jobs",  "--exact-delay", "--csv", "--plot",    "--size",   "--set"};
+    "--jobs",  "--exact-delay", "--csv", "--plot",    "--size",   "--set",  "--refine"};
 
 // The option an argument names ("--csv" for "--csv=FILE" too); empty for any other.
 std::string_view optionNamed(std::string_view argument) {
@@ -131,6 +131,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             }
         } else if (argument == "--exact-delay") {
             options.exactDelay = true;
+        } else if (argument == "--refine") {
+            options.refine = true;
         } else if (is("--csv")) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
@@ -167,11 +169,16 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             "только вместе с --batch";
     } else if (!options.batch && !options.overrides.empty()) {
         parsed.usageError = "--set используется только вместе с --batch";
+    } else if (!options.batch && options.refine) {
+        parsed.usageError = "--refine используется только вместе с --batch";
     } else if (options.alfa && options.response) {
         parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
     } else if (options.alfa && options.exactDelay) {
         parsed.usageError =
             "--exact-delay дополняет построение графика или --response, а не --alfa";
+    } else if (options.refine && (options.alfa || options.response)) {
+        parsed.usageError =
+            "--refine уточняет оптимум построения графика, а не --alfa или --response";
     } else if (options.alfa && (options.csv || options.plot)) {
         parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
     } else if (options.size && !options.plot) {
@@ -220,6 +227,8 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --exact-delay    добавить расчет с точным запаздыванием part: строка журнала,\n"
            "                   столбцы e_exact,uMax_exact в --csv (x_exact,u_exact с\n"
            "                   --response), пунктирная кривая в --plot\n"
+           "  --refine         уточнить оптимум после построения графика: alfa* золотым\n"
+           "                   сечением, alfa** делением пополам, две строки журнала\n"
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"

@@ -39,6 +39,7 @@ struct CommandLine {
     std::optional<std::string> response;          // --response ALFA: one degree's step response
     std::optional<int> jobs;                      // --jobs N: worker threads of a scan
     bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
+    bool refine = false;                          // --refine: refine the scan's optimum
     std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
     std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
     std::optional<std::pair<int, int>> size;      // --size WxH of the plot

@@ -91,9 +91,10 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else {
             if (!options.plot) host.dropPoints();
             if (options.csv) host.streamCsv(scanExports, *options.csv, options.exactDelay);
-            const ScanSummary summary = ScanStabilityDegrees(
-                state, source, host,
-                ScanOptions{options.jobs.value_or(0), options.exactDelay, &TerminationFlag()});
+            const ScanSummary summary =
+                ScanStabilityDegrees(state, source, host,
+                                     ScanOptions{options.jobs.value_or(0), options.exactDelay,
+                                                 options.refine, &TerminationFlag()});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.

@@ -8,6 +8,7 @@
 #include "model/extended.h"
 #include "model/gains.h"
 #include "synthesis/degree_runs.h"
+#include "synthesis/refine_optimum.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {
@@ -45,7 +46,33 @@ struct ScanFindings {
     float stopAlfa = 0;
     float stopUMax = 0;
     ExactFindings exact;
+    // Where a refinement of the optimum starts from.
+    RefineStart refine;
 };
+
+// Notes the plotted neighbours of alfa* and the plotted degree before alfa**, which
+// bracket the refinement; `previous` is the degree plotted before this one, if any.
+void noteNeighbours(ScanFindings& found, float alfa, const RunResult& run,
+                    const std::optional<float>& previous, float previousUMax, bool newAlfaStar,
+                    bool newAlfaStarStar) {
+    RefineStart& refine = found.refine;
+    if (newAlfaStar) {
+        refine.alfaStar = alfa;
+        refine.eStar = run.e;
+        refine.belowStar = previous.value_or(alfa);
+        refine.aboveStar = alfa;
+    } else if (found.alfaStar && refine.aboveStar == refine.alfaStar && previous &&
+               *previous == refine.alfaStar) {
+        refine.aboveStar = alfa;
+    }
+    if (newAlfaStarStar) {
+        refine.alfaStarStar = alfa;
+        if (previous) {
+            refine.belowStarStar = previous;
+            refine.belowStarStarUMax = previousUMax;
+        }
+    }
+}
 
 void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
     sink.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
@@ -72,6 +99,8 @@ void addExact(ScanSink& sink, float alfa, const ExactRun& exact, bool newAlfaSta
 ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
     ScanFindings found;
     std::int64_t degree = 0;
+    std::optional<float> previous;  // the degree plotted last
+    float previousUMax = 0;
     for (state.alfa = state.alfa1; state.alfa < state.alfa2; advanceDegree(state)) {
         sink.scanProgress(++degree, state.alfa);
         // The run ahead had its own copy of the gains; these are the ones a run on this
@@ -98,6 +127,10 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
             LogLine(sink, "Также при alfa=%.3f e=%.3f", {double(state.alfa), double(run.e)});
         }
         plot(sink, state.alfa, run, state.u0);
+        noteNeighbours(found, state.alfa, run, previous, previousUMax, newAlfaStar,
+                       newAlfaStarStar);
+        previous = state.alfa;
+        previousUMax = run.uMax;
         if (degreeRun.exact) {
             addExact(sink, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
         }
@@ -108,6 +141,7 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
             break;
         }
     }
+    found.refine.degreesRun = degree;
     return found;
 }
 
@@ -194,7 +228,11 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
         found = sweep(state, runs, sink);
     }
     reportEarlyStop(found, sink);
-    const ScanSummary summary = reportOptimum(state, found, sink);
+    ScanSummary summary = reportOptimum(state, found, sink);
+    if (options.refine && summary.optimum) {
+        summary.refinedOptimum =
+            RefineOptimum(state, found.refine, sink, options.jobs, options.stop);
+    }
     if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
     return summary;
 }

@@ -37,6 +37,8 @@ struct ScanSummary {
     std::optional<float> alfaStar;      // the minimum of e
     std::optional<float> alfaStarStar;  // the first degree whose peak control exceeds u0
     std::optional<float> optimum;       // alfaопт: the smaller of the two
+    // alfaопт after the refinement of a scan asked for it (ScanOptions::refine).
+    std::optional<float> refinedOptimum = std::nullopt;
 };
 
 // How a scan may use the machine.
@@ -48,6 +50,10 @@ struct ScanOptions {
     // same pool right after the degree's model run: the Exact series, addExactResult, and one
     // line after the summary. Off, the scan is exactly what it was without the option.
     bool exactDelay = false;
+    // Refines alfa* and alfa** after a scan that found a minimum (RefineOptimum) and logs
+    // its two lines right after the summary, before the exact check's line. Off, the scan
+    // is exactly what it was without the option.
+    bool refine = false;
     // Once set, stops the scan at its next integration step with CommandInterrupted,
     // without waiting for the runs ahead; null when nothing can stop it.
     const std::atomic<bool>* stop = nullptr;

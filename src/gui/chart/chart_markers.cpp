@@ -40,7 +40,8 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
     };
     const Named named[] = {{&ScanSummary::optimum, kOptimumMarkerName, true},
                            {&ScanSummary::alfaStar, kAlfaStarMarkerName, false},
-                           {&ScanSummary::alfaStarStar, kAlfaStarStarMarkerName, false}};
+                           {&ScanSummary::alfaStarStar, kAlfaStarStarMarkerName, false},
+                           {&ScanSummary::refinedOptimum, kRefinedOptimumMarkerName, true}};
     std::vector<DegreeMarker> markers;
     std::vector<QStringList> names;
     for (const Named& degree : named) {
@@ -66,8 +67,8 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
 ScanSummary MarkedSummary(const std::vector<DegreeMarker>& markers) {
     ScanSummary summary;
     for (const DegreeMarker& marker : markers) {
-        for (auto member :
-             {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar, &ScanSummary::optimum}) {
+        for (auto member : {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar,
+                            &ScanSummary::optimum, &ScanSummary::refinedOptimum}) {
             if (marker.marks.*member) summary.*member = marker.marks.*member;
         }
     }

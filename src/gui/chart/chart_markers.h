@@ -25,8 +25,8 @@ struct DegreeMarker {
 };
 
 // The markers of a scan's summary: alfaопт strong and labelled with its value, alfa* and
-// alfa** thin; degrees that coincide share one line ("alfaопт=alfa**=1.600"). The optimum
-// comes first.
+// alfa** thin, the refined alfaопт (when refined) strong and last ("alfaопт уточн.=1.587");
+// degrees that coincide share one line ("alfaопт=alfa**=1.600"). The optimum comes first.
 std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary);
 
 // The summary the markers were made from: what a copy of the chart needs to mark the same

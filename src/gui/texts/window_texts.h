@@ -28,6 +28,8 @@ inline constexpr char kCancelCaption[] = "Отмена";
 // The context menu's item that adds the exact dead-time check to the scans and the response
 // window.
 inline constexpr char kExactDelayCaption[] = "Точная задержка";
+// The context menu's item that refines the optimum after the scans.
+inline constexpr char kRefineOptimumCaption[] = "Уточнять оптимум";
 
 // The chart tools' items of the context menu, and the scan button's tool tip before the
 // parameter file's path.
@@ -64,6 +66,7 @@ inline constexpr char kExactAbandonedStatus[] = "  точная задержка
 inline constexpr char kOptimumMarkerName[] = "alfaопт";
 inline constexpr char kAlfaStarMarkerName[] = "alfa*";
 inline constexpr char kAlfaStarStarMarkerName[] = "alfa**";
+inline constexpr char kRefinedOptimumMarkerName[] = "alfaопт уточн.";
 inline constexpr char kLimitLabel[] = "u0";
 
 // A plot that Qt could not draw (the file's name and "Не удалось записать файл" come before).

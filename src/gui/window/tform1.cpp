@@ -88,6 +88,9 @@ void TForm1::buildControls() {
     exactDelayAction = PopupMenu1->addAction(QString::fromUtf8(kExactDelayCaption));
     exactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
     exactDelayAction->setCheckable(true);
+    refineOptimumAction = PopupMenu1->addAction(QString::fromUtf8(kRefineOptimumCaption));
+    refineOptimumAction->setObjectName(QStringLiteral("RefineOptimumAction"));
+    refineOptimumAction->setCheckable(true);
     stopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
     stopScanAction->setObjectName(QStringLiteral("StopScanAction"));
     stopScanAction->setVisible(false);
@@ -180,6 +183,7 @@ void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
 ScanOptions TForm1::scanOptions() const {
     ScanOptions options;
     options.exactDelay = exactDelayAction->isChecked();
+    options.refine = refineOptimumAction->isChecked();
     return options;
 }
 

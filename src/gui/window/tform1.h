@@ -59,6 +59,9 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     // "Точная задержка": checkable; a scan started while it is checked fills Series4 and
     // logs one more line, and the response window adds the exact x(t).
     QAction* exactDelayAction = nullptr;
+    // "Уточнять оптимум": checkable; a scan started while it is checked refines alfa* and
+    // alfa** after its summary, logs two more lines and marks the refined alfaопт.
+    QAction* refineOptimumAction = nullptr;
 
     // Event handlers. An exception that leaves one is shown in an error box and the
     // window goes on.

@@ -111,10 +111,15 @@ class WindowChartMenuTest : public QObject {
         for (QAction* item : window.PopupMenu1->actions()) {
             if (!item->isSeparator() && item->isVisible()) texts << item->text();
         }
-        const QStringList wanted = {"Скопировать график в буфер", "Скопировать окно в буфер",
-                                    "Параметры расчета…",         "Точная задержка",
-                                    "Показать весь график",       "Показать переходный процесс",
-                                    "Сохранить график…",          "Открыть файл параметров"};
+        const QStringList wanted = {"Скопировать график в буфер",
+                                    "Скопировать окно в буфер",
+                                    "Параметры расчета…",
+                                    "Точная задержка",
+                                    "Уточнять оптимум",
+                                    "Показать весь график",
+                                    "Показать переходный процесс",
+                                    "Сохранить график…",
+                                    "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);
         QCOMPARE(window.PopupMenu1->actions().at(1), window.N2);

@@ -94,7 +94,8 @@ std::optional<float> ChartTools::responseDegree() const {
 
 void ChartTools::scanCompleted(const ScanSummary& summary) {
     scan_.setSummary(summary);
-    if (summary.optimum) degreeChosen(*summary.optimum);
+    // The refined optimum, when there is one, is the better answer to follow.
+    if (summary.optimum) degreeChosen(summary.refinedOptimum.value_or(*summary.optimum));
 }
 
 void ChartTools::degreeChosen(float alfa) {

@@ -63,7 +63,8 @@ class ChartTools : public QObject {
     // The degree "Показать переходный процесс" shows: the scanned degree near where the
     // context menu was opened, else the last optimum or typed degree; nothing without any.
     std::optional<float> responseDegree() const;
-    // A completed scan: its markers, and its optimum for the response window.
+    // A completed scan: its markers, and its optimum (the refined one when refined) for the
+    // response window.
     void scanCompleted(const ScanSummary& summary);
     // A degree computed by the typed-degree command, for the response window.
     void degreeChosen(float alfa);

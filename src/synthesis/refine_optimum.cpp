@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "synthesis/refine_optimum.h"
+
+#include "log/log_line.h"
+#include "model/gains.h"
+#include "synthesis/refine/refine_rules.h"
+#include "synthesis/refine/refine_runs.h"
+
+namespace modal {
+
+float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink, int jobs,
+                    const std::atomic<bool>* stop) {
+    std::int64_t degree = start.degreesRun;
+    RefinedMinimum minimum;
+    std::optional<RefinedLimit> limit;
+    {
+        RefineRuns runs(state, jobs, stop, [&](float alfa) {
+            // A stop names the degree under way, and the progress shows it, as in the sweep.
+            state.alfa = alfa;
+            sink.scanProgress(++degree, alfa);
+        });
+        minimum =
+            RefineMinimum(start.belowStar, start.aboveStar, start.alfaStar, start.eStar, runs);
+        if (start.alfaStarStar && start.belowStarStar) {
+            limit = RefineLimit(*start.belowStarStar, start.belowStarStarUMax, *start.alfaStarStar,
+                                state.u0, runs);
+        }
+    }
+    const std::optional<float> alfaStarStar =
+        limit ? std::optional<float>(limit->alfa) : start.alfaStarStar;
+    const float optimum =
+        alfaStarStar && *alfaStarStar < minimum.alfa ? *alfaStarStar : minimum.alfa;
+    if (limit) {
+        LogLine(sink, kRefinedOptimumLine,
+                {double(minimum.alfa), double(minimum.e), double(limit->alfa), double(limit->uMax),
+                 double(optimum)});
+    } else {
+        LogLine(sink, kRefinedOptimumWithoutLimitLine,
+                {double(minimum.alfa), double(minimum.e), double(optimum)});
+    }
+    ComputeGains(state, optimum);
+    LogLine(sink, kRefinedGainsLine,
+            {double(optimum), double(state.Ke), double(state.b2), double(state.b1)});
+    return optimum;
+}
+
+}  // namespace modal
