@@ -87,6 +87,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             }
         } else if (argument == "--exact-delay") {
             options.exactDelay = true;
+        } else if (argument == "--margins") {
+            options.margins = true;
         } else if (is("--csv")) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
@@ -103,15 +105,25 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         if (!parsed.usageError.empty()) return parsed;
     }
     if (!options.batch && (options.alfa || options.response || options.csv || options.plot ||
-                           options.size || options.jobs || options.exactDelay)) {
+                           options.size || options.jobs || options.exactDelay || options.margins)) {
         parsed.usageError =
-            "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
-            "только вместе с --batch";
+            options.margins
+                ? "--alfa, --response, --csv, --plot, --size, --jobs, --exact-delay и --margins "
+                  "используются только вместе с --batch"
+                : "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
+                  "только вместе с --batch";
     } else if (options.alfa && options.response) {
         parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
     } else if (options.alfa && options.exactDelay) {
         parsed.usageError =
             "--exact-delay дополняет построение графика или --response, а не --alfa";
+    } else if (options.margins && (options.alfa || options.response)) {
+        parsed.usageError =
+            "--margins дополняет --csv построения графика; --response выводит запасы "
+            "устойчивости сам, а --alfa их не рассчитывает";
+    } else if (options.margins && !options.csv) {
+        parsed.usageError =
+            "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ";
     } else if (options.alfa && (options.csv || options.plot)) {
         parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
     } else if (options.size && !options.plot) {
@@ -150,12 +162,17 @@ std::string HelpText() {
            "  --alfa ТЕКСТ     рассчитать параметры для степени устойчивости ТЕКСТ\n"
            "                   (без него выполняется построение графика по диапазону alfa)\n"
            "  --response ALFA  переходный процесс для степени устойчивости ALFA:\n"
-           "                   журнал как у --alfa, в --csv строки t,x,u, в --plot x(t) и u(t)\n"
+           "                   журнал как у --alfa, показатели переходного процесса, запасы\n"
+           "                   устойчивости и доминирующие полюса; в --csv строки t,x,u,\n"
+           "                   в --plot x(t) и u(t)\n"
            "  --exact-delay    добавить расчет с точным запаздыванием part: строка журнала,\n"
            "                   столбцы e_exact,uMax_exact в --csv (x_exact,u_exact с\n"
            "                   --response), пунктирная кривая в --plot\n"
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
+           "  --margins        добавить в --csv запасы устойчивости и доминирующий полюс каждой\n"
+           "                   степени: gain_margin,phase_margin_deg,delay_margin,\n"
+           "                   sensitivity_peak,pole_re,pole_im\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках (по умолчанию 742x337)\n"
            "  --help           эта справка\n"

@@ -31,9 +31,10 @@ struct CommandLine {
     std::optional<std::string> response;          // --response ALFA: one degree's step response
     std::optional<int> jobs;                      // --jobs N: worker threads of a scan
     bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
-    std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
-    std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
-    std::optional<std::pair<int, int>> size;      // --size WxH of the plot
+    bool margins = false;  // --margins: the scan's CSV gets each degree's margins and poles
+    std::optional<std::filesystem::path> csv;   // --csv FILE: the scan's points
+    std::optional<std::filesystem::path> plot;  // --plot FILE: the scan's chart
+    std::optional<std::pair<int, int>> size;    // --size WxH of the plot
 };
 
 // Either the parsed options or the reason they cannot be parsed.

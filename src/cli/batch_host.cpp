@@ -15,6 +15,7 @@ void BatchHost::appendLine(const std::string& line) {
 void BatchHost::clearSeries() {
     for (auto& points : series_) points.clear();
     exactChecks_.clear();
+    margins_.clear();
 }
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
@@ -23,6 +24,10 @@ void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) 
 
 void BatchHost::addExactResult(float alfa, const ExactRun& run) {
     exactChecks_.push_back({alfa, run});
+}
+
+void BatchHost::addMarginsResult(float alfa, const MarginsAndPoles& loop) {
+    margins_.push_back({alfa, loop});
 }
 
 }  // namespace modal

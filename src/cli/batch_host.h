@@ -20,15 +20,19 @@ class BatchHost : public ScanSink {
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
     void addExactResult(float alfa, const ExactRun& run) override;
+    void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
 
     const ScanSeries& series() const { return series_; }
     // One row per plotted degree of a scan with the exact check; empty without it.
     const std::vector<ExactCheckRow>& exactChecks() const { return exactChecks_; }
+    // One row per plotted degree of a scan with the margins; empty without them.
+    const std::vector<MarginsRow>& margins() const { return margins_; }
 
   private:
     std::ostream& out_;
     ScanSeries series_;
     std::vector<ExactCheckRow> exactChecks_;
+    std::vector<MarginsRow> margins_;
 };
 
 }  // namespace modal

@@ -22,9 +22,16 @@ void writeExports(const CommandLine& options, const BatchHost& host, const ScanS
                   const PlotWriter& writePlot) {
     const ScanSeries& series = host.series();
     if (options.csv) {
-        WriteExportFile(*options.csv,
-                        options.exactDelay ? ScanCsv(series, host.exactChecks()) : ScanCsv(series),
-                        &TerminationFlag());
+        std::string csv;
+        if (options.margins) {
+            csv = ScanCsv(
+                series,
+                options.exactDelay ? std::optional(std::span(host.exactChecks())) : std::nullopt,
+                host.margins());
+        } else {
+            csv = options.exactDelay ? ScanCsv(series, host.exactChecks()) : ScanCsv(series);
+        }
+        WriteExportFile(*options.csv, csv, &TerminationFlag());
     }
     if (options.plot) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
@@ -58,9 +65,10 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
         } else if (options.response) {
             degreeRead = RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
-            const ScanSummary summary = ScanStabilityDegrees(
-                state, source, host,
-                ScanOptions{options.jobs.value_or(0), options.exactDelay, &TerminationFlag()});
+            const ScanSummary summary =
+                ScanStabilityDegrees(state, source, host,
+                                     ScanOptions{options.jobs.value_or(0), options.exactDelay,
+                                                 options.margins, &TerminationFlag()});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.

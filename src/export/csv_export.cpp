@@ -1,6 +1,7 @@
 #include "export/csv_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "export/csv_cells.h"
@@ -14,19 +15,37 @@ void appendExact(std::string& out, const ExactRun& run) {
     AppendCsvCell(out, run.completed, run.uMax);
 }
 
-std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact) {
-    std::string csv = exact ? "alfa,e,uMax,u0,e_exact,uMax_exact\n" : "alfa,e,uMax,u0\n";
+// The margins' cells; see ScanCsv.
+void appendMargins(std::string& out, const MarginsAndPoles& loop) {
+    const LoopMargins& m = loop.margins;
+    const DominantPoles& p = loop.poles;
+    AppendCsvCell(out, m.defined, m.gainMarginInfinite ? INFINITY : m.gainMargin);
+    AppendCsvCell(out, m.defined && m.phaseMarginDefined, m.phaseMarginDeg);
+    AppendCsvCell(out, m.defined && m.delayKind == DelayMarginKind::Finite, m.delayMargin);
+    AppendCsvCell(out, m.defined, m.sensitivityPeak);
+    AppendCsvCell(out, p.found, p.re);
+    AppendCsvCell(out, p.found, p.im);
+}
+
+std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                  std::optional<std::span<const MarginsRow>> margins = std::nullopt) {
+    std::string csv = exact ? "alfa,e,uMax,u0,e_exact,uMax_exact" : "alfa,e,uMax,u0";
+    if (margins)
+        csv += ",gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im";
+    csv += '\n';
     const auto& error = series[static_cast<std::size_t>(SeriesPosition::Error)];
     const auto& control = series[static_cast<std::size_t>(SeriesPosition::Control)];
     const auto& limit = series[static_cast<std::size_t>(SeriesPosition::Limit)];
     std::size_t rows = std::min({error.size(), control.size(), limit.size()});
     if (exact) rows = std::min(rows, exact->size());
+    if (margins) rows = std::min(rows, margins->size());
     for (std::size_t i = 0; i < rows; ++i) {
         AppendCsvNumber(csv, error[i].x);
         AppendCsvCell(csv, true, error[i].y);
         AppendCsvCell(csv, true, control[i].y);
         AppendCsvCell(csv, true, limit[i].y);
         if (exact) appendExact(csv, (*exact)[i].run);
+        if (margins) appendMargins(csv, (*margins)[i].loop);
         csv += '\n';
     }
     return csv;
@@ -40,6 +59,11 @@ std::string ScanCsv(const ScanSeries& series) {
 
 std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact) {
     return csvOf(series, exact);
+}
+
+std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                    std::span<const MarginsRow> margins) {
+    return csvOf(series, exact, margins);
 }
 
 }  // namespace modal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,5 +17,15 @@ std::string ScanCsv(const ScanSeries& series);
 // The exact values are doubles, also with nine significant digits: the check is accurate to
 // about 1e-7, and more digits would only show the integration's noise.
 std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact);
+
+// The same (with or without the exact check's columns) with each degree's margins and
+// dominant poles (`margins`, one per plotted degree, in order) in six more columns,
+// "gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im": nine
+// significant digits, "inf" for an infinite gain margin, an empty cell where a figure is not
+// defined (every one when Ku·Ke is not positive; the delay margin also when the loop with
+// the dead time is unstable; the poles when none was found). pole_im is >= 0: the pole and
+// its conjugate.
+std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                    std::span<const MarginsRow> margins);
 
 }  // namespace modal

@@ -44,6 +44,9 @@ struct ScanOptions {
     // same pool right after the degree's model run: the Exact series, addExactResult, and one
     // line after the summary. Off, the scan is exactly what it was without the option.
     bool exactDelay = false;
+    // Adds the loop's margins and dominant poles of every plotted degree (AnalyzeLoop),
+    // computed in the same pool: addMarginsResult. The log does not change.
+    bool margins = false;
     // Once set, stops the scan at its next integration step with CommandInterrupted,
     // without waiting for the runs ahead; null when nothing can stop it.
     const std::atomic<bool>* stop = nullptr;
