@@ -74,8 +74,11 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
     for (std::size_t i = grid.size() - 1; i-- > 0;) {
         pieces.push_back({grid[i], grid[i + 1], f(grid[i]), f(grid[i + 1])});
     }
-    // Depth first from the low end, so that the zeros come out ascending.
-    while (!pieces.empty()) {
+    // Depth first from the low end, so that the zeros come out ascending. A piece is cut
+    // at most ~45 times before it reaches the smallest width; the budget only guards
+    // against equations that rounding makes undecidable everywhere (never met in practice).
+    long budget = 4'000'000;
+    while (!pieces.empty() && --budget > 0) {
         const Piece p = pieces.back();
         pieces.pop_back();
         if (p.fa == 0) {

@@ -2,6 +2,7 @@
 #include "synthesis/analysis/loop_margins.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -195,6 +196,14 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
     from = low;
     envelope = 0.5;
     top = gainTop;
+    if (loop.part == 0) {
+        // Without dead time the turning points are the roots of a polynomial: none lies
+        // beyond its Cauchy bound, and past the last one 1/|1 + L| runs to its limit 1.
+        std::array<double, analysis::kTerms> slope{};
+        for (std::size_t k = 0; k < slope.size(); ++k)
+            slope[k] = (plain.c[k] + delayed.c[k]).imag();
+        top = std::max(top, cauchyBound(slope) * (1 + 1e-9));
+    }
     for (int widening = 0; widening < 64 && std::isfinite(top); ++widening) {
         std::vector<double> candidates = analysis::FindSignChanges(turning, from, top, grid);
         candidates.push_back(from);
@@ -203,7 +212,7 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
             const double value = sensitivity(w);
             if (value > best.value) best = {value, w};
         }
-        if (best.value > 1 / (1 - envelope) || envelope < 1e-12) break;
+        if (loop.part == 0 || best.value > 1 / (1 - envelope) || envelope < 1e-12) break;
         envelope = std::min(envelope / 8, 0.5 * (1 - 1 / best.value));
         if (!(envelope > 0)) envelope = 1e-13;
         from = top;
