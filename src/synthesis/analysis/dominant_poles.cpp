@@ -54,19 +54,23 @@ std::optional<Complex> newton(const Characteristic& chi, Complex s) {
     return std::nullopt;
 }
 
+// A bound of |chi'| over the disc of radius `radius` around `z`.
+double slopeBound(const OpenLoop& l, Complex z, double radius) {
+    const double rho = std::abs(z) + radius;
+    return (3 * std::fabs(l.a2) * rho + 2 * std::fabs(l.a1)) * rho + 1 +
+           std::fabs(l.kuKe) * std::exp(-(z.real() - radius) * l.part) *
+               (2 * std::fabs(l.b2) * rho + std::fabs(l.b1) +
+                l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
+}
+
 // The number of roots inside the rectangle [sigma, right] x [-height, height] by the
-// argument principle. Along each side chi changes by at most M |ds|, where M bounds |chi'|
-// over the rectangle, so a step of |chi| / (2 M) keeps chi in a disc that excludes 0 and
-// its argument turns by less than 90 degrees per step: the sum of the turns is exact.
-// nullopt when chi comes too near 0 on the boundary (a root on it).
+// argument principle. Within a step of length h from z, chi changes by at most M h, where
+// M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
+// M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
+// than 30 degrees per step: the sum of the turns is exact. nullopt when chi comes too near
+// 0 on the boundary (a root on it).
 std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right,
                                double height) {
-    const OpenLoop& l = chi.loop;
-    const double rho = std::hypot(std::max(std::fabs(sigma), std::fabs(right)), height);
-    const double bound = (3 * std::fabs(l.a2) * rho + 2 * std::fabs(l.a1)) * rho + 1 +
-                         std::fabs(l.kuKe) * std::exp(-sigma * l.part) *
-                             (2 * std::fabs(l.b2) * rho + std::fabs(l.b1) +
-                              l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
     const Complex corners[] = {
         {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
     double turn = 0;
@@ -79,7 +83,9 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
         while (done < length) {
             const double magnitude = std::abs(value);
             if (!(magnitude > 1e-300) || ++steps > 4'000'000) return std::nullopt;
-            const double step = std::min(length - done, 0.5 * magnitude / bound);
+            const Complex z = from + (to - from) * (done / length);
+            const double reach = std::min(length - done, 1.0);
+            const double step = std::min(reach, 0.5 * magnitude / slopeBound(chi.loop, z, reach));
             done = step >= length - done ? length : done + step;
             const Complex next = chi(from + (to - from) * (done / length));
             turn += std::arg(next / value);
@@ -114,7 +120,7 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
             count = rootsInside(chi, sigma, right, height);
         }
         std::vector<Complex> roots;
-        for (int density = 16; density <= 512; density *= 2) {
+        for (int density = 8; density <= 128; density *= 2) {
             roots.clear();
             const double dx = (right - sigma) / density, dy = height / density;
             for (int i = 0; i <= density; ++i) {
