@@ -7,6 +7,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -78,8 +79,20 @@ void removeMarks(QChart* chart) {
     }
 }
 
-void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QAbstractAxis* omega,
-              QAbstractAxis* value) {
+// Keeps a mark's label beside its point as the axes and the plot area change: below and left
+// of it, or above and right, away from a curve that falls to the right.
+void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text, bool belowLeft) {
+    if (series->count() == 0) return;
+    const QPointF point = chart->mapToPosition(series->at(0), series);
+    const QRectF size = text->boundingRect();
+    const QPointF corner =
+        belowLeft ? point + QPointF(-size.width() - 2, 2) : point + QPointF(2, -size.height() - 2);
+    text->setPos(corner);
+    text->setVisible(chart->plotArea().adjusted(-1, -1, 1, 1).contains(point));
+}
+
+void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* omega,
+              QValueAxis* value, bool labelsBelowLeft) {
     for (const BodeMark& mark : marks) {
         auto* series = new QScatterSeries(chart);
         series->setObjectName(QStringLiteral("BodeMark"));
@@ -88,15 +101,23 @@ void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QAbstractAxis* 
         series->setColor(kMarkColour);
         series->setBorderColor(kMarkColour);
         series->append(mark.omega, mark.value);
-        // A fixed text: "@" would start a placeholder.
-        QString label = mark.label;
-        series->setPointLabelsFormat(label.replace(QLatin1Char('@'), QString()));
-        series->setPointLabelsVisible(true);
-        series->setPointLabelsClipping(false);
-        series->setPointLabelsColor(kMarkColour);
         chart->addSeries(series);
         series->attachAxis(omega);
         series->attachAxis(value);
+        if (mark.label.isEmpty()) continue;
+        auto* text = new QGraphicsTextItem(mark.label, chart);
+        // Owned by its mark's series too: it goes when the mark goes.
+        text->setParent(series);
+        text->setObjectName(QStringLiteral("BodeMarkLabel"));
+        text->setDefaultTextColor(kMarkColour);
+        text->setZValue(chart->zValue() + 10);
+        const auto place = [chart, series, text, labelsBelowLeft] {
+            placeLabel(chart, series, text, labelsBelowLeft);
+        };
+        QObject::connect(chart, &QChart::plotAreaChanged, series, place);
+        QObject::connect(omega, &QLogValueAxis::rangeChanged, series, place);
+        QObject::connect(value, &QValueAxis::rangeChanged, series, place);
+        place();
     }
 }
 
@@ -164,8 +185,8 @@ void ShowBode(const BodeChartParts& parts, const BodePlot& plot) {
     const double last = magnitude.back().x();
     parts.zeroDb->replace({QPointF(first, 0), QPointF(last, 0)});
     parts.minus180->replace({QPointF(first, kMinusHalfTurn), QPointF(last, kMinusHalfTurn)});
-    addMarks(parts.magnitude, plot.magnitudeMarks, parts.magnitudeOmega, parts.db);
-    addMarks(parts.phase, plot.phaseMarks, parts.phaseOmega, parts.degrees);
+    addMarks(parts.magnitude, plot.magnitudeMarks, parts.magnitudeOmega, parts.db, true);
+    addMarks(parts.phase, plot.phaseMarks, parts.phaseOmega, parts.degrees, false);
     FitBode(parts);
 }
 

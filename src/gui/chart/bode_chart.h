@@ -20,7 +20,8 @@ struct BodePoint {
     double phaseDeg = 0;
 };
 
-// A crossing marked on one of the two charts: a point at (omega, value) with its label.
+// A crossing marked on one of the two charts: a point at (omega, value) with its label (none
+// when empty).
 struct BodeMark {
     double omega = 0;
     double value = 0;
@@ -57,8 +58,9 @@ struct BodeChartParts {
 BodeChartParts BuildBodeChart(QWidget* parent);
 
 // Shows `plot`; an empty one clears the charts. Each mark is a point series of its own named
-// "BodeMark", labelled with its text. The ω axes span the points, the value axes
-// fit the curves and the lines of 0 dB and −180°.
+// "BodeMark"; its label a text item "BodeMarkLabel" beside the point (below and left on the
+// magnitude chart, above and right on the phase chart, where the falling curves leave room). The ω
+// axes span the points, the value axes fit the curves and the lines of 0 dB and −180°.
 void ShowBode(const BodeChartParts& parts, const BodePlot& plot);
 
 // Fits the axes to the plot shown, as ShowBode left them.

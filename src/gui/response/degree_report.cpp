@@ -47,15 +47,13 @@ BodePlot BodePlotOf(const FrequencyResponse& frequency) {
     for (const MarkedCrossing& crossing : frequency.crossings) {
         switch (crossing.kind) {
             case CrossingKind::Gain:
-                plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb,
-                                               text(kGainCrossingMark, crossing.omega)});
+                plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb, QString()});
                 plot.phaseMarks.push_back(
                     {crossing.omega, crossing.phaseDeg,
                      text(kPhaseMarginMark, PhaseMarginAt(crossing.phaseDeg))});
                 break;
             case CrossingKind::Phase:
-                plot.phaseMarks.push_back(
-                    {crossing.omega, crossing.phaseDeg, text(kPhaseCrossingMark, crossing.omega)});
+                plot.phaseMarks.push_back({crossing.omega, crossing.phaseDeg, QString()});
                 plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb,
                                                text(kGainMarginMark, -crossing.magnitudeDb)});
                 break;

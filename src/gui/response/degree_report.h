@@ -37,10 +37,11 @@ double FirstViewEnd(const DegreeReport& report, double runEnd);
 // 180° + `phaseDeg`, brought into (−180°, 180°]: the phase margin at a gain crossing.
 double PhaseMarginAt(double phaseDeg);
 
-// The frequency charts' curves and the crossings marked with their margins: the gain
-// crossings (|L| = 1) on the 0 dB line with their frequency and on the phase curve with their
-// phase margin, the phase crossings (−180° − k·360°) on the phase curve with their frequency
-// and on the magnitude curve with their gain margin in dB.
+// The frequency charts' curves and the crossings marked with their margins: a gain crossing
+// (|L| = 1) as a point on the 0 dB line and, labelled with its phase margin, on the phase
+// curve; a phase crossing (−180° − k·360°) as a point on the −180° line and, labelled with its
+// gain margin in dB, on the magnitude curve. One label per crossing keeps close crossings
+// legible; their frequencies are in the panel's margins line.
 BodePlot BodePlotOf(const FrequencyResponse& frequency);
 
 }  // namespace modal

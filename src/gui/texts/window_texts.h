@@ -99,7 +99,5 @@ inline constexpr char kMagnitudeAxisTitle[] = "|L(jω)|, дБ";
 inline constexpr char kPhaseAxisTitle[] = "arg L(jω), °";
 inline constexpr char kGainMarginMark[] = "по амплитуде %.2f дБ";
 inline constexpr char kPhaseMarginMark[] = "по фазе %.2f°";
-inline constexpr char kGainCrossingMark[] = "|L|=1 на %.4f рад/с";
-inline constexpr char kPhaseCrossingMark[] = "-180° на %.4f рад/с";
 
 }  // namespace modal

@@ -5,6 +5,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -125,16 +126,17 @@ class WindowResponseTabsTest : public QObject {
         // The crossings marked with their margins, on both charts.
         QStringList labels;
         for (QChart* chart : {bode.magnitude, bode.phase}) {
-            for (QAbstractSeries* series : chart->series()) {
-                if (series->objectName() == "BodeMark") {
-                    labels << static_cast<QScatterSeries*>(series)->pointLabelsFormat();
-                }
+            for (QGraphicsTextItem* label :
+                 chart->findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+                QVERIFY(label->isVisible());
+                labels << label->toPlainText();
             }
         }
         QVERIFY2(labels.filter("по фазе ").size() >= 1, qPrintable(labels.join('|')));
         QVERIFY2(labels.filter("по амплитуде ").size() >= 1, qPrintable(labels.join('|')));
-        QVERIFY2(labels.filter("|L|=1 на ").size() >= 1, qPrintable(labels.join('|')));
-        QVERIFY2(labels.filter("-180° на ").size() >= 1, qPrintable(labels.join('|')));
+        // The example's margins: 2.94 dB at 2.7540 rad/s, 18.25° at 2.0389 rad/s.
+        QVERIFY2(labels.contains("по амплитуде 2.94 дБ"), qPrintable(labels.join('|')));
+        QVERIFY2(labels.contains("по фазе 18.25°"), qPrintable(labels.join('|')));
     }
 
     void marksCarryEachCrossingsMargin() {
@@ -147,10 +149,12 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(plot.points.size(), std::size_t{2});
         QCOMPARE(plot.magnitudeMarks.size(), std::size_t{2});
         QCOMPARE(plot.phaseMarks.size(), std::size_t{2});
-        QCOMPARE(plot.magnitudeMarks[0].label, QString("|L|=1 на 1.2500 рад/с"));
+        QCOMPARE(plot.magnitudeMarks[0].label, QString());
+        QCOMPARE(plot.magnitudeMarks[0].value, 0.0);
         QCOMPARE(plot.phaseMarks[0].label, QString("по фазе 45.00°"));
         QCOMPARE(plot.phaseMarks[0].value, -135.0);
-        QCOMPARE(plot.phaseMarks[1].label, QString("-180° на 2.5000 рад/с"));
+        QCOMPARE(plot.phaseMarks[1].label, QString());
+        QCOMPARE(plot.phaseMarks[1].value, -180.0);
         QCOMPARE(plot.magnitudeMarks[1].label, QString("по амплитуде 6.00 дБ"));
         QCOMPARE(plot.magnitudeMarks[1].value, -6.0);
         // The phase brought into (−180°, 180°] before the margin is taken.
