@@ -93,6 +93,15 @@ void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges&
     chart.flush();
 }
 
+// A chart view draws its scene (QGraphicsView::render); any other widget draws itself.
+void renderInto(QWidget& view, QPainter& painter) {
+    if (auto* chart = qobject_cast<QChartView*>(&view)) {
+        chart->render(&painter);
+    } else {
+        view.render(&painter);
+    }
+}
+
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
 QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
@@ -115,7 +124,7 @@ QByteArray svgBytes(QWidget& view, const std::filesystem::path& path,
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
     generator.setTitle(title);
     QPainter painter(&generator);
-    view.render(&painter);
+    renderInto(view, painter);
     if (!painter.end()) ThrowExportError(path, kSvgNotDrawn);
     return withPixelSize(buffer.data(), view.size());
 }
@@ -126,7 +135,7 @@ QByteArray pngBytes(QWidget& view, const std::filesystem::path& path) {
     if (image.isNull()) throw std::bad_alloc();
     image.fill(Qt::white);
     QPainter painter(&image);
-    view.render(&painter);
+    renderInto(view, painter);
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
