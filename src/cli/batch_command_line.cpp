@@ -44,9 +44,10 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
 
 // The options this program knows, each taken once; a value that is one of them is
 // rather a forgotten value.
-constexpr std::string_view kOptionNames[] = {
-    "--batch", "--help",        "-h",    "--version", "--params", "--alfa", "--response",
-    "--jobs",  "--exact-delay", "--csv", "--plot",    "--size",   "--set",  "--refine"};
+constexpr std::string_view kOptionNames[] = {"--batch",       "--help",   "-h",         "--version",
+                                             "--params",      "--alfa",   "--response", "--jobs",
+                                             "--exact-delay", "--csv",    "--plot",     "--size",
+                                             "--set",         "--refine", "--margins"};
 
 // The option an argument names ("--csv" for "--csv=FILE" too); empty for any other.
 std::string_view optionNamed(std::string_view argument) {
@@ -133,6 +134,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
             options.exactDelay = true;
         } else if (argument == "--refine") {
             options.refine = true;
+        } else if (argument == "--margins") {
+            options.margins = true;
         } else if (is("--csv")) {
             if (auto value = takeValue("--csv")) options.csv = std::move(*value);
         } else if (is("--plot")) {
@@ -163,10 +166,13 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         if (!parsed.usageError.empty()) return parsed;
     }
     if (!options.batch && (options.alfa || options.response || options.csv || options.plot ||
-                           options.size || options.jobs || options.exactDelay)) {
+                           options.size || options.jobs || options.exactDelay || options.margins)) {
         parsed.usageError =
-            "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
-            "только вместе с --batch";
+            options.margins
+                ? "--alfa, --response, --csv, --plot, --size, --jobs, --exact-delay и --margins "
+                  "используются только вместе с --batch"
+                : "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
+                  "только вместе с --batch";
     } else if (!options.batch && !options.overrides.empty()) {
         parsed.usageError = "--set используется только вместе с --batch";
     } else if (!options.batch && options.refine) {
@@ -179,6 +185,13 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (options.refine && (options.alfa || options.response)) {
         parsed.usageError =
             "--refine уточняет оптимум построения графика, а не --alfa или --response";
+    } else if (options.margins && (options.alfa || options.response)) {
+        parsed.usageError =
+            "--margins дополняет --csv построения графика; --response выводит запасы "
+            "устойчивости сам, а --alfa их не рассчитывает";
+    } else if (options.margins && !options.csv) {
+        parsed.usageError =
+            "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ";
     } else if (options.alfa && (options.csv || options.plot)) {
         parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
     } else if (options.size && !options.plot) {
@@ -223,7 +236,9 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --alfa ТЕКСТ     рассчитать параметры для степени устойчивости ТЕКСТ\n"
            "                   (без него выполняется построение графика по диапазону alfa)\n"
            "  --response ALFA  переходный процесс для степени устойчивости ALFA:\n"
-           "                   журнал как у --alfa, в --csv строки t,x,u, в --plot x(t) и u(t)\n"
+           "                   журнал как у --alfa, показатели переходного процесса, запасы\n"
+           "                   устойчивости и доминирующие полюса; в --csv строки t,x,u,\n"
+           "                   в --plot x(t) и u(t)\n"
            "  --exact-delay    добавить расчет с точным запаздыванием part: строка журнала,\n"
            "                   столбцы e_exact,uMax_exact в --csv (x_exact,u_exact с\n"
            "                   --response), пунктирная кривая в --plot\n"
@@ -231,6 +246,9 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "                   сечением, alfa** делением пополам, две строки журнала\n"
            "  --jobs N         число потоков расчета (по умолчанию - все ядра)\n"
            "  --csv ФАЙЛ       сохранить точки графика: alfa,e,uMax,u0\n"
+           "  --margins        добавить в --csv запасы устойчивости и доминирующий полюс каждой\n"
+           "                   степени: gain_margin,phase_margin_deg,delay_margin,\n"
+           "                   sensitivity_peak,pole_re,pole_im\n"
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках, от 153x121 до 16384x16384\n"
            "                   (по умолчанию 742x337)\n"

@@ -40,9 +40,10 @@ struct CommandLine {
     std::optional<int> jobs;                      // --jobs N: worker threads of a scan
     bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
     bool refine = false;                          // --refine: refine the scan's optimum
-    std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
-    std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
-    std::optional<std::pair<int, int>> size;      // --size WxH of the plot
+    bool margins = false;  // --margins: the scan's CSV gets each degree's margins and poles
+    std::optional<std::filesystem::path> csv;   // --csv FILE: the scan's points
+    std::optional<std::filesystem::path> plot;  // --plot FILE: the scan's chart
+    std::optional<std::pair<int, int>> size;    // --size WxH of the plot
     // --set SECTION.KEY=VALUE, in the order given: read as if the file held VALUE.
     std::vector<ParameterOverride> overrides;
 };

@@ -22,6 +22,7 @@ void BatchHost::appendLine(const std::string& line) {
 void BatchHost::clearSeries() {
     for (auto& points : series_) points.clear();
     exactChecks_.clear();
+    margins_.clear();
 }
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
@@ -29,25 +30,34 @@ void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) 
     if (keepPoints_) series_[position].push_back({x, y, colour});
     if (csvFiles_ == nullptr || series == SeriesPosition::Exact) return;
     degreePoints_[position] = {x, y, colour};
-    // The limit's point is the degree's last: its row is complete unless the exact check
-    // follows.
-    if (series == SeriesPosition::Limit && !csvExact_) addCsvRow(nullptr);
+    // The limit's point is the degree's last: its row is complete unless the exact check or
+    // the margins follow.
+    if (series == SeriesPosition::Limit && !csvExact_ && !csvMargins_) addCsvRow(nullptr, nullptr);
 }
 
 void BatchHost::addExactResult(float alfa, const ExactRun& run) {
     if (keepPoints_) exactChecks_.push_back({alfa, run});
-    if (csvFiles_ != nullptr && csvExact_) addCsvRow(&run);
+    if (csvFiles_ == nullptr || !csvExact_) return;
+    // The margins, when asked for, come after the exact check and complete the row.
+    if (csvMargins_) {
+        pendingExact_ = run;
+    } else {
+        addCsvRow(&run, nullptr);
+    }
 }
 
-void BatchHost::streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact) {
+void BatchHost::streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact,
+                          bool margins) {
     csvFiles_ = &files;
     csvPath_ = path;
     csvExact_ = exact;
-    csvBlock_ = ScanCsvHeader(exact);
+    csvMargins_ = margins;
+    csvBlock_ = ScanCsvHeader(exact, margins);
 }
 
-void BatchHost::addCsvRow(const ExactRun* exact) {
-    AppendScanCsvRow(csvBlock_, degreePoints_[0], degreePoints_[1], degreePoints_[2], exact);
+void BatchHost::addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins) {
+    AppendScanCsvRow(csvBlock_, degreePoints_[0], degreePoints_[1], degreePoints_[2], exact,
+                     margins);
     if (csvBlock_.size() >= kCsvBlockSize) writeCsvBlock();
 }
 
@@ -68,6 +78,11 @@ void BatchHost::writeCsvBlock() {
 void BatchHost::finishCsv() {
     writeCsvBlock();
     if (csvError_) std::rethrow_exception(csvError_);
+}
+
+void BatchHost::addMarginsResult(float alfa, const MarginsAndPoles& loop) {
+    if (keepPoints_) margins_.push_back({alfa, loop});
+    if (csvFiles_ != nullptr && csvMargins_) addCsvRow(csvExact_ ? &pendingExact_ : nullptr, &loop);
 }
 
 }  // namespace modal

@@ -23,24 +23,28 @@ class BatchHost : public ScanSink {
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
     void addExactResult(float alfa, const ExactRun& run) override;
+    void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
 
     // Drops the points and exact checks instead of keeping them, for a scan whose chart
     // nobody draws: memory then stays flat however many degrees the scan has.
     void dropPoints() { keepPoints_ = false; }
-    // Writes the scan's CSV (ScanCsv, with the exact columns when `exact`) to `path` as its
-    // rows come, through `files`, a block at a time: the rows are never all in memory. A
-    // failure to write is kept for finishCsv, so that the scan and its log go on as they
-    // would without the CSV.
-    void streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact);
+    // Writes the scan's CSV (ScanCsv, with the exact columns when `exact` and the margins'
+    // when `margins`) to `path` as its rows come, through `files`, a block at a time: the rows are
+    // never all in memory. A failure to write is kept for finishCsv, so that the scan and its log
+    // go on as they would without the CSV.
+    void streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact,
+                   bool margins = false);
     // Writes the rows still held; throws what writing the CSV threw.
     void finishCsv();
 
     const ScanSeries& series() const { return series_; }
     // One row per plotted degree of a scan with the exact check; empty without it.
     const std::vector<ExactCheckRow>& exactChecks() const { return exactChecks_; }
+    // One row per plotted degree of a scan with the margins; empty without them.
+    const std::vector<MarginsRow>& margins() const { return margins_; }
 
   private:
-    void addCsvRow(const ExactRun* exact);
+    void addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins);
     void writeCsvBlock();
 
     std::ostream& out_;
@@ -54,9 +58,13 @@ class BatchHost : public ScanSink {
     std::filesystem::path csvPath_;
     ExportFile* csv_ = nullptr;
     bool csvExact_ = false;
+    bool csvMargins_ = false;
+    // A degree's exact check, held until its margins complete the row.
+    ExactRun pendingExact_{};
     std::array<PlotPoint, 3> degreePoints_{};
     std::string csvBlock_;
     std::exception_ptr csvError_;
+    std::vector<MarginsRow> margins_;
 };
 
 }  // namespace modal

@@ -6,6 +6,7 @@
 #include "export/response_csv.h"
 #include "model/response.h"
 #include "posix/atomic_file.h"
+#include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/setup_refusals.h"
 #include "synthesis/typed_degree.h"
@@ -25,6 +26,9 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     std::optional<ExactTrajectory> exact;
     if (options.exactDelay)
         exact = ExactTrajectoryAtRows(state, state.alfa, response, &TerminationFlag());
+    const DegreeAnalysis analysis =
+        AnalyzeDegree(state, state.alfa, response, exact ? &*exact : nullptr);
+    for (const std::string& line : DegreeAnalysisLines(analysis)) host.appendLine(line);
     // Both exports are drawn before either replaces its file: all of them or none.
     ExportFiles files(&TerminationFlag());
     if (options.csv) {

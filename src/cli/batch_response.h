@@ -10,12 +10,13 @@ namespace modal {
 
 // The --response command: logs what --alfa logs for the degree (a text that is not a
 // number ends the command at once and returns false: the caller reports it),
-// refuses the setups a scan refuses, computes the step response of that degree and writes
-// it to --csv (header "t,x,u") and --plot (x(t) and u(t), drawn by `writePlot`). An
-// abandoned run is written up to its last step that advanced t. With --exact-delay the CSV
-// gets the exact check's x and u at the rows' times ("x_exact,u_exact"). Throws what the
-// commands throw (CommandError for a response longer than kMaxResponseSteps, or an exact
-// check too long to integrate) and ExportError.
+// refuses the setups a scan refuses, computes the step response of that degree, logs its
+// analysis (DegreeAnalysisLines: the step figures, with --exact-delay the exact run's, the
+// margins and the dominant poles) and writes it to --csv (header "t,x,u") and --plot (x(t) and
+// u(t), drawn by `writePlot`). An abandoned run is written up to its last step that advanced t.
+// With --exact-delay the CSV gets the exact check's x and u at the rows' times ("x_exact,u_exact").
+// Throws what the commands throw (CommandError for a response longer than kMaxResponseSteps, or an
+// exact check too long to integrate) and ExportError.
 bool RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
                         const ResponsePlotRenderer& writePlot);

@@ -90,11 +90,12 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
             degreeRead = RunResponseCommand(state, source, options, host, writeResponsePlot);
         } else {
             if (!options.plot) host.dropPoints();
-            if (options.csv) host.streamCsv(scanExports, *options.csv, options.exactDelay);
-            const ScanSummary summary =
-                ScanStabilityDegrees(state, source, host,
-                                     ScanOptions{options.jobs.value_or(0), options.exactDelay,
-                                                 options.refine, &TerminationFlag()});
+            if (options.csv)
+                host.streamCsv(scanExports, *options.csv, options.exactDelay, options.margins);
+            const ScanSummary summary = ScanStabilityDegrees(
+                state, source, host,
+                ScanOptions{options.jobs.value_or(0), options.exactDelay, options.refine,
+                            options.margins, &TerminationFlag()});
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.

@@ -1,6 +1,7 @@
 #include "export/csv_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "export/csv_cells.h"
@@ -14,32 +15,53 @@ void appendExact(std::string& out, const ExactRun& run) {
     AppendCsvCell(out, run.completed, run.uMax);
 }
 
-std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact) {
-    std::string csv = ScanCsvHeader(exact.has_value());
+// The margins' cells; see ScanCsv.
+void appendMargins(std::string& out, const MarginsAndPoles& loop) {
+    const LoopMargins& m = loop.margins;
+    const DominantPoles& p = loop.poles;
+    AppendCsvCell(out, m.defined, m.gainMarginInfinite ? INFINITY : m.gainMargin);
+    AppendCsvCell(out, m.defined && m.phaseMarginDefined, m.phaseMarginDeg);
+    AppendCsvCell(out, m.defined && m.delayKind == DelayMarginKind::Finite, m.delayMargin);
+    AppendCsvCell(out, m.defined, m.sensitivityPeak);
+    AppendCsvCell(out, p.found, p.re);
+    AppendCsvCell(out, p.found, p.im);
+}
+
+std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                  std::optional<std::span<const MarginsRow>> margins = std::nullopt) {
+    std::string csv = ScanCsvHeader(exact.has_value(), margins.has_value());
     const auto& error = series[static_cast<std::size_t>(SeriesPosition::Error)];
     const auto& control = series[static_cast<std::size_t>(SeriesPosition::Control)];
     const auto& limit = series[static_cast<std::size_t>(SeriesPosition::Limit)];
     std::size_t rows = std::min({error.size(), control.size(), limit.size()});
     if (exact) rows = std::min(rows, exact->size());
+    if (margins) rows = std::min(rows, margins->size());
     for (std::size_t i = 0; i < rows; ++i) {
-        AppendScanCsvRow(csv, error[i], control[i], limit[i], exact ? &(*exact)[i].run : nullptr);
+        AppendScanCsvRow(csv, error[i], control[i], limit[i], exact ? &(*exact)[i].run : nullptr,
+                         margins ? &(*margins)[i].loop : nullptr);
     }
     return csv;
 }
 
 }  // namespace
 
-const char* ScanCsvHeader(bool exact) {
-    return exact ? "alfa,e,uMax,u0,e_exact,uMax_exact\n" : "alfa,e,uMax,u0\n";
+std::string ScanCsvHeader(bool exact, bool margins) {
+    std::string header = exact ? "alfa,e,uMax,u0,e_exact,uMax_exact" : "alfa,e,uMax,u0";
+    if (margins) {
+        header += ",gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im";
+    }
+    return header + '\n';
 }
 
 void AppendScanCsvRow(std::string& out, const PlotPoint& error, const PlotPoint& control,
-                      const PlotPoint& limit, const ExactRun* exact) {
+                      const PlotPoint& limit, const ExactRun* exact,
+                      const MarginsAndPoles* margins) {
     AppendCsvNumber(out, error.x);
     AppendCsvCell(out, true, error.y);
     AppendCsvCell(out, true, control.y);
     AppendCsvCell(out, true, limit.y);
     if (exact) appendExact(out, *exact);
+    if (margins) appendMargins(out, *margins);
     out += '\n';
 }
 
@@ -49,6 +71,11 @@ std::string ScanCsv(const ScanSeries& series) {
 
 std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact) {
     return csvOf(series, exact);
+}
+
+std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                    std::span<const MarginsRow> margins) {
+    return csvOf(series, exact, margins);
 }
 
 }  // namespace modal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,12 +18,25 @@ std::string ScanCsv(const ScanSeries& series);
 // about 1e-7, and more digits would only show the integration's noise.
 std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exact);
 
-// The header ScanCsv starts with, line end included, without or with the exact columns.
-const char* ScanCsvHeader(bool exact);
+// The same (with or without the exact check's columns) with each degree's margins and
+// dominant poles (`margins`, one per plotted degree, in order) in six more columns,
+// "gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im": nine
+// significant digits, "inf" for an infinite gain margin, an empty cell where a figure is not
+// defined (every one when Ku·Ke is not positive; the delay margin also when the loop with
+// the dead time is unstable; the poles when none was found). pole_im is >= 0: the pole and
+// its conjugate.
+std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
+                    std::span<const MarginsRow> margins);
+
+// The header ScanCsv starts with, line end included, with the exact and the margins' columns
+// as asked.
+std::string ScanCsvHeader(bool exact, bool margins = false);
 
 // Appends the row of one plotted degree as ScanCsv writes it: its e, peak control and limit
-// points, and with `exact` (not null) its exact check.
+// points, with `exact` (not null) its exact check, and with `margins` (not null) its margins
+// and poles.
 void AppendScanCsvRow(std::string& out, const PlotPoint& error, const PlotPoint& control,
-                      const PlotPoint& limit, const ExactRun* exact);
+                      const PlotPoint& limit, const ExactRun* exact,
+                      const MarginsAndPoles* margins = nullptr);
 
 }  // namespace modal

@@ -31,8 +31,12 @@ int JobsOrEveryCore(int jobs) {
 }
 
 DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
-                       bool exactDelay)
-    : alfa1_(state.alfa1), alfa2_(state.alfa2), alfastep_(state.alfastep), exactDelay_(exactDelay) {
+                       bool exactDelay, bool margins)
+    : alfa1_(state.alfa1),
+      alfa2_(state.alfa2),
+      alfastep_(state.alfastep),
+      exactDelay_(exactDelay),
+      margins_(margins) {
     // Lines that together would take most of the machine's memory would only swap: as with
     // memory that runs out, fewer workers.
     const int wanted = WorkersWithinMemory(JobsOrEveryCore(jobs), state.factor, PhysicalMemory());
@@ -78,10 +82,11 @@ std::optional<float> DegreeRuns::nextDegree() {
 
 DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
     Worker& own = *workers_[static_cast<std::size_t>(worker)];
-    DegreeRun degree{alfa, false, {}, std::nullopt};
+    DegreeRun degree{alfa, false, {}, std::nullopt, std::nullopt};
     degree.completed = SimulateRun(own.state, own.delayLine, alfa, degree.result, &cancel);
     // The scan stops at an abandoned run and plots nothing for it: no check is wanted there.
     if (exactDelay_ && degree.completed) degree.exact = RunExactDelay(own.state, alfa, &cancel);
+    if (margins_ && degree.completed) degree.margins = AnalyzeLoop(own.state, alfa);
     return degree;
 }
 

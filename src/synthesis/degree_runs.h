@@ -9,6 +9,7 @@
 #include "model/delay_line.h"
 #include "model/model_state.h"
 #include "model/step_response.h"
+#include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/parallel/ordered_runs.h"
 
@@ -22,6 +23,8 @@ struct DegreeRun {
     // The exact dead-time check, when asked for and the model's run completed (a degree the
     // scan plots); an abandoned check has exact->completed false.
     std::optional<ExactRun> exact;
+    // The loop's margins and dominant poles, when asked for and the model's run completed.
+    std::optional<MarginsAndPoles> margins;
 };
 
 // The runs of a scan's degrees, computed ahead on `jobs` threads and handed back in the
@@ -35,9 +38,10 @@ class DegreeRuns {
   public:
     // Copies the parameters of `state` and allocates one delay line per worker (fewer when
     // memory runs out after the first; throws std::bad_alloc when not even one fits).
-    // `jobs` < 1 means every core; `exactDelay` adds the exact check to each completed run.
+    // `jobs` < 1 means every core; `exactDelay` adds the exact check to each completed run,
+    // `margins` the loop's margins and dominant poles (AnalyzeLoop).
     DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
-               bool exactDelay = false);
+               bool exactDelay = false, bool margins = false);
 
     // The run of `alfa`, the next degree of the walk; rethrows what the run threw
     // (FloatingPointFault, CommandError, the exact check's too), throws CommandInterrupted
@@ -61,6 +65,7 @@ class DegreeRuns {
     const float alfa2_;
     const float alfastep_;
     const bool exactDelay_;
+    const bool margins_;
     std::optional<float> walked_;  // the producer's own alfa, ahead of the scan's
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above

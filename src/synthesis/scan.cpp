@@ -134,6 +134,7 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
         if (degreeRun.exact) {
             addExact(sink, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
         }
+        if (degreeRun.margins) sink.addMarginsResult(state.alfa, *degreeRun.margins);
         if (run.uMax > 1000) {
             found.stop = EarlyStop::ControlAboveLimit;
             found.stopAlfa = state.alfa;
@@ -222,7 +223,7 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
     ScanFindings found;
     {
         // Before the start line: a delay line that does not fit ends the scan before it starts.
-        DegreeRuns runs(state, options.jobs, options.stop, options.exactDelay);
+        DegreeRuns runs(state, options.jobs, options.stop, options.exactDelay, options.margins);
         LogLine(sink, kScanStartedLine);
         // The runs ahead are cancelled and their threads joined here, before the summary.
         found = sweep(state, runs, sink);

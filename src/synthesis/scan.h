@@ -54,6 +54,9 @@ struct ScanOptions {
     // its two lines right after the summary, before the exact check's line. Off, the scan
     // is exactly what it was without the option.
     bool refine = false;
+    // Adds the loop's margins and dominant poles of every plotted degree (AnalyzeLoop),
+    // computed in the same pool: addMarginsResult. The log does not change.
+    bool margins = false;
     // Once set, stops the scan at its next integration step with CommandInterrupted,
     // without waiting for the runs ahead; null when nothing can stop it.
     const std::atomic<bool>* stop = nullptr;

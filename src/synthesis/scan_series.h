@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 
 namespace modal {
@@ -37,6 +38,12 @@ using ScanSeries = std::array<std::vector<PlotPoint>, 4>;
 struct ExactCheckRow {
     double alfa = 0;
     ExactRun run;
+};
+
+// The margins and dominant poles of one plotted degree, in the order of the degrees.
+struct MarginsRow {
+    double alfa = 0;
+    MarginsAndPoles loop;
 };
 
 }  // namespace modal

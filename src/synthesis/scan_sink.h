@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "log/log_sink.h"
+#include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/scan_series.h"
 
@@ -29,6 +30,12 @@ class ScanSink : public LogSink {
     virtual void addExactResult(float alfa, const ExactRun& run) {
         static_cast<void>(alfa);
         static_cast<void>(run);
+    }
+    // The margins and dominant poles of a plotted degree, from a scan asked for them: called
+    // for every degree whose points the scan added, after them. Nothing by default.
+    virtual void addMarginsResult(float alfa, const MarginsAndPoles& loop) {
+        static_cast<void>(alfa);
+        static_cast<void>(loop);
     }
 };
 

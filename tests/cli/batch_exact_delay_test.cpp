@@ -1,5 +1,5 @@
 // End to end: --exact-delay adds the exact dead-time check to a scan's log line, CSV and
-// plot, and to a response's CSV and plot; without it the output is what it always was.
+// plot, and to a response's CSV, log and plot; without it the output is what it always was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,7 +160,14 @@ TEST_F(BatchExactDelay, ResponseGetsTheExactTrajectoryAtItsRowsTimes) {
     const Outcome on =
         runWithCsv({"--batch", "--params", kExampleParams, "--response", "1.6", "--exact-delay"});
     ASSERT_EQ(on.process.exitStatus, 0) << on.process.err;
-    EXPECT_EQ(on.process.out, off.process.out);
+    // The log gains the exact run's line, after the step lines and before the margins and
+    // poles lines.
+    std::vector<std::string> expectedLog = Lines(off.process.out);
+    ASSERT_GE(expectedLog.size(), 2u);
+    expectedLog.insert(expectedLog.end() - 2,
+                       "С точной задержкой: e=1.968, max(u)=2.048, перерегулирование 3.60%, время "
+                       "регулирования 5%: 4.500 сек");
+    EXPECT_EQ(Lines(on.process.out), expectedLog);
 
     const std::vector<std::string> withCheck = Lines(on.csv);
     const std::vector<std::string> without = Lines(off.csv);

@@ -25,6 +25,7 @@
 #include "support/address_space_limit.h"
 #include "support/batch_fixture.h"
 #include "support/float_csv.h"
+#include "synthesis/analysis/degree_analysis.h"
 
 namespace {
 
@@ -70,6 +71,22 @@ Response coreResponse(const modal::ParameterSource& source, float alfa) {
     return modal::ComputeResponse(state, alfa);
 }
 
+// The lines the analysis of that response adds to the log, each ended.
+std::string coreAnalysisLines(const modal::ParameterSource& source, float alfa) {
+    struct : modal::LogSink {
+        void appendLine(const std::string&) override {}
+    } noLog;
+    modal::ModelState state;
+    modal::LoadParameters(state, source, noLog);
+    const Response response = modal::ComputeResponse(state, alfa);
+    std::string text;
+    for (const std::string& line :
+         modal::DegreeAnalysisLines(modal::AnalyzeDegree(state, alfa, response))) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 struct CsvCase {
     const char* name;
     const char* typed;   // the degree as typed on the command line
@@ -83,7 +100,7 @@ struct CsvCase {
 class ResponseCsvOfExample : public BatchCommandLine,
                              public ::testing::WithParamInterface<CsvCase> {};
 
-TEST_P(ResponseCsvOfExample, LogsWhatAlfaLogsAndWritesTheCoresRowsExactly) {
+TEST_P(ResponseCsvOfExample, LogsWhatAlfaLogsAndTheAnalysisAndWritesTheCoresRowsExactly) {
     const CsvCase& c = GetParam();
     if (!modal::testing::LocaleAvailable(c.locale)) GTEST_SKIP() << c.locale << " is missing";
     // The shipped example, written with the locale's decimal separator.
@@ -95,7 +112,8 @@ TEST_P(ResponseCsvOfExample, LogsWhatAlfaLogsAndWritesTheCoresRowsExactly) {
     const ProcessOutcome outcome = run(
         {"--batch", "--params", params, "--response", c.typed, "--csv", csv.string()}, c.locale);
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, typed.out);
+    // What --alfa logs, then the degree's analysis.
+    EXPECT_EQ(outcome.out, typed.out + coreAnalysisLines({params, c.separator}, c.alfa));
     EXPECT_EQ(outcome.err, "");
 
     const Response expected = coreResponse({params, c.separator}, c.alfa);

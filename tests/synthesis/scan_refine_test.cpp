@@ -276,7 +276,7 @@ TEST_F(ScanRefine, AStopDuringTheRefinementKeepsTheScansLinesAndNamesTheDegreeUn
         StoppingHost host;
         ModelState state;
         EXPECT_THROW(ScanStabilityDegrees(state, {write(Example()), '.'}, host,
-                                          ScanOptions{jobs, false, true, &host.stop}),
+                                          ScanOptions{jobs, false, true, false, &host.stop}),
                      CommandInterrupted);
         EXPECT_TRUE(host.stop);
         EXPECT_EQ(host.lines, plain.host.lines) << jobs;

@@ -22,6 +22,7 @@
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/column_thinning.h"
 #include "gui/chart/response_chart.h"
+#include "gui/chart/response_look.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/texts/window_texts.h"
 #include "posix/atomic_file.h"
@@ -92,6 +93,15 @@ void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges&
     chart.flush();
 }
 
+// A chart view draws its scene (QGraphicsView::render); any other widget draws itself.
+void renderInto(QWidget& view, QPainter& painter) {
+    if (auto* chart = qobject_cast<QChartView*>(&view)) {
+        chart->render(&painter);
+    } else {
+        view.render(&painter);
+    }
+}
+
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
 QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
@@ -104,7 +114,7 @@ QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
 
 // The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
 // follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
-QByteArray svgBytes(QChartView& view, const std::filesystem::path& path,
+QByteArray svgBytes(QWidget& view, const std::filesystem::path& path,
                     const QString& title = QString::fromUtf8(kChartTitle)) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -114,18 +124,18 @@ QByteArray svgBytes(QChartView& view, const std::filesystem::path& path,
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
     generator.setTitle(title);
     QPainter painter(&generator);
-    view.render(&painter);
+    renderInto(view, painter);
     if (!painter.end()) ThrowExportError(path, kSvgNotDrawn);
     return withPixelSize(buffer.data(), view.size());
 }
 
-QByteArray pngBytes(QChartView& view, const std::filesystem::path& path) {
+QByteArray pngBytes(QWidget& view, const std::filesystem::path& path) {
     QImage image(view.size(), QImage::Format_ARGB32);
     // QImage reports a failed allocation with a null image instead of an exception.
     if (image.isNull()) throw std::bad_alloc();
     image.fill(Qt::white);
     QPainter painter(&image);
-    view.render(&painter);
+    renderInto(view, painter);
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -165,18 +175,37 @@ QByteArray DrawPlot(const PlotRequest& request) {
 namespace {
 
 // The response's chart, laid out at the requested size before its curves are thinned to
-// the plot area's pixel columns.
-QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
+// the plot area's pixel columns; with `look`, as the response window shows it.
+QByteArray drawResponsePlot(const ResponsePlotRequest& request,
+                            const std::optional<ResponseLook>& look = std::nullopt) {
     QWidget window;
     const ResponseChartParts parts = BuildResponseChart(&window);
+    std::optional<ResponseGuides> guides;
+    if (look) guides = AddResponseGuides(parts);
     window.resize(request.width, request.height);
     parts.view->setGeometry(0, 0, request.width, request.height);
+    const auto show = [&](const PixelColumns& columns) {
+        ShowResponse(parts, request.response, request.exact, request.alfa, columns);
+        if (!look) return;
+        ShowResponseGuides(parts, *guides, parts.time->max());
+        if (look->time) SetResponseTimeRange(parts, look->time->min, look->time->max);
+        const std::pair<QValueAxis*, const std::optional<AxisRange>*> axes[] = {
+            {parts.left, &look->x}, {parts.right, &look->u}};
+        for (const auto& [axis, range] : axes) {
+            if (!*range) continue;
+            axis->setRange((*range)->min, (*range)->max);
+            axis->setTickCount((*range)->tickCount);
+        }
+    };
     // The chart takes its final axes and layout when first shown, and only then are the
-    // plot area's columns known; until then the whole width bounds them.
-    ShowResponse(parts, request.response, request.exact, request.alfa, request.width);
+    // plot area's columns known; until then the whole width bounds them, across the range
+    // shown.
+    const double end = request.response.rows.empty() ? 1 : request.response.rows.back().t;
+    show(look && look->time ? PixelColumns{request.width, look->time->min, look->time->max}
+                            : PixelColumns{request.width, 0, end > 0 ? end : 1});
     window.show();
     QApplication::processEvents();
-    ShowResponse(parts, request.response, request.exact, request.alfa, ResponseChartColumns(parts));
+    show(ResponseChartColumns(parts));
     QApplication::processEvents();
 
     const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
@@ -185,6 +214,16 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request) {
 }
 
 }  // namespace
+
+QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look) {
+    return drawResponsePlot(request, look);
+}
+
+QByteArray DrawWidgetPicture(QWidget& widget, const std::filesystem::path& path,
+                             const QString& title) {
+    return PlotFormatOf(path) == PlotFormat::Svg ? svgBytes(widget, path, title)
+                                                 : pngBytes(widget, path);
+}
 
 void WriteResponsePlot(const ResponsePlotRequest& request) {
     const std::unique_ptr<QApplication> application = applicationIfMissing();

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "export/plot_request.h"
+
+class QWidget;
 
 namespace modal {
 
@@ -28,5 +33,22 @@ void WriteResponsePlot(const ResponsePlotRequest& request);
 // the Qt application when there is none), for a caller that writes the file itself.
 std::string RenderPlot(const PlotRequest& request);
 std::string RenderResponsePlot(const ResponsePlotRequest& request);
+// How the response window shows its chart: with the legend, the set point and its band,
+// and the ranges it shows now (those not given fit the data, as the batch's plot does).
+struct ResponseLook {
+    std::optional<AxisRange> time;
+    std::optional<AxisRange> x;
+    std::optional<AxisRange> u;
+};
+
+// The file's content of the response's chart as the window shows it, drawn on the Qt
+// application's thread, in the format request.path's extension names. Throws ExportError or
+// std::bad_alloc.
+QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look);
+
+// A widget as it is drawn now, as SVG (titled `title`) or PNG by `path`'s extension. Throws
+// ExportError or std::bad_alloc.
+QByteArray DrawWidgetPicture(QWidget& widget, const std::filesystem::path& path,
+                             const QString& title);
 
 }  // namespace modal

@@ -27,6 +27,20 @@ void addExactCheck(ResponseRunner::Outcome& outcome, const ResponseRunner::Exact
     }
 }
 
+// The analysis after the curves; its failure is a message of its own, and the curves still
+// stand.
+void addReport(ResponseRunner::Outcome& outcome, const ResponseRunner::AnalysisJob& analysis,
+               const std::atomic<bool>& stop) {
+    try {
+        outcome.report =
+            analysis(*outcome.response, outcome.exact ? &*outcome.exact : nullptr, stop);
+    } catch (const CommandInterrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        outcome.reportError = QString::fromStdString(FailureMessage(error));
+    }
+}
+
 }  // namespace
 
 ModelState ResponseParameters(const ParameterSource& source) {
@@ -45,6 +59,13 @@ ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float
     };
 }
 
+ResponseRunner::AnalysisJob AnalysisFromFile(const ParameterSource& source, float alfa) {
+    return [source, alfa](const Response& response, const ExactTrajectory* exact,
+                          const std::atomic<bool>&) {
+        return ReportDegree(ResponseParameters(source), alfa, response, exact);
+    };
+}
+
 ResponseRunner::ResponseRunner(Computation computation, QObject* parent)
     : QObject(parent),
       computation_(std::move(computation)),
@@ -56,13 +77,15 @@ ResponseRunner::~ResponseRunner() = default;
 
 void ResponseRunner::start(float alfa) {
     ExactJob exact = exactComputation_ ? exactComputation_(alfa) : ExactJob();
-    jobs_.start([job = computation_(alfa), exact, alfa](const std::atomic<bool>& stop) {
+    AnalysisJob analysis = analysisComputation_ ? analysisComputation_(alfa) : AnalysisJob();
+    jobs_.start([job = computation_(alfa), exact, analysis, alfa](const std::atomic<bool>& stop) {
         Outcome outcome;
         outcome.alfa = alfa;
         // The failure goes to the window as text, so that the outcome always names its degree.
         try {
             outcome.response = job(stop);
             if (exact) addExactCheck(outcome, exact, stop);
+            if (analysis) addReport(outcome, analysis, stop);
         } catch (const std::exception& error) {
             outcome.response.reset();
             outcome.error = QString::fromStdString(FailureMessage(error));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/response/degree_report.h"
 #include "gui/window/jobs/qt_job_runner.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
@@ -36,17 +37,31 @@ class ResponseRunner : public QObject {
     // function when it is not wanted.
     using ExactComputation = std::function<ExactJob(float alfa)>;
 
+    // Runs on the same worker after the response and the exact check: the degree's
+    // analysis (ReportDegree), or an exception.
+    using AnalysisJob = std::function<DegreeReport(
+        const Response& response, const ExactTrajectory* exact, const std::atomic<bool>& stop)>;
+    // Called on the runner's thread at each start: the analysis for `alfa`, or an empty
+    // function.
+    using AnalysisComputation = std::function<AnalysisJob(float alfa)>;
+
     struct Outcome {
         float alfa = 0;
         std::optional<Response> response;
         QString error;                         // the failure's message when there is no response
         std::optional<ExactTrajectory> exact;  // when the check was wanted and ran
         QString exactError;                    // its failure's message
+        std::optional<DegreeReport> report;    // when the analysis was wanted and ran
+        QString reportError;                   // its failure's message
     };
 
     explicit ResponseRunner(Computation computation, QObject* parent = nullptr);
     // Adds the exact check to the computations started from now on.
     void setExactComputation(ExactComputation exact) { exactComputation_ = std::move(exact); }
+    // Adds the analysis to the computations started from now on.
+    void setAnalysisComputation(AnalysisComputation analysis) {
+        analysisComputation_ = std::move(analysis);
+    }
     // Stops what still runs and waits for it: the computations use the caller's data.
     ~ResponseRunner() override;
 
@@ -63,6 +78,7 @@ class ResponseRunner : public QObject {
   private:
     Computation computation_;
     ExactComputation exactComputation_;
+    AnalysisComputation analysisComputation_;
     QtJobRunner<Outcome> jobs_;
 };
 
@@ -74,5 +90,8 @@ ModelState ResponseParameters(const ParameterSource& source);
 // The exact check of `alfa` with the parameters `source` has when the job runs, as the
 // response window's computations read them.
 ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float alfa);
+
+// The analysis of `alfa` with the parameters `source` has when the job runs.
+ResponseRunner::AnalysisJob AnalysisFromFile(const ParameterSource& source, float alfa);
 
 }  // namespace modal

@@ -2,17 +2,31 @@
 
 #include "gui/texts/window_texts.h"
 
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <stdexcept>
 
+#include "export/plot_format.h"
+#include "export/response_csv.h"
+#include "gui/chart/chart_tip.h"
+#include "gui/chart/view_zoom.h"
+#include "gui/plot/plot_export.h"
 #include "log/log_line.h"
 
 namespace modal {
 namespace {
 
-// The exact check's part of the status line.
+// The exact check's part of the status line shown without the analysis.
 QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
     if (!outcome.exactError.isEmpty())
         return QString::fromUtf8(kExactStatusPrefix) + outcome.exactError;
@@ -34,6 +48,50 @@ QString statusOf(const Response& response) {
     return QString::fromStdString(FormatLogLine(kResponseAbandonedLine, {end}));
 }
 
+// The panel's lines for a computed response: the analysis's lines when it ran, else the
+// short status; a failed exact check or analysis adds its message.
+QString panelTextOf(const ResponseRunner::Outcome& outcome) {
+    QStringList lines;
+    if (outcome.report) {
+        for (const std::string& line : outcome.report->lines) {
+            lines << QString::fromStdString(line);
+        }
+        if (!outcome.exactError.isEmpty()) {
+            lines << QString::fromUtf8(kExactStatusPrefix).trimmed() + outcome.exactError;
+        }
+    } else {
+        lines << statusOf(*outcome.response) + exactStatusOf(outcome);
+    }
+    if (!outcome.reportError.isEmpty()) lines << outcome.reportError;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QAction* addMenuItem(QMenu& menu, const char* caption, const char* name) {
+    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+std::pair<double, double> rangeOf(const QValueAxis* axis) {
+    return {axis->min(), axis->max()};
+}
+
+// The chosen path, with the filter's extension when it has none the file could be told by.
+std::filesystem::path plotPathFor(const QString& chosen, const QString& filter) {
+    const std::filesystem::path path(chosen.toStdString());
+    if (PlotFormatOf(path)) return path;
+    const bool svg = filter == QString::fromUtf8(kSvgFilter);
+    return std::filesystem::path(
+        (chosen + QLatin1String(PlotExtension(svg ? PlotFormat::Svg : PlotFormat::Png)))
+            .toStdString());
+}
+
+std::filesystem::path csvPathFor(const QString& chosen) {
+    std::filesystem::path path(chosen.toStdString());
+    if (!path.has_extension()) path += ".csv";
+    return path;
+}
+
 }  // namespace
 
 QString ResponseWindowTitle(float alfa) {
@@ -41,63 +99,298 @@ QString ResponseWindowTitle(float alfa) {
 }
 
 ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window), seams_(DesktopResponseSeams()) {
     setObjectName(QStringLiteral("ResponseWindow"));
     setWindowTitle(QString::fromUtf8(kResponseTitle));
-    chart_ = BuildResponseChart(this);
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("ResponseStatus"));
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    status_->setContentsMargins(8, 2, 8, 4);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("ResponseTabs"));
+    tabs_->setDocumentMode(true);
+    chart_ = BuildResponseChart(tabs_);
+    guides_ = AddResponseGuides(chart_);
+    tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
+    bode_ = BuildBodeChart(tabs_);
+    tabs_->addTab(bode_.widget, QString::fromUtf8(kFrequencyTabCaption));
+    panel_ = new QLabel(this);
+    panel_->setObjectName(QStringLiteral("ResponseStatus"));
+    panel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel_->setWordWrap(true);
+    panel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panel_->setContentsMargins(8, 4, 8, 6);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(chart_.view, 1);
-    layout->addWidget(status_);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(panel_);
     runner_ = new ResponseRunner(std::move(computation), this);
     if (const auto* offer = dynamic_cast<const ExactCheckOffer*>(parent)) {
         runner_->setExactComputation([offer](float alfa) { return offer->exactCheckFor(alfa); });
     }
     connect(runner_, &ResponseRunner::finished, this,
             [this](const ResponseRunner::Outcome& outcome) { showOutcome(outcome); });
+    buildMenu();
+    buildTips();
+    new ViewZoom(*chart_.view, [this] { backFromZoom(); });
+    new ViewZoom(*bode_.magnitudeView, [this] { FitBode(bode_); });
+    new ViewZoom(*bode_.phaseView, [this] { FitBode(bode_); });
+    connect(chart_.time, &QValueAxis::rangeChanged, this, [this] {
+        if (!settingRanges_) zoomed();
+    });
+    linkOmegaAxes();
+    setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
+}
+
+ResponseWindow::~ResponseWindow() = default;
+
+void ResponseWindow::setAnalysisComputation(ResponseRunner::AnalysisComputation analysis) {
+    runner_->setAnalysisComputation(std::move(analysis));
+}
+
+void ResponseWindow::buildMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ResponseMenu"));
+    copyAction = addMenuItem(*menu_, kCopyChartCaption, "ResponseCopyAction");
+    saveChartAction = addMenuItem(*menu_, kSaveChartCaption, "ResponseSaveChartAction");
+    saveDataAction = addMenuItem(*menu_, kSaveDataCaption, "ResponseSaveDataAction");
+    menu_->addSeparator();
+    showWholeAction = addMenuItem(*menu_, kShowWholeRunCaption, "ResponseShowWholeAction");
+    const auto handled = [this](void (ResponseWindow::*item)()) {
+        return [this, item] { seams_.runHandler(this, [this, item] { (this->*item)(); }); };
+    };
+    connect(copyAction, &QAction::triggered, this, handled(&ResponseWindow::copyPicture));
+    connect(saveChartAction, &QAction::triggered, this, handled(&ResponseWindow::saveChart));
+    connect(saveDataAction, &QAction::triggered, this, handled(&ResponseWindow::saveData));
+    connect(showWholeAction, &QAction::triggered, this, handled(&ResponseWindow::showWholeRun));
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        const bool shown = shown_.has_value();
+        saveDataAction->setEnabled(shown);
+        saveChartAction->setEnabled(shown);
+        showWholeAction->setEnabled(shown);
+    });
+    for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](QPoint position) {
+            menu_->popup(view->viewport()->mapToGlobal(position));
+        });
+    }
+}
+
+void ResponseWindow::buildTips() {
+    responseTip_ = std::make_unique<ChartTip>(
+        *chart_.view, [this](QPointF position) -> std::optional<TipReading> {
+            if (!shown_) return std::nullopt;
+            const std::optional<NearPoint> near =
+                NearestPoint(*chart_.chart, {chart_.x, chart_.u, chart_.xExact}, position);
+            if (!near) return std::nullopt;
+            const double t = near->series->at(near->index).x();
+            const auto& rows = shown_->rows;
+            const auto row =
+                std::lower_bound(rows.begin(), rows.end(), t,
+                                 [](const ResponseRow& r, double value) { return r.t < value; });
+            if (row == rows.end()) return std::nullopt;
+            std::string text = FormatLogLine(
+                kResponseReadout, {static_cast<double>(row->t), static_cast<double>(row->x),
+                                   static_cast<double>(row->u)});
+            const auto index = static_cast<std::size_t>(row - rows.begin());
+            if (shownExact_ && index < shownExact_->samples.size() &&
+                shownExact_->samples[index].reached) {
+                text += FormatLogLine(kResponseExactReadout, {shownExact_->samples[index].x});
+            }
+            return TipReading{QString::fromStdString(text), near->shown};
+        });
+    const auto bodeFinder = [this](QChart* chart, QLineSeries* curve) {
+        return [this, chart, curve](QPointF position) -> std::optional<TipReading> {
+            const std::optional<NearPoint> near = NearestPoint(*chart, {curve}, position);
+            if (!near || near->index >= bode_.phaseCurve->count() ||
+                near->index >= bode_.magnitudeCurve->count()) {
+                return std::nullopt;
+            }
+            const QPointF magnitude = bode_.magnitudeCurve->at(near->index);
+            const QPointF phase = bode_.phaseCurve->at(near->index);
+            return TipReading{QString::fromStdString(FormatLogLine(
+                                  kBodeReadout, {magnitude.x(), magnitude.y(), phase.y()})),
+                              near->shown};
+        };
+    };
+    magnitudeTip_ = std::make_unique<ChartTip>(*bode_.magnitudeView,
+                                               bodeFinder(bode_.magnitude, bode_.magnitudeCurve));
+    phaseTip_ =
+        std::make_unique<ChartTip>(*bode_.phaseView, bodeFinder(bode_.phase, bode_.phaseCurve));
+}
+
+// Zooming one frequency chart zooms the other along ω.
+void ResponseWindow::linkOmegaAxes() {
+    const auto follow = [this](QLogValueAxis* from, QLogValueAxis* to) {
+        connect(from, &QLogValueAxis::rangeChanged, this, [from, to] {
+            if (to->min() == from->min() && to->max() == from->max()) return;
+            const QSignalBlocker quiet(from);
+            to->setRange(from->min(), from->max());
+        });
+    };
+    follow(bode_.magnitudeOmega, bode_.phaseOmega);
+    follow(bode_.phaseOmega, bode_.magnitudeOmega);
 }
 
 void ResponseWindow::showDegree(float alfa) {
     degree_ = alfa;
     setWindowTitle(ResponseWindowTitle(alfa));
-    status_->setText(QString::fromUtf8(kComputingText));
-    status_->setStyleSheet(QString());
+    panel_->setText(QString::fromUtf8(kComputingText));
+    panel_->setStyleSheet(QString());
     runner_->start(alfa);
     show();
     raise();
 }
 
 QString ResponseWindow::statusText() const {
-    return status_->text();
+    return panel_->text();
 }
 
 void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     shown_ = outcome.response;
     shownExact_ = outcome.exact;
+    zoom_.reset();
+    zoomPending_ = false;
+    wholeRun_ = false;
+    responseTip_->hide();
+    magnitudeTip_->hide();
+    phaseTip_->hide();
     if (outcome.response) {
-        status_->setText(statusOf(*outcome.response) + exactStatusOf(outcome));
+        panel_->setText(panelTextOf(outcome));
+        panel_->setStyleSheet(QString());
     } else {
-        // The curves of another degree would mislead: the chart shows none.
-        status_->setText(outcome.error);
-        status_->setStyleSheet(QStringLiteral("color: #b00000"));
+        // The curves of another degree would mislead: the charts show none.
+        panel_->setText(outcome.error);
+        panel_->setStyleSheet(QStringLiteral("color: #b00000"));
     }
+    firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
+    ShowBode(bode_, outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency)
+                                                       : BodePlot{});
     redraw();
     emit responseShown();
 }
 
+double ResponseWindow::runEnd() const {
+    if (!shown_ || shown_->rows.empty() || !(shown_->rows.back().t > 0)) return 1;
+    return shown_->rows.back().t;
+}
+
 void ResponseWindow::redraw() {
     if (!degree_) return;
+    if (zoomPending_) takeZoom();
+    settingRanges_ = true;
+    const double end = runEnd();
+    double from = 0;
+    double to = wholeRun_ ? end : firstViewEnd_;
+    if (zoom_) std::tie(from, to) = (*zoom_)[0];
+    SetResponseTimeRange(chart_, from, to);
+    PixelColumns columns = ResponseChartColumns(chart_);
     shownColumns_ = pixelColumns();
+    if (columns.count < 1) columns = PixelColumns{shownColumns_, from, to};
     const std::span<const ExactSample> exact =
         shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                     : std::span<const ExactSample>();
-    ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, shownColumns_);
+    ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, columns);
+    ShowResponseGuides(chart_, guides_, end);
+    SetResponseTimeRange(chart_, from, to);
+    if (zoom_) {
+        chart_.left->setRange((*zoom_)[1].first, (*zoom_)[1].second);
+        chart_.right->setRange((*zoom_)[2].first, (*zoom_)[2].second);
+    }
+    settingRanges_ = false;
+}
+
+// A rubber band set the axes one after another: their ranges are taken once all are set (or
+// at the next redraw, whichever comes first), and the curves thinned afresh for the time
+// range shown.
+void ResponseWindow::zoomed() {
+    if (zoomPending_) return;
+    zoomPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (zoomPending_) redraw();
+        },
+        Qt::QueuedConnection);
+}
+
+void ResponseWindow::takeZoom() {
+    zoomPending_ = false;
+    zoom_ = {rangeOf(chart_.time), rangeOf(chart_.left), rangeOf(chart_.right)};
+}
+
+void ResponseWindow::backFromZoom() {
+    zoom_.reset();
+    zoomPending_ = false;
+    redraw();
+}
+
+void ResponseWindow::showWholeRun() {
+    zoom_.reset();
+    zoomPending_ = false;
+    wholeRun_ = true;
+    redraw();
+    FitBode(bode_);
+}
+
+QWidget& ResponseWindow::shownPicture() const {
+    if (tabs_->currentWidget() == bode_.widget) return *bode_.widget;
+    return *chart_.view;
+}
+
+void ResponseWindow::copyPicture() {
+    responseTip_->hide();
+    magnitudeTip_->hide();
+    phaseTip_->hide();
+    if (!seams_.copyImage(shownPicture().grab().toImage())) {
+        throw std::runtime_error(kClipboardFailure);
+    }
+}
+
+void ResponseWindow::saveChart() {
+    if (!shown_ || !degree_) return;
+    QString filter = QString::fromUtf8(kSvgFilter);
+    const QString chosen = seams_.chooseSavePath(
+        this, QString::fromUtf8(kSaveChartDialogTitle),
+        QString::fromUtf8(kSvgFilter) + QStringLiteral(";;") + QString::fromUtf8(kPngFilter),
+        &filter);
+    if (chosen.isEmpty()) return;
+    const std::filesystem::path path = plotPathFor(chosen, filter);
+    responseTip_->hide();
+    magnitudeTip_->hide();
+    phaseTip_->hide();
+    QByteArray content;
+    if (&shownPicture() == bode_.widget) {
+        content = DrawWidgetPicture(*bode_.widget, path, QString::fromUtf8(kFrequencyTabCaption));
+    } else {
+        const std::span<const ExactSample> exact =
+            shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
+                        : std::span<const ExactSample>();
+        const auto range = [](const QValueAxis* axis) {
+            return AxisRange{axis->min(), axis->max(), axis->tickCount()};
+        };
+        ResponseLook look{range(chart_.time), std::nullopt, std::nullopt};
+        if (zoom_) {
+            look.x = range(chart_.left);
+            look.u = range(chart_.right);
+        }
+        content =
+            DrawResponsePlot(ResponsePlotRequest{*shown_, *degree_, path, chart_.view->width(),
+                                                 chart_.view->height(), exact, nullptr},
+                             look);
+    }
+    seams_.writeFile(this, path, content);
+}
+
+void ResponseWindow::saveData() {
+    if (!shown_) return;
+    QString filter = QString::fromUtf8(kCsvFilter);
+    const QString chosen = seams_.chooseSavePath(this, QString::fromUtf8(kSaveDataDialogTitle),
+                                                 QString::fromUtf8(kCsvFilter), &filter);
+    if (chosen.isEmpty()) return;
+    const std::string content =
+        shownExact_ ? ResponseCsv(*shown_, shownExact_->samples) : ResponseCsv(*shown_);
+    seams_.writeFile(this, csvPathFor(chosen),
+                     QByteArray(content.data(), static_cast<qsizetype>(content.size())));
 }
 
 int ResponseWindow::pixelColumns() const {

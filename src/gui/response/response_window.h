@@ -1,14 +1,23 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
+#include "gui/chart/bode_chart.h"
 #include "gui/chart/response_chart.h"
+#include "gui/chart/response_look.h"
 #include "gui/response/response_runner.h"
+#include "gui/response/response_seams.h"
 
+class QAction;
 class QLabel;
+class QMenu;
+class QTabWidget;
 
 namespace modal {
+
+class ChartTip;
 
 // What the window that owns response windows may offer them: the exact dead-time check of a
 // degree, while the user wants it (an empty job otherwise). A response window whose parent
@@ -21,17 +30,30 @@ class ExactCheckOffer {
     ~ExactCheckOffer() = default;
 };
 
-// "Переходный процесс": a window of its own, not modal, with the step response x(t) (left
-// axis) and u(t) (right axis) of one stability degree, named in its title. The response
-// is computed off the window's thread; meanwhile, and when the computation fails, a line
-// under the chart says so.
+// "Переходный процесс": a window of its own, not modal, for one stability degree, named in
+// its title. Two tabs: the step response x(t) (left axis) and u(t) (right axis) with a legend,
+// the set point and its ±5% band; and "Частотные характеристики", the open loop's |L(jω)| and
+// phase over a logarithmic ω with the crossings marked with their margins. Under both, a
+// panel with the degree's analysis lines (while computing, and when the computation fails,
+// it says so). Each chart reads out the point under the pointer, zooms into a rubber band
+// and goes back at a double click, and has the context menu: copy the picture, "Сохранить
+// график…", "Сохранить данные…", "Показать весь процесс". The response is computed off the
+// window's thread.
 class ResponseWindow : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr QSize kDefaultSize{742, 420};
+    static constexpr QSize kDefaultSize{800, 660};
+    // Below this, the panel's lines, the legend and the axes would no longer fit.
+    static constexpr QSize kMinimumSize{620, 560};
 
     ResponseWindow(ResponseRunner::Computation computation, QWidget* parent);
+    ~ResponseWindow() override;
+
+    // Adds the analysis (panel lines and frequency response) to the degrees shown from now on.
+    void setAnalysisComputation(ResponseRunner::AnalysisComputation analysis);
+    void setSeams(ResponseSeams seams) { seams_ = std::move(seams); }
+    const ResponseSeams& seams() const { return seams_; }
 
     // Shows the window (raised) and computes the response of `alfa`.
     void showDegree(float alfa);
@@ -41,8 +63,25 @@ class ResponseWindow : public QWidget {
     bool computing() const { return runner_->busy(); }
     // Waits for the computation under way and shows its outcome.
     void waitForResponse() { runner_->waitForOutcome(); }
+    // The panel's text, its lines separated by "\n".
     QString statusText() const;
     const ResponseChartParts& chart() const { return chart_; }
+    const BodeChartParts& bode() const { return bode_; }
+    QTabWidget& tabs() const { return *tabs_; }
+    QLabel& panel() const { return *panel_; }
+    QMenu& menu() const { return *menu_; }
+    const ChartTip& responseTip() const { return *responseTip_; }
+    const ChartTip& magnitudeTip() const { return *magnitudeTip_; }
+    const ChartTip& phaseTip() const { return *phaseTip_; }
+    // The response shown, and the exact check's trajectory with it.
+    const std::optional<Response>& shownResponse() const { return shown_; }
+    // The time range the first view of the shown response spans.
+    std::pair<double, double> firstView() const { return {0, firstViewEnd_}; }
+
+    QAction* copyAction = nullptr;
+    QAction* saveChartAction = nullptr;
+    QAction* saveDataAction = nullptr;
+    QAction* showWholeAction = nullptr;
 
   signals:
     // The outcome of the newest degree is shown.
@@ -52,17 +91,43 @@ class ResponseWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void buildMenu();
+    void buildTips();
     void showOutcome(const ResponseRunner::Outcome& outcome);
     void redraw();
+    void zoomed();
+    void takeZoom();
+    void backFromZoom();
+    void showWholeRun();
+    void copyPicture();
+    void saveChart();
+    void saveData();
+    void linkOmegaAxes();
+    QWidget& shownPicture() const;
     int pixelColumns() const;
+    double runEnd() const;
 
     ResponseChartParts chart_;
-    QLabel* status_ = nullptr;
+    ResponseGuides guides_;
+    BodeChartParts bode_;
+    QTabWidget* tabs_ = nullptr;
+    QLabel* panel_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::unique_ptr<ChartTip> responseTip_;
+    std::unique_ptr<ChartTip> magnitudeTip_;
+    std::unique_ptr<ChartTip> phaseTip_;
     ResponseRunner* runner_ = nullptr;
+    ResponseSeams seams_;
     std::optional<float> degree_;
     std::optional<Response> shown_;
     std::optional<ExactTrajectory> shownExact_;
     int shownColumns_ = 0;
+    double firstViewEnd_ = 1;
+    bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
+    bool settingRanges_ = false;  // the ranges change by the window's own hand
+    bool zoomPending_ = false;
+    // The ranges a rubber band chose, held through redraws until the way back.
+    std::optional<std::array<std::pair<double, double>, 3>> zoom_;
 };
 
 // The window's title for a degree: "Переходный процесс при alfa=1.600".

@@ -81,4 +81,26 @@ inline constexpr char kQtTextsMissingEnd[] = ", стандартные меню 
 // Message of the failure to put a copy on the clipboard (the error box adds the stop).
 inline constexpr char kClipboardFailure[] = "Cannot open clipboard";
 
+// The response window's tabs, its legend's name of the exact check's curve, its context
+// menu's own items and "Сохранить данные…"'s file dialog.
+inline constexpr char kFrequencyTabCaption[] = "Частотные характеристики";
+inline constexpr char kExactCurveName[] = "x(t) с точной задержкой";
+inline constexpr char kSaveDataCaption[] = "Сохранить данные…";
+inline constexpr char kShowWholeRunCaption[] = "Показать весь процесс";
+inline constexpr char kSaveDataDialogTitle[] = "Сохранить данные";
+inline constexpr char kCsvFilter[] = "Таблица CSV (*.csv)";
+
+// The response window's read-outs: a row of the response (the exact check's x added while
+// it is shown) and a frequency of the open loop.
+inline constexpr char kResponseReadout[] = "t=%.3f сек  x=%.4f  u=%.4f";
+inline constexpr char kResponseExactReadout[] = "\nс точной задержкой: x=%.4f";
+inline constexpr char kBodeReadout[] = "ω=%.4f рад/с  |L|=%.2f дБ  фаза=%.1f°";
+
+// The frequency charts' axes and the labels of the crossings they mark.
+inline constexpr char kOmegaAxisTitle[] = "ω, рад/с";
+inline constexpr char kMagnitudeAxisTitle[] = "|L(jω)|, дБ";
+inline constexpr char kPhaseAxisTitle[] = "arg L(jω), °";
+inline constexpr char kGainMarginMark[] = "по амплитуде %.2f дБ";
+inline constexpr char kPhaseMarginMark[] = "по фазе %.2f°";
+
 }  // namespace modal

@@ -92,7 +92,8 @@ class WindowResponseTest : public QObject {
         QCOMPARE(*response->degree(), float(e->at(5).x()));
         QVERIFY(WaitForResponse(*response));
         // The run the scan made for 1.7: its e and peak control level.
-        QVERIFY2(response->statusText().startsWith("e=1.861  max(u)="),
+        QVERIFY2(response->statusText().startsWith(
+                     "Переходный процесс при alfa=1.700: e=1.861, max(u)="),
                  qPrintable(response->statusText()));
         QVERIFY(response->chart().x->count() > 100);
         QVERIFY(response->chart().u->count() > 100);
@@ -110,7 +111,8 @@ class WindowResponseTest : public QObject {
         QVERIFY(response);
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.600"));
         QVERIFY(WaitForResponse(*response));
-        QVERIFY2(response->statusText().startsWith("e=1.897  max(u)=2.048"),
+        QVERIFY2(response->statusText().startsWith(
+                     "Переходный процесс при alfa=1.600: e=1.897, max(u)=2.048"),
                  qPrintable(response->statusText()));
     }
 
@@ -209,7 +211,7 @@ class WindowResponseTest : public QObject {
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.500"));
         QCOMPARE(response->chart().chart->title(), QString("Переходный процесс при alfa=1.500"));
         QCOMPARE(shown.size(), 1);
-        QVERIFY(response->statusText().startsWith("e="));
+        QVERIFY(response->statusText().startsWith("Переходный процесс при alfa=1.500: e="));
     }
 };
 

@@ -113,7 +113,7 @@ class WindowExactDelayTest : public QObject {
         QVERIFY(response);
         const ResponseChartParts& parts = response->chart();
         QVERIFY(!parts.chart->series().contains(parts.xExact));
-        QVERIFY(!response->statusText().contains("точная задержка"));
+        QVERIFY(!response->statusText().contains("С точной задержкой"));
 
         window.exactDelayAction->setChecked(true);
         response = example.showResponse();
@@ -126,7 +126,7 @@ class WindowExactDelayTest : public QObject {
         // Both start at rest and end near the set point.
         QCOMPARE(parts.xExact->at(0).y(), 0.0);
         QVERIFY(qAbs(parts.xExact->at(parts.xExact->count() - 1).y() - 1) < 0.01);
-        QVERIFY2(response->statusText().contains("точная задержка: e=1.968"),
+        QVERIFY2(response->statusText().contains("\nС точной задержкой: e=1.968, "),
                  qPrintable(response->statusText()));
 
         window.exactDelayAction->setChecked(false);

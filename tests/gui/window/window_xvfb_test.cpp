@@ -1,9 +1,10 @@
 // The window on a real X server (Xvfb, the xcb platform): the program itself starts and
 // shows its window; after a scan, the screen shows the chart with its curves; the copies
 // reach the X clipboard where other programs see them; the step response window shows its
-// curves; the parameters dialog shows its fields and messages. The screenshots are kept in the
-// build folder for a look by eye, and the guide's pictures (docs/window.png, docs/response.png,
-// docs/parameters.png) are copies of three of them.
+// curves and read-out, and its frequency tab; the parameters dialog shows its fields and
+// messages. The screenshots are kept in the build folder for a look by eye, and the guide's
+// pictures (docs/window.png, docs/response.png, docs/frequency.png, docs/parameters.png) are
+// copies of four of them.
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
@@ -16,9 +17,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
 
+#include "gui/chart/chart_tip.h"
 #include "gui/params_dialog/parameters_dialog.h"
 #include "gui/response/response_window.h"
 #include "gui/window/app_icon.h"
@@ -223,12 +226,93 @@ class WindowXvfbTest : public QObject {
                    CountTinted(part, part.rect(), Hue::Green) > 200 &&
                    CountDark(part, part.rect()) > 300;
         });
+        // The read-out tip on a point of x(t) a little after its rise.
+        QChartView& view = *response->chart().view;
+        QLineSeries* x = response->chart().x;
+        QPointF onCurve;
+        for (const QPointF& point : x->points()) {
+            if (point.x() >= 2.5) {
+                onCurve = point;
+                break;
+            }
+        }
+        QChart* responseChart = view.chart();
+        QTest::mouseMove(
+            view.viewport(),
+            view.mapFromScene(responseChart->mapToScene(responseChart->mapToPosition(onCurve, x))));
+        QTRY_VERIFY(response->responseTip().shown());
+        const QRect tipOnScreen(response->responseTip().label().mapToGlobal(QPoint(0, 0)),
+                                response->responseTip().label().size());
+        const QRgb responseTipBackground =
+            response->responseTip().label().palette().color(QPalette::ToolTipBase).rgb();
+        const auto showsTheResponse = [&](const QImage& image) {
+            const QImage part = image.copy(response->frameGeometry());
+            int tipFilled = 0;
+            const QRect inside = tipOnScreen.intersected(image.rect());
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (image.pixel(x, y) == responseTipBackground) ++tipFilled;
+                }
+            }
+            return CountTinted(part, part.rect(), Hue::Blue) > 200 &&
+                   CountTinted(part, part.rect(), Hue::Green) > 200 &&
+                   CountDark(part, part.rect()) > 300 &&
+                   tipFilled > tipOnScreen.width() * tipOnScreen.height() / 2;
+        };
+        shot = GrabScreenWhen(screen, showsTheResponse);
+        QVERIFY(showsTheResponse(shot));
         const QImage responseShot = shot.copy(response->frameGeometry());
         QVERIFY(responseShot.save(QStringLiteral(MODAL_RESPONSE_SHOT)));
-        // x(t) in blue, u(t) in green, the status line's text.
+        // x(t) in blue, u(t) in green, the panel's text, the tip.
         QVERIFY(CountTinted(responseShot, responseShot.rect(), Hue::Blue) > 200);
         QVERIFY(CountTinted(responseShot, responseShot.rect(), Hue::Green) > 200);
         QVERIFY(CountDark(responseShot, responseShot.rect()) > 300);
+
+        // The second tab: |L| in blue, the phase in green, the crossings' marks in red.
+        QTest::mouseMove(view.viewport(), QPoint(1, 1));
+        QTRY_VERIFY(!response->responseTip().shown());
+        response->tabs().setCurrentIndex(1);
+        const auto showsTheFrequencies = [&](const QImage& image) {
+            const QImage part = image.copy(response->frameGeometry());
+            return CountTinted(part, part.rect(), Hue::Blue) > 300 &&
+                   CountTinted(part, part.rect(), Hue::Green) > 300 &&
+                   CountTinted(part, part.rect(), Hue::Red) > 100;
+        };
+        shot = GrabScreenWhen(screen, showsTheFrequencies);
+        QVERIFY(showsTheFrequencies(shot));
+        QVERIFY(shot.copy(response->frameGeometry()).save(QStringLiteral(MODAL_FREQUENCY_SHOT)));
+
+        // At its minimum size, both tabs still show their curves (kept for a look by eye).
+        response->resize(ResponseWindow::kMinimumSize);
+        QTRY_COMPARE(response->size(), ResponseWindow::kMinimumSize);
+        for (int tab : {1, 0}) {
+            response->tabs().setCurrentIndex(tab);
+            // Painted anew: the screen shows what the window draws of itself now, with the
+            // tab's own marks (red only on the frequency tab).
+            const auto showsTheCurves = [&](const QImage& image) {
+                const QImage drawn =
+                    response->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage onScreen = image.copy(response->geometry());
+                if (drawn.size() != onScreen.size()) return false;
+                qint64 same = 0;
+                for (int y = 0; y < drawn.height(); ++y) {
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        if (drawn.pixel(x, y) == onScreen.pixel(x, y)) ++same;
+                    }
+                }
+                const int red = CountTinted(onScreen, onScreen.rect(), Hue::Red);
+                return same > qint64(drawn.width()) * drawn.height() * 95 / 100 &&
+                       CountTinted(onScreen, onScreen.rect(), Hue::Blue) > 200 &&
+                       CountTinted(onScreen, onScreen.rect(), Hue::Green) > 200 &&
+                       (tab == 1 ? red > 50 : red == 0);
+            };
+            shot = GrabScreenWhen(screen, showsTheCurves);
+            QVERIFY(showsTheCurves(shot));
+            const QString name =
+                QString::fromUtf8(tab == 0 ? MODAL_RESPONSE_SHOT : MODAL_FREQUENCY_SHOT)
+                    .replace(".png", "_minimum.png");
+            QVERIFY(shot.copy(response->frameGeometry()).save(name));
+        }
         QVERIFY(made.boxes->errors.isEmpty());
     }
 

@@ -10,6 +10,7 @@
 #include "gui/response/response_runner.h"
 #include "gui/response/response_window.h"
 #include "gui/texts/window_texts.h"
+#include "gui/window/tools/cancellable_write.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_zoom.h"
 #include "model/response.h"
@@ -115,6 +116,14 @@ void ChartTools::showResponse() {
                 };
             },
             &target_.window);
+        responseWindow_->setAnalysisComputation(
+            [this](float degree) { return AnalysisFromFile(hooks_.parameterSource(), degree); });
+        ResponseSeams seams = DesktopResponseSeams();
+        seams.writeFile = WriteFileCancellably;
+        seams.runHandler = [this](QWidget*, const std::function<void()>& body) {
+            hooks_.runHandler(body);
+        };
+        responseWindow_->setSeams(std::move(seams));
     }
     responseWindow_->showDegree(*alfa);
 }

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/chart/bode_chart.h"
+
+#include "gui/chart/axis_limits.h"
+#include "gui/chart/chart_geometry.h"
+#include "gui/texts/window_texts.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPen>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace modal {
+namespace {
+
+const QColor kMagnitudeColour(0, 0, 255);
+const QColor kPhaseColour(0, 128, 0);
+const QColor kGuideColour(160, 0, 0);
+const QColor kMarkColour(192, 0, 0);
+constexpr double kMinusHalfTurn = -180;
+
+QChart* makeChart() {
+    auto* chart = new QChart();
+    chart->legend()->setVisible(false);
+    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundRoundness(0);
+    chart->setDropShadowEnabled(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    return chart;
+}
+
+QLogValueAxis* makeOmegaAxis(QChart* chart) {
+    auto* axis = new QLogValueAxis(chart);
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setMinorTickCount(8);
+    axis->setTitleText(QString::fromUtf8(kOmegaAxisTitle));
+    axis->setRange(0.01, 100);
+    chart->addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
+QLineSeries* makeLine(QChart* chart, const char* name, const QPen& pen, QAbstractAxis* omega,
+                      QAbstractAxis* value) {
+    auto* series = new QLineSeries(chart);
+    series->setObjectName(QString::fromUtf8(name));
+    series->setPen(pen);
+    chart->addSeries(series);
+    series->attachAxis(omega);
+    series->attachAxis(value);
+    return series;
+}
+
+QChartView* makeView(QChart* chart, QWidget* parent, const char* name) {
+    auto* view = new QChartView(chart, parent);
+    chart->setParent(view);
+    view->setObjectName(QString::fromUtf8(name));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::white);
+    view->setRenderHint(QPainter::Antialiasing, true);
+    return view;
+}
+
+void removeMarks(QChart* chart) {
+    for (QAbstractSeries* series : chart->series()) {
+        if (series->objectName() == QLatin1String("BodeMark")) {
+            chart->removeSeries(series);
+            delete series;
+        }
+    }
+}
+
+// Keeps a mark's label beside its point as the axes and the plot area change: below and left
+// of it, or above and right, away from a curve that falls to the right.
+void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text, bool belowLeft) {
+    if (series->count() == 0) return;
+    const QPointF point = chart->mapToPosition(series->at(0), series);
+    const QRectF size = text->boundingRect();
+    const QPointF corner =
+        belowLeft ? point + QPointF(-size.width() - 2, 2) : point + QPointF(2, -size.height() - 2);
+    text->setPos(corner);
+    text->setVisible(chart->plotArea().adjusted(-1, -1, 1, 1).contains(point));
+}
+
+void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* omega,
+              QValueAxis* value, bool labelsBelowLeft) {
+    for (const BodeMark& mark : marks) {
+        auto* series = new QScatterSeries(chart);
+        series->setObjectName(QStringLiteral("BodeMark"));
+        series->setName(mark.label);
+        series->setMarkerSize(8);
+        series->setColor(kMarkColour);
+        series->setBorderColor(kMarkColour);
+        series->append(mark.omega, mark.value);
+        chart->addSeries(series);
+        series->attachAxis(omega);
+        series->attachAxis(value);
+        if (mark.label.isEmpty()) continue;
+        auto* text = new QGraphicsTextItem(mark.label, chart);
+        // Owned by its mark's series too: it goes when the mark goes.
+        text->setParent(series);
+        text->setObjectName(QStringLiteral("BodeMarkLabel"));
+        text->setDefaultTextColor(kMarkColour);
+        text->setZValue(chart->zValue() + 10);
+        const auto place = [chart, series, text, labelsBelowLeft] {
+            placeLabel(chart, series, text, labelsBelowLeft);
+        };
+        QObject::connect(chart, &QChart::plotAreaChanged, series, place);
+        QObject::connect(omega, &QLogValueAxis::rangeChanged, series, place);
+        QObject::connect(value, &QValueAxis::rangeChanged, series, place);
+        place();
+    }
+}
+
+void fitValueAxis(QValueAxis* axis, double low, double high) {
+    const AxisLimits limits = PaddedLimits(low, high);
+    axis->setRange(limits.min, limits.max);
+    axis->setTickCount(limits.tickCount);
+}
+
+}  // namespace
+
+BodeChartParts BuildBodeChart(QWidget* parent) {
+    BodeChartParts parts;
+    parts.widget = new QWidget(parent);
+    parts.widget->setObjectName(QStringLiteral("BodeCharts"));
+    parts.magnitude = makeChart();
+    parts.phase = makeChart();
+    parts.magnitudeOmega = makeOmegaAxis(parts.magnitude);
+    parts.phaseOmega = makeOmegaAxis(parts.phase);
+    parts.db = MakeValueAxis(parts.magnitude, kMagnitudeAxisTitle, kMagnitudeColour, Qt::AlignLeft);
+    parts.degrees = MakeValueAxis(parts.phase, kPhaseAxisTitle, kPhaseColour, Qt::AlignLeft);
+    QPen guide(kGuideColour);
+    guide.setStyle(Qt::DashLine);
+    parts.zeroDb = makeLine(parts.magnitude, "BodeZeroDb", guide, parts.magnitudeOmega, parts.db);
+    parts.minus180 = makeLine(parts.phase, "BodeMinus180", guide, parts.phaseOmega, parts.degrees);
+    QPen magnitudePen(kMagnitudeColour);
+    magnitudePen.setWidthF(1.5);
+    QPen phasePen(kPhaseColour);
+    phasePen.setWidthF(1.5);
+    parts.magnitudeCurve =
+        makeLine(parts.magnitude, "BodeMagnitude", magnitudePen, parts.magnitudeOmega, parts.db);
+    parts.phaseCurve =
+        makeLine(parts.phase, "BodePhase", phasePen, parts.phaseOmega, parts.degrees);
+    parts.magnitudeView = makeView(parts.magnitude, parts.widget, "BodeMagnitudeChart");
+    parts.phaseView = makeView(parts.phase, parts.widget, "BodePhaseChart");
+    auto* layout = new QVBoxLayout(parts.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(parts.magnitudeView, 1);
+    layout->addWidget(parts.phaseView, 1);
+    return parts;
+}
+
+void ShowBode(const BodeChartParts& parts, const BodePlot& plot) {
+    QList<QPointF> magnitude;
+    QList<QPointF> phase;
+    for (const BodePoint& point : plot.points) {
+        if (!(point.omega > 0) || !std::isfinite(point.magnitudeDb) ||
+            !std::isfinite(point.phaseDeg)) {
+            continue;
+        }
+        magnitude.append(QPointF(point.omega, point.magnitudeDb));
+        phase.append(QPointF(point.omega, point.phaseDeg));
+    }
+    parts.magnitudeCurve->replace(magnitude);
+    parts.phaseCurve->replace(phase);
+    removeMarks(parts.magnitude);
+    removeMarks(parts.phase);
+    if (magnitude.isEmpty()) {
+        parts.zeroDb->clear();
+        parts.minus180->clear();
+        return;
+    }
+    const double first = magnitude.front().x();
+    const double last = magnitude.back().x();
+    parts.zeroDb->replace({QPointF(first, 0), QPointF(last, 0)});
+    parts.minus180->replace({QPointF(first, kMinusHalfTurn), QPointF(last, kMinusHalfTurn)});
+    addMarks(parts.magnitude, plot.magnitudeMarks, parts.magnitudeOmega, parts.db, true);
+    addMarks(parts.phase, plot.phaseMarks, parts.phaseOmega, parts.degrees, false);
+    FitBode(parts);
+}
+
+void FitBode(const BodeChartParts& parts) {
+    const QList<QPointF> magnitude = parts.magnitudeCurve->points();
+    const QList<QPointF> phase = parts.phaseCurve->points();
+    if (magnitude.isEmpty()) return;
+    const double first = magnitude.front().x();
+    const double last = std::max(magnitude.back().x(), first * 10);
+    parts.magnitudeOmega->setRange(first, last);
+    parts.phaseOmega->setRange(first, last);
+    const auto [lowDb, highDb] =
+        std::minmax_element(magnitude.cbegin(), magnitude.cend(),
+                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    fitValueAxis(parts.db, std::min(lowDb->y(), 0.0), std::max(highDb->y(), 0.0));
+    const auto [lowDeg, highDeg] =
+        std::minmax_element(phase.cbegin(), phase.cend(),
+                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    fitValueAxis(parts.degrees, std::min(lowDeg->y(), kMinusHalfTurn),
+                 std::max(highDeg->y(), kMinusHalfTurn));
+}
+
+}  // namespace modal

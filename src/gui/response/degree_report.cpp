@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/response/degree_report.h"
+
+#include "gui/texts/window_texts.h"
+
+#include <cmath>
+
+#include "log/log_line.h"
+
+namespace modal {
+
+DegreeReport ReportDegree(const ModelState& params, float alfa, const Response& response,
+                          const ExactTrajectory* exact) {
+    const DegreeAnalysis analysis = AnalyzeDegree(params, alfa, response, exact);
+    DegreeReport report;
+    report.lines = DegreeAnalysisLines(analysis);
+    report.settling2 = analysis.step.settling2;
+    report.tfinite = params.tfinite;
+    if (analysis.margins.defined) {
+        report.frequency = SampleFrequencyResponse(OpenLoop::forDegree(params, alfa));
+    }
+    return report;
+}
+
+double PhaseMarginAt(double phaseDeg) {
+    double margin = 180 + phaseDeg;
+    margin -= 360 * std::floor((margin + 180) / 360);
+    return margin == -180 ? 180 : margin;
+}
+
+double FirstViewEnd(const DegreeReport& report, double runEnd) {
+    if (report.settling2 && *report.settling2 > 0 && *report.settling2 < report.tfinite / 10) {
+        return std::min(runEnd, 3 * *report.settling2);
+    }
+    return runEnd;
+}
+
+BodePlot BodePlotOf(const FrequencyResponse& frequency) {
+    BodePlot plot;
+    plot.points.reserve(frequency.points.size());
+    for (const FrequencyPoint& point : frequency.points) {
+        plot.points.push_back({point.omega, point.magnitudeDb, point.phaseDeg});
+    }
+    const auto text = [](const char* format, double value) {
+        return QString::fromStdString(FormatLogLine(format, {value}));
+    };
+    for (const MarkedCrossing& crossing : frequency.crossings) {
+        switch (crossing.kind) {
+            case CrossingKind::Gain:
+                plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb, QString()});
+                plot.phaseMarks.push_back(
+                    {crossing.omega, crossing.phaseDeg,
+                     text(kPhaseMarginMark, PhaseMarginAt(crossing.phaseDeg))});
+                break;
+            case CrossingKind::Phase:
+                plot.phaseMarks.push_back({crossing.omega, crossing.phaseDeg, QString()});
+                plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb,
+                                               text(kGainMarginMark, -crossing.magnitudeDb)});
+                break;
+            case CrossingKind::Sensitivity:
+                break;
+        }
+    }
+    return plot;
+}
+
+}  // namespace modal

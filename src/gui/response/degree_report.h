@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/chart/bode_chart.h"
+#include "model/model_state.h"
+#include "model/response.h"
+#include "synthesis/analysis/degree_analysis.h"
+#include "synthesis/analysis/frequency_response.h"
+#include "synthesis/exact/exact_delay.h"
+
+namespace modal {
+
+// What the response window shows of a degree beside its curves: the analysis's lines for
+// the panel, the open loop's frequency response for the second tab, and what the first view
+// of the response is chosen by.
+struct DegreeReport {
+    std::vector<std::string> lines;
+    FrequencyResponse frequency;
+    std::optional<double> settling2;  // the 2% settling time
+    double tfinite = 0;               // the run's time span as read
+};
+
+// The report of `alfa` with the plant of `params`, its response and, when run, the exact
+// check. Throws what the analysis throws.
+DegreeReport ReportDegree(const ModelState& params, float alfa, const Response& response,
+                          const ExactTrajectory* exact);
+
+// The time the response's first view ends at: when the run is long against its settling (a
+// 2% settling time under a tenth of tfinite), three times that settling time; otherwise the
+// run's own end (`runEnd`).
+double FirstViewEnd(const DegreeReport& report, double runEnd);
+
+// 180° + `phaseDeg`, brought into (−180°, 180°]: the phase margin at a gain crossing.
+double PhaseMarginAt(double phaseDeg);
+
+// The frequency charts' curves and the crossings marked with their margins: a gain crossing
+// (|L| = 1) as a point on the 0 dB line and, labelled with its phase margin, on the phase
+// curve; a phase crossing (−180° − k·360°) as a point on the −180° line and, labelled with its
+// gain margin in dB, on the magnitude curve. One label per crossing keeps close crossings
+// legible; their frequencies are in the panel's margins line.
+BodePlot BodePlotOf(const FrequencyResponse& frequency);
+
+}  // namespace modal

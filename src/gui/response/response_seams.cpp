@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/response/response_seams.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <exception>
+#include <string_view>
+
+#include "posix/atomic_file.h"
+#include "synthesis/error_text.h"
+
+namespace modal {
+
+ResponseSeams DesktopResponseSeams() {
+    ResponseSeams seams;
+    seams.chooseSavePath = [](QWidget* parent, const QString& title, const QString& filters,
+                              QString* selectedFilter) {
+        return QFileDialog::getSaveFileName(parent, title, QString(), filters, selectedFilter);
+    };
+    seams.writeFile = [](QWidget*, const std::filesystem::path& path, const QByteArray& content) {
+        WriteExportFile(
+            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+            nullptr);
+    };
+    seams.copyImage = [](const QImage& image) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return false;
+        clipboard->setImage(image);
+        return true;
+    };
+    seams.runHandler = [](QWidget* parent, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const std::exception& error) {
+            QMessageBox::critical(parent, parent ? parent->windowTitle() : QString(),
+                                  QString::fromStdString(FailureMessage(error)));
+        }
+    };
+    return seams;
+}
+
+}  // namespace modal

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+class QImage;
+class QWidget;
+
+namespace modal {
+
+// What the response window's menu reaches the desktop through; the main window's tools put
+// in theirs (their error boxes, the write the user can give up), tests their own.
+struct ResponseSeams {
+    // Asks for a file to save into: the path chosen (empty when cancelled) and the filter it
+    // was chosen under.
+    std::function<QString(QWidget* parent, const QString& title, const QString& filters,
+                          QString* selectedFilter)>
+        chooseSavePath;
+    // Writes a file's content as the exports write it; throws its error.
+    std::function<void(QWidget* parent, const std::filesystem::path& path,
+                       const QByteArray& content)>
+        writeFile;
+    // Puts a picture on the clipboard; false when the clipboard could not be taken over.
+    std::function<bool(const QImage& image)> copyImage;
+    // Runs a menu item's body, showing what it throws.
+    std::function<void(QWidget* parent, const std::function<void()>& body)> runHandler;
+};
+
+// The desktop's file dialog and clipboard, WriteExportFile, and a message box for errors.
+ResponseSeams DesktopResponseSeams();
+
+}  // namespace modal

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <optional>
+#include <vector>
+
+#include "synthesis/analysis/loop_margins.h"
+
+namespace modal {
+namespace {
+
+using Complex = std::complex<double>;
+
+// The characteristic quasi-polynomial of the closed loop and its derivative:
+//   chi(s) = s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part).
+struct Characteristic {
+    const OpenLoop& loop;
+
+    Complex operator()(Complex s) const {
+        return s * ((loop.a2 * s + loop.a1) * s + 1.0) +
+               loop.kuKe * ((loop.b2 * s + loop.b1) * s + 1.0) * std::exp(-s * loop.part);
+    }
+    Complex derivative(Complex s) const {
+        const Complex delayed = std::exp(-s * loop.part);
+        const Complex numerator = (loop.b2 * s + loop.b1) * s + 1.0;
+        return (3 * loop.a2 * s + 2 * loop.a1) * s + 1.0 +
+               loop.kuKe * ((2 * loop.b2 * s + loop.b1) - loop.part * numerator) * delayed;
+    }
+};
+
+// Every root with Re s >= sigma has |s| <= R: there |s| |a2 s^2 + a1 s + 1| =
+// |K| |b2 s^2 + b1 s + 1| e^(-Re s part) <= C (|b2| |s|^2 + |b1| |s| + 1) with
+// C = |K| e^(-sigma part), while |s| |a2 s^2 + a1 s + 1| >= |a2| |s|^3 - |a1| |s|^2 - |s|; so
+// |s| is at most the largest root of |a2| r^3 - (|a1| + C |b2|) r^2 - (1 + C |b1|) r - C,
+// which Cauchy's bound puts below 1 + max of the lower coefficients over |a2|.
+double rootRadius(const OpenLoop& loop, double sigma) {
+    const double c = std::fabs(loop.kuKe) * std::exp(-sigma * loop.part);
+    const double largest =
+        std::max({std::fabs(loop.a1) + c * std::fabs(loop.b2), 1 + c * std::fabs(loop.b1), c});
+    return 1 + largest / std::fabs(loop.a2);
+}
+
+// Newton's method from `start`; the root when it converges to a relative 1e-13.
+std::optional<Complex> newton(const Characteristic& chi, Complex s) {
+    for (int i = 0; i < 100; ++i) {
+        const Complex d = chi.derivative(s);
+        if (d == 0.0) return std::nullopt;
+        const Complex step = chi(s) / d;
+        s -= step;
+        if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) return std::nullopt;
+        if (std::abs(step) <= 1e-13 * std::max(1.0, std::abs(s))) return s;
+    }
+    return std::nullopt;
+}
+
+// A bound of |chi'| over the disc of radius `radius` around `z`.
+double slopeBound(const OpenLoop& l, Complex z, double radius) {
+    const double rho = std::abs(z) + radius;
+    return (3 * std::fabs(l.a2) * rho + 2 * std::fabs(l.a1)) * rho + 1 +
+           std::fabs(l.kuKe) * std::exp(-(z.real() - radius) * l.part) *
+               (2 * std::fabs(l.b2) * rho + std::fabs(l.b1) +
+                l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
+}
+
+// The number of roots inside the rectangle [sigma, right] x [-height, height] by the
+// argument principle. Within a step of length h from z, chi changes by at most M h, where
+// M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
+// M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
+// than 30 degrees per step: the sum of the turns is exact. nullopt when chi comes too near
+// 0 on the boundary (a root on it).
+std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right,
+                               double height) {
+    const Complex corners[] = {
+        {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
+    double turn = 0;
+    long steps = 0;
+    for (int side = 0; side < 4; ++side) {
+        const Complex from = corners[side], to = corners[side + 1];
+        const double length = std::abs(to - from);
+        double done = 0;
+        Complex value = chi(from);
+        while (done < length) {
+            const double magnitude = std::abs(value);
+            if (!(magnitude > 1e-300) || ++steps > 4'000'000) return std::nullopt;
+            const Complex z = from + (to - from) * (done / length);
+            const double reach = std::min(length - done, 1.0);
+            const double step = std::min(reach, 0.5 * magnitude / slopeBound(chi.loop, z, reach));
+            done = step >= length - done ? length : done + step;
+            const Complex next = chi(from + (to - from) * (done / length));
+            turn += std::arg(next / value);
+            value = next;
+        }
+    }
+    return static_cast<int>(std::lround(turn / (2 * std::acos(-1.0))));
+}
+
+}  // namespace
+
+// The rightmost root: a box that holds every root with Re s >= sigma (rootRadius) is
+// searched by Newton's method from a grid of starting points, and the argument principle
+// counts the roots in it; the grid is refined until the roots found account for the count.
+// While the box holds no root, sigma moves left. The roots to the right of sigma are then
+// all known, and so is the rightmost.
+DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
+    DominantPoles poles;
+    const bool finite = std::isfinite(loop.kuKe) && std::isfinite(loop.a1) &&
+                        std::isfinite(loop.a2) && std::isfinite(loop.b1) &&
+                        std::isfinite(loop.b2) && std::isfinite(loop.part);
+    if (!finite || loop.a2 == 0 || loop.part < 0) return poles;
+    const Characteristic chi{loop};
+    double sigma = -1;
+    std::vector<Complex> best;
+    for (int attempt = 0; attempt < 40; ++attempt, sigma = 2 * sigma - 1) {
+        const double radius = rootRadius(loop, sigma);
+        const double right = radius * (1 + 1e-6), height = radius * (1 + 1e-6);
+        std::optional<int> count = rootsInside(chi, sigma, right, height);
+        if (!count) {
+            sigma -= 1e-3 * (1 + std::fabs(sigma));
+            count = rootsInside(chi, sigma, right, height);
+        }
+        std::vector<Complex> roots;
+        for (int density = 8; density <= 128; density *= 2) {
+            roots.clear();
+            const double dx = (right - sigma) / density, dy = height / density;
+            for (int i = 0; i <= density; ++i) {
+                for (int k = 0; k <= density; ++k) {
+                    const auto root = newton(chi, Complex(sigma + i * dx, k * dy));
+                    if (!root || root->real() < sigma || root->real() > right ||
+                        std::fabs(root->imag()) > height) {
+                        continue;
+                    }
+                    const Complex r(root->real(), std::fabs(root->imag()));
+                    const bool known = std::any_of(roots.begin(), roots.end(), [&](Complex o) {
+                        return std::abs(o - r) <= 1e-7 * std::max(1.0, std::abs(r));
+                    });
+                    if (!known) roots.push_back(r);
+                }
+            }
+            int found = 0;
+            for (Complex r : roots) found += r.imag() > 1e-9 * std::max(1.0, std::abs(r)) ? 2 : 1;
+            if (!count || found >= *count) break;
+        }
+        if (!roots.empty()) {
+            best = roots;
+            break;
+        }
+    }
+    if (best.empty()) return poles;
+    const Complex rightmost = *std::max_element(
+        best.begin(), best.end(), [](Complex x, Complex y) { return x.real() < y.real(); });
+    poles.found = true;
+    poles.re = rightmost.real();
+    poles.im = rightmost.imag() > 1e-9 * std::max(1.0, std::abs(rightmost)) ? rightmost.imag() : 0;
+    const double modulus = std::hypot(poles.re, poles.im);
+    poles.damping = modulus > 0 ? -poles.re / modulus : 1;
+    return poles;
+}
+
+}  // namespace modal

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "synthesis/analysis/loop_margins.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "model/gains.h"
+#include "synthesis/analysis/certified_search.h"
+#include "synthesis/analysis/loop_pieces.h"
+
+namespace modal {
+
+using analysis::FrequencyPolynomial;
+using analysis::LoopPieces;
+
+OpenLoop OpenLoop::forDegree(const ModelState& params, float alfa) {
+    ModelState gains = params;
+    ComputeGains(gains, alfa);
+    OpenLoop loop;
+    loop.kuKe = double(gains.Ku) * double(gains.Ke);
+    loop.a1 = gains.a1;
+    loop.a2 = gains.a2;
+    loop.b1 = gains.b1;
+    loop.b2 = gains.b2;
+    loop.part = gains.part;
+    return loop;
+}
+
+std::complex<double> LoopAt(const OpenLoop& loop, double omega) {
+    const std::complex<double> numerator(1 - loop.b2 * omega * omega, loop.b1 * omega);
+    const std::complex<double> denominator(1 - loop.a2 * omega * omega, loop.a1 * omega);
+    return loop.kuKe * numerator * std::polar(1.0, -omega * loop.part) /
+           (std::complex<double>(0, omega) * denominator);
+}
+
+double LoopMagnitudeDb(const OpenLoop& loop, double omega) {
+    const double numerator = std::hypot(1 - loop.b2 * omega * omega, loop.b1 * omega);
+    const double denominator = omega * std::hypot(1 - loop.a2 * omega * omega, loop.a1 * omega);
+    return 20 * std::log10(std::fabs(loop.kuKe) * numerator / denominator);
+}
+
+// Each quadratic's argument, atan2(c w, 1 - b w^2), is continuous for w > 0: its imaginary
+// part keeps the sign of c, so it never crosses the cut of atan2 (with c = 0 it jumps from 0
+// to 180 degrees where the real part changes sign, as a root on the axis makes it).
+double LoopPhaseDeg(const OpenLoop& loop, double omega) {
+    const double numerator = std::atan2(loop.b1 * omega + 0.0, 1 - loop.b2 * omega * omega);
+    const double denominator = std::atan2(loop.a1 * omega + 0.0, 1 - loop.a2 * omega * omega);
+    const double radians = numerator - denominator - omega * loop.part;
+    return radians * (180 / std::numbers::pi) - 90 + (loop.kuKe < 0 ? -180 : 0);
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// (180 + phase) brought into (-180, 180].
+double phaseMarginOf(double phaseDeg) {
+    double margin = std::fmod(180 + phaseDeg, 360.0);
+    if (margin <= -180) margin += 360;
+    if (margin > 180) margin -= 360;
+    return margin;
+}
+
+// Where the search may stop looking, above and below.
+//
+// Above: for w >= W, |N(jw)| <= 1 + |b1| w + |b2| w^2 and |D(jw)| >= |a2| w^2 - |a1| w - 1,
+// so |L| <= K (1/W^2 + |b1|/W + |b2|) / (W (|a2| - |a1|/W - 1/W^2)) for every w >= W: the
+// bound falls with W, and once it is below `envelope` no w beyond W has |L| >= envelope.
+double aboveWhichLoopBelow(const OpenLoop& loop, double envelope, double from) {
+    const double a2 = std::fabs(loop.a2), a1 = std::fabs(loop.a1);
+    const double b2 = std::fabs(loop.b2), b1 = std::fabs(loop.b1);
+    double w = std::max(from, 1.0);
+    for (int i = 0; i < 2100; ++i, w *= 2) {
+        const double denominator = a2 - a1 / w - 1 / (w * w);
+        if (denominator > 0 &&
+            loop.kuKe * (1 / (w * w) + b1 / w + b2) / (w * denominator) < envelope) {
+            return w;
+        }
+    }
+    return INFINITY;
+}
+
+// Below: for w <= w0, with zN = |b1| w0 + |b2| w0^2 < 1 and zD = |a1| w0 + |a2| w0^2 < 1,
+// |arg N| <= asin zN, |arg D| <= asin zD and w part <= w0 part; when these add up to less
+// than 90 degrees the phase stays within 90 degrees of -90, so it is never -180 there. And
+// |L| >= K (1 - zN) / (w0 (1 + zD)) >= 2: no gain crossing, and 1/|1 + L| <= 1/(|L| - 1) <= 1,
+// never a sensitivity peak (Ms >= 1, its limit at high frequencies).
+double belowWhichLoopLarge(const OpenLoop& loop) {
+    double w = 1;
+    for (int i = 0; i < 2100; ++i, w /= 2) {
+        const double zN = std::fabs(loop.b1) * w + std::fabs(loop.b2) * w * w;
+        const double zD = std::fabs(loop.a1) * w + std::fabs(loop.a2) * w * w;
+        if (zN < 1 && zD < 1 && std::asin(zN) + std::asin(zD) + w * loop.part < kPi / 2 &&
+            loop.kuKe * (1 - zN) / (w * (1 + zD)) >= 2) {
+            return w;
+        }
+    }
+    return 0;
+}
+
+// All real roots of a real polynomial lie within 1 + max |c_k / c_n| of 0 (Cauchy).
+double cauchyBound(const std::array<double, analysis::kTerms>& c) {
+    std::size_t n = c.size();
+    while (n > 0 && c[n - 1] == 0) --n;
+    if (n <= 1) return 0;
+    double largest = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) largest = std::max(largest, std::fabs(c[k] / c[n - 1]));
+    return 1 + largest;
+}
+
+}  // namespace
+
+LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search) {
+    LoopMargins margins;
+    const bool finite = std::isfinite(loop.kuKe) && std::isfinite(loop.a1) &&
+                        std::isfinite(loop.a2) && std::isfinite(loop.b1) &&
+                        std::isfinite(loop.b2) && std::isfinite(loop.part);
+    if (!finite || !(loop.kuKe > 0) || loop.a2 == 0 || loop.part < 0) return margins;
+    const double low = belowWhichLoopLarge(loop);
+    const double gainTop = aboveWhichLoopBelow(loop, 0.5, low);
+    if (!(low > 0) || !std::isfinite(gainTop)) return margins;
+    margins.defined = true;
+    const LoopPieces pieces(loop);
+    const int grid = search.pointsPerDecade;
+
+    // Gain crossings: the zeros of K^2 |N|^2 - |Q|^2, a real polynomial, all in [low, gainTop].
+    margins.gainCrossings = analysis::FindSignChanges(
+        {{}, 0, std::complex<double>(0, 1) * pieces.gainPolynomial()}, low, gainTop, grid);
+
+    // Phase crossings: where L is real and negative. Beyond W(e), |L| < e, so a crossing
+    // there has 1/|L| > 1/e: the search widens until the least 1/|L| found is below 1/e.
+    // Without dead time, Im(N conj(Q)) is a polynomial and its Cauchy bound closes the range.
+    const analysis::OscillatingFunction realAxis{pieces.phasePolynomial(), loop.part, {}};
+    double from = low, envelope = 0.5;
+    double top = gainTop;
+    if (loop.part == 0) {
+        std::array<double, analysis::kTerms> imaginary{};
+        for (std::size_t k = 0; k < imaginary.size(); ++k) imaginary[k] = realAxis.c.c[k].imag();
+        top = std::max(top, cauchyBound(imaginary) * (1 + 1e-9));
+    }
+    for (int widening = 0; widening < 64; ++widening) {
+        for (double w : analysis::FindSignChanges(realAxis, from, top, grid)) {
+            const std::complex<double> l = LoopAt(loop, w);
+            if (!(l.real() < 0)) continue;
+            margins.phaseCrossings.push_back(w);
+            const double inverse = 1 / std::abs(l);
+            if (margins.gainMarginInfinite || inverse < margins.gainMargin) {
+                margins.gainMarginInfinite = false;
+                margins.gainMargin = inverse;
+                margins.gainFrequency = w;
+            }
+        }
+        if (loop.part == 0) break;
+        if (!margins.gainMarginInfinite && margins.gainMargin <= 1 / envelope) break;
+        envelope = margins.gainMarginInfinite ? envelope / 8 : 0.5 / margins.gainMargin;
+        from = top;
+        top = aboveWhichLoopBelow(loop, envelope, top);
+        if (!std::isfinite(top)) break;
+    }
+
+    // Phase and delay margins at the gain crossings.
+    bool unstable = !margins.gainMarginInfinite && margins.gainMargin <= 1;
+    for (double w : margins.gainCrossings) {
+        const double pm = phaseMarginOf(LoopPhaseDeg(loop, w));
+        if (!margins.phaseMarginDefined || pm < margins.phaseMarginDeg) {
+            margins.phaseMarginDefined = true;
+            margins.phaseMarginDeg = pm;
+            margins.phaseFrequency = w;
+        }
+        if (pm <= 0) unstable = true;
+        const double delay = pm * (kPi / 180) / w;
+        if (margins.delayKind == DelayMarginKind::Undefined || delay < margins.delayMargin) {
+            margins.delayKind = DelayMarginKind::Finite;
+            margins.delayMargin = delay;
+        }
+    }
+    if (margins.gainCrossings.empty()) {
+        margins.delayKind = DelayMarginKind::Undefined;
+        margins.delayMargin = 0;
+    } else if (unstable) {
+        margins.delayKind = DelayMarginKind::Unstable;
+        margins.delayMargin = 0;
+    }
+
+    // Ms: its candidates are the turning points of 1/|1 + L| and the ends of the range.
+    // Above W(e) every 1/|1 + L| <= 1/(1 - e), so the search widens until the peak found is
+    // above that; a peak no higher than 1 is the limit 1 at infinite frequency.
+    const auto [plain, delayed] = pieces.sensitivitySlope(loop.part);
+    const analysis::OscillatingFunction turning{delayed, loop.part, plain};
+    const auto sensitivity = [&](double w) { return 1 / std::abs(1.0 + LoopAt(loop, w)); };
+    struct Peak {
+        double value, omega;
+    } best{1, INFINITY};
+    from = low;
+    envelope = 0.5;
+    top = gainTop;
+    if (loop.part == 0) {
+        // Without dead time the turning points are the roots of a polynomial: none lies
+        // beyond its Cauchy bound, and past the last one 1/|1 + L| runs to its limit 1.
+        std::array<double, analysis::kTerms> slope{};
+        for (std::size_t k = 0; k < slope.size(); ++k)
+            slope[k] = (plain.c[k] + delayed.c[k]).imag();
+        top = std::max(top, cauchyBound(slope) * (1 + 1e-9));
+    }
+    for (int widening = 0; widening < 64 && std::isfinite(top); ++widening) {
+        std::vector<double> candidates = analysis::FindSignChanges(turning, from, top, grid);
+        candidates.push_back(from);
+        candidates.push_back(top);
+        for (double w : candidates) {
+            const double value = sensitivity(w);
+            if (value > best.value) best = {value, w};
+        }
+        if (loop.part == 0 || best.value > 1 / (1 - envelope) || envelope < 1e-12) break;
+        envelope = std::min(envelope / 8, 0.5 * (1 - 1 / best.value));
+        if (!(envelope > 0)) envelope = 1e-13;
+        from = top;
+        top = aboveWhichLoopBelow(loop, envelope, top);
+    }
+    margins.sensitivityPeak = best.value;
+    margins.sensitivityFrequency = best.omega;
+    return margins;
+}
+
+}  // namespace modal

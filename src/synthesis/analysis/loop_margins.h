@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "model/model_state.h"
+
+namespace modal {
+
+// The loop of one degree broken at the plant input, with the true dead time:
+//   L(jw) = K (1 - b2 w^2 + j b1 w) e^(-j w part) / (j w (1 - a2 w^2 + j a1 w)),  K = Ku Ke,
+// in double, from the values as read and the gains as computed (single precision).
+struct OpenLoop {
+    double kuKe = 0;  // K = Ku * Ke
+    double a1 = 0, a2 = 0;
+    double b1 = 0, b2 = 0;
+    double part = 0;  // the dead time, seconds
+
+    // The loop of `alfa` with the plant of `params` (left unchanged). Throws
+    // FloatingPointFault where ComputeGains does.
+    static OpenLoop forDegree(const ModelState& params, float alfa);
+};
+
+// L(jw) for w > 0.
+std::complex<double> LoopAt(const OpenLoop& loop, double omega);
+
+// |L(jw)| in decibels.
+double LoopMagnitudeDb(const OpenLoop& loop, double omega);
+
+// The phase of L(jw) in degrees, continuous in w, -90 as w -> 0 (for K > 0).
+double LoopPhaseDeg(const OpenLoop& loop, double omega);
+
+// Why the delay margin has no value.
+enum class DelayMarginKind {
+    Finite,    // delayMargin holds it
+    Unstable,  // a phase margin at some gain crossing is <= 0, or the gain margin is <= 1
+    Undefined  // no gain crossing
+};
+
+// The loop's margins over all w > 0. Every crossing is found to a relative 1e-9.
+struct LoopMargins {
+    bool defined = false;  // false when K <= 0 (or not finite): nothing below is meaningful
+
+    // The least 1/|L| where the phase is -180 - k 360 degrees, and that w; infinite (and
+    // the frequency 0) when the phase never gets there.
+    bool gainMarginInfinite = true;
+    double gainMargin = 0;
+    double gainFrequency = 0;
+
+    // The least 180 + phase (brought into (-180, 180]) where |L| = 1, and that w.
+    bool phaseMarginDefined = false;
+    double phaseMarginDeg = 0;
+    double phaseFrequency = 0;
+
+    // The least (phase margin in radians) / w over the gain crossings.
+    DelayMarginKind delayKind = DelayMarginKind::Undefined;
+    double delayMargin = 0;
+
+    // Ms: the largest 1/|1 + L(jw)| and its w (infinite when the largest value is only the
+    // limit 1 at w -> infinity).
+    double sensitivityPeak = 1;
+    double sensitivityFrequency = 0;
+
+    // Every crossing found, ascending: where |L| = 1, and where the phase is -180 - k 360.
+    std::vector<double> gainCrossings;
+    std::vector<double> phaseCrossings;
+};
+
+// Fine-tuning of the search; the results do not depend on it beyond the crossings'
+// accuracy (it only sets where the certified search starts subdividing).
+struct MarginSearch {
+    int pointsPerDecade = 8;  // the initial log grid of w
+};
+
+// The margins of `loop`.
+LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search = {});
+
+// The dominant closed-loop poles with the true dead time: the rightmost root of
+//   s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part) = 0
+// and its conjugate, to 1e-9.
+struct DominantPoles {
+    bool found = false;  // false when no root could be found (K of any sign is fine)
+    double re = 0;
+    double im = 0;       // >= 0; 0: a real root
+    double damping = 0;  // -re / |s|
+};
+
+DominantPoles ComputeDominantPoles(const OpenLoop& loop);
+
+}  // namespace modal

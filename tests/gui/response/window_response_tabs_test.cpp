@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The response window to work in: the analysis's lines in the panel, the frequency tab, the
+// legend with the set point and its band, the read-out tip, the zoom and the way back, the
+// first view of a long run and the minimum size.
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "gui/chart/chart_tip.h"
+#include "gui/response/degree_report.h"
+#include "gui/response/response_runner.h"
+#include "model/response.h"
+#include "response_window_fixture.h"
+#include "synthesis/analysis/degree_analysis.h"
+#include "synthesis/analysis/step_figures.h"
+
+namespace modal::test {
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint position, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void MoveTo(QWidget* viewport, QPoint position) {
+    SendMouse(viewport, QEvent::MouseMove, position, Qt::NoButton, Qt::NoButton);
+}
+
+QChartView& view(ResponseWindow& window) {
+    return *window.chart().view;
+}
+
+QPoint OnViewport(QChartView& view, QXYSeries* series, QPointF value) {
+    QChart* chart = view.chart();
+    return view.mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
+}
+
+// The legend's visible labels, in order.
+QStringList LegendNames(QChart* chart) {
+    QStringList names;
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        if (marker->isVisible()) names << marker->label();
+    }
+    return names;
+}
+
+// The analysis the panel should show, computed here from the file as the batch does.
+QString ExpectedPanel(const std::filesystem::path& file, float alfa) {
+    ModelState params = ResponseParameters(ParameterSource{file});
+    ModelState state = params;
+    const Response response = ComputeResponse(state, alfa);
+    QStringList lines;
+    for (const std::string& line : DegreeAnalysisLines(AnalyzeDegree(params, alfa, response))) {
+        lines << QString::fromStdString(line);
+    }
+    return lines.join('\n');
+}
+
+}  // namespace
+
+class WindowResponseTabsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void thePanelShowsTheDegreesAnalysis() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        const QString panel = degree.response->statusText();
+        QCOMPARE(panel, ExpectedPanel(degree.file, 1.6f));
+        const QStringList lines = panel.split('\n');
+        QVERIFY2(lines.size() >= 6, qPrintable(panel));
+        QVERIFY2(lines[0].startsWith("Переходный процесс при alfa=1.600: e=1.897, max(u)=2.048 при "
+                                     "t="),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[1].startsWith("Перерегулирование "));
+        QVERIFY(panel.contains("Запасы устойчивости с запаздыванием part=0.500 сек: по амплитуде"));
+        QVERIFY(panel.contains("Доминирующие полюса с запаздыванием: -0.39"));
+        QCOMPARE(degree.response->panel().objectName(), QString("ResponseStatus"));
+        QVERIFY(degree.made.boxes->errors.isEmpty());
+    }
+
+    void theExactRunAddsItsLine() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6", /*exact=*/true));
+        QVERIFY2(degree.response->statusText().contains("\nС точной задержкой: e=1.968, "),
+                 qPrintable(degree.response->statusText()));
+    }
+
+    void anAbandonedRunSaysWhereItStopped() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("2"));
+        QVERIFY2(degree.response->statusText().startsWith("При t="),
+                 qPrintable(degree.response->statusText()));
+        QVERIFY(
+            degree.response->statusText().contains("интеграл ошибки превысил 10: расчет прерван"));
+    }
+
+    void twoTabsTheSecondWithTheFrequencyResponse() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        QTabWidget& tabs = degree.response->tabs();
+        QCOMPARE(tabs.count(), 2);
+        QCOMPARE(tabs.tabText(0), QString("Переходный процесс"));
+        QCOMPARE(tabs.tabText(1), QString("Частотные характеристики"));
+        const BodeChartParts& bode = degree.response->bode();
+        QVERIFY(bode.magnitudeCurve->count() > 100);
+        QCOMPARE(bode.phaseCurve->count(), bode.magnitudeCurve->count());
+        QVERIFY(bode.magnitudeOmega->base() == 10);
+        // The phase starts near −90° and the delay takes it far below −180°.
+        QVERIFY(bode.phaseCurve->at(0).y() > -180 && bode.phaseCurve->at(0).y() < -90);
+        QVERIFY(bode.phaseCurve->points().last().y() < -180);
+        QCOMPARE(bode.zeroDb->at(0).y(), 0.0);
+        QCOMPARE(bode.minus180->at(0).y(), -180.0);
+        // The crossings marked with their margins, on both charts.
+        QStringList labels;
+        for (QChart* chart : {bode.magnitude, bode.phase}) {
+            for (QGraphicsTextItem* label :
+                 chart->findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+                QVERIFY(label->isVisible());
+                labels << label->toPlainText();
+            }
+        }
+        QVERIFY2(labels.filter("по фазе ").size() >= 1, qPrintable(labels.join('|')));
+        QVERIFY2(labels.filter("по амплитуде ").size() >= 1, qPrintable(labels.join('|')));
+        // The example's margins: 2.94 dB at 2.7540 rad/s, 18.25° at 2.0389 rad/s.
+        QVERIFY2(labels.contains("по амплитуде 2.94 дБ"), qPrintable(labels.join('|')));
+        QVERIFY2(labels.contains("по фазе 18.25°"), qPrintable(labels.join('|')));
+    }
+
+    void marksCarryEachCrossingsMargin() {
+        FrequencyResponse frequency;
+        frequency.points = {{0.1, 20, -95}, {10, -20, -300}};
+        frequency.crossings = {{CrossingKind::Gain, 1.25, 0, -135},
+                               {CrossingKind::Phase, 2.5, -6, -180},
+                               {CrossingKind::Sensitivity, 2, 3, -160}};
+        const BodePlot plot = BodePlotOf(frequency);
+        QCOMPARE(plot.points.size(), std::size_t{2});
+        QCOMPARE(plot.magnitudeMarks.size(), std::size_t{2});
+        QCOMPARE(plot.phaseMarks.size(), std::size_t{2});
+        QCOMPARE(plot.magnitudeMarks[0].label, QString());
+        QCOMPARE(plot.magnitudeMarks[0].value, 0.0);
+        QCOMPARE(plot.phaseMarks[0].label, QString("по фазе 45.00°"));
+        QCOMPARE(plot.phaseMarks[0].value, -135.0);
+        QCOMPARE(plot.phaseMarks[1].label, QString());
+        QCOMPARE(plot.phaseMarks[1].value, -180.0);
+        QCOMPARE(plot.magnitudeMarks[1].label, QString("по амплитуде 6.00 дБ"));
+        QCOMPARE(plot.magnitudeMarks[1].value, -6.0);
+        // The phase brought into (−180°, 180°] before the margin is taken.
+        QCOMPARE(PhaseMarginAt(-135 - 360), 45.0);
+        QCOMPARE(PhaseMarginAt(-360), 180.0);
+        QCOMPARE(PhaseMarginAt(-190), -10.0);
+    }
+
+    void theLegendTheSetPointAndItsBand() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6", /*exact=*/true));
+        QChart* chart = degree.response->chart().chart;
+        QVERIFY(chart->legend()->isVisible());
+        QCOMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
+        auto* setPoint = chart->findChild<QLineSeries*>("ResponseSetPoint");
+        auto* band = chart->findChild<QAreaSeries*>("ResponseBand");
+        QVERIFY(setPoint && band);
+        QCOMPARE(setPoint->at(0).y(), 1.0);
+        QCOMPARE(band->upperSeries()->at(0).y(), 1.05);
+        QCOMPARE(band->lowerSeries()->at(0).y(), 0.95);
+        QCOMPARE(band->upperSeries()->points().last().x(),
+                 static_cast<double>(degree.response->shownResponse()->rows.back().t));
+        QVERIFY(band->brush().color().alpha() < 64);
+
+        // Without the exact run, its name leaves the legend.
+        QVERIFY(degree.open("1.6", /*exact=*/false));
+        QCOMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+    }
+
+    // A long run against its settling opens at three times the 2% settling time;
+    // "Показать весь процесс" shows it all.
+    void theFirstViewOfALongRun() {
+        // The example's 2% settling time at 1.6 is 4.65 s: a run of 60 s is long against it.
+        ResponseOfDegree degree(
+            "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+            "[Model]\nfactor=20\ntfinite=60\n");
+        QVERIFY(degree.open("1.6"));
+        ResponseWindow& window = *degree.response;
+        const StepFigures figures = ComputeStepFigures(*window.shownResponse());
+        QVERIFY(figures.settling2 && *figures.settling2 < 6);
+        QValueAxis* time = window.chart().time;
+        QCOMPARE(time->min(), 0.0);
+        QCOMPARE(time->max(), 3 * *figures.settling2);
+        // The curves are thinned for the range shown: more points than columns in the view.
+        QVERIFY(window.chart().x->count() > 100);
+        window.showWholeAction->trigger();
+        QCOMPARE(time->max(), static_cast<double>(window.shownResponse()->rows.back().t));
+    }
+
+    void theFirstViewRule_data() {
+        QTest::addColumn<double>("settling");
+        QTest::addColumn<double>("tfinite");
+        QTest::addColumn<double>("end");
+        QTest::newRow("long run") << 2.0 << 30.0 << 6.0;
+        QTest::newRow("just under a tenth") << 2.999 << 30.0 << 8.997;
+        QTest::newRow("a tenth exactly") << 3.0 << 30.0 << 30.0;
+        QTest::newRow("short run") << 5.0 << 30.0 << 30.0;
+        QTest::newRow("never settles") << -1.0 << 30.0 << 30.0;
+    }
+    void theFirstViewRule() {
+        QFETCH(double, settling);
+        QFETCH(double, tfinite);
+        QFETCH(double, end);
+        DegreeReport report;
+        if (settling >= 0) report.settling2 = settling;
+        report.tfinite = tfinite;
+        QCOMPARE(FirstViewEnd(report, tfinite), end);
+    }
+
+    void aShortRunOpensWhole() {
+        ResponseOfDegree degree(
+            "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+            "[Model]\nfactor=20\ntfinite=6\n");
+        QVERIFY(degree.open("1.6"));
+        QCOMPARE(degree.response->chart().time->max(),
+                 static_cast<double>(degree.response->shownResponse()->rows.back().t));
+    }
+
+    // The tip stays while the pointer stays near a point, follows it to the next, and goes
+    // away from them; a button pressed hides it for the rubber band.
+    void theReadoutTipFollowsThePointer() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        ResponseWindow& window = *degree.response;
+        QChartView& view = *window.chart().view;
+        QLineSeries* x = window.chart().x;
+        const int i = x->count() / 4;
+        MoveTo(view.viewport(), OnViewport(view, x, x->at(i)));
+        QVERIFY(window.responseTip().shown());
+        const QString first = window.responseTip().text();
+        // The row of the point under the pointer, or of one a few pixels away.
+        static const QRegularExpression kRow(
+            "^t=([0-9]+\\.[0-9]{3}) сек  x=-?[0-9]+\\.[0-9]{4}  u=-?[0-9]+\\.[0-9]{4}$");
+        const QRegularExpressionMatch row = kRow.match(first);
+        QVERIFY2(row.hasMatch(), qPrintable(first));
+        QVERIFY(qAbs(row.captured(1).toDouble() - x->at(i).x()) < 0.2);
+        QVERIFY(window.responseTip().label().isVisible());
+        // Other events pass; the tip is still there.
+        QCoreApplication::processEvents();
+        QVERIFY(window.responseTip().shown());
+        MoveTo(view.viewport(), OnViewport(view, x, x->at(i + 40)));
+        QVERIFY(window.responseTip().text() != first);
+        QVERIFY(window.responseTip().shown());
+        // The tip lies inside the view.
+        QVERIFY(view.viewport()->rect().contains(window.responseTip().label().geometry()));
+        MoveTo(view.viewport(), QPoint(2, 2));
+        QVERIFY(!window.responseTip().shown());
+
+        // On the frequency tab too.
+        window.tabs().setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QChartView& magnitude = *window.bode().magnitudeView;
+        QLineSeries* curve = window.bode().magnitudeCurve;
+        MoveTo(magnitude.viewport(), OnViewport(magnitude, curve, curve->at(200)));
+        QVERIFY(window.magnitudeTip().shown());
+        QVERIFY2(window.magnitudeTip().text().startsWith("ω="),
+                 qPrintable(window.magnitudeTip().text()));
+        QVERIFY(window.magnitudeTip().text().contains(" дБ  фаза="));
+        QChartView& phase = *window.bode().phaseView;
+        QLineSeries* phaseCurve = window.bode().phaseCurve;
+        MoveTo(phase.viewport(), OnViewport(phase, phaseCurve, phaseCurve->at(300)));
+        QVERIFY(window.phaseTip().shown());
+    }
+
+    // A rubber band zooms; a double click goes back to the first view.
+    void zoomAndBack() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        ResponseWindow& window = *degree.response;
+        QChart* chart = window.chart().chart;
+        QValueAxis* time = window.chart().time;
+        const double firstEnd = time->max();
+        const QRectF area = chart->plotArea();
+        // The rubber band, drawn with the left button across a quarter of the plot's width.
+        const QPoint from = view(window).mapFromScene(
+            chart->mapToScene(QPointF(area.left() + area.width() / 4, area.top() + 5)));
+        const QPoint to = view(window).mapFromScene(
+            chart->mapToScene(QPointF(area.left() + area.width() / 2, area.center().y())));
+        QWidget* viewport = view(window).viewport();
+        SendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(time->min() > 0);
+        QVERIFY(time->max() < firstEnd * 0.6);
+        const double zoomedMin = time->min();
+        const double zoomedMax = time->max();
+        // Held through a redraw (a new width).
+        window.resize(window.width() + 40, window.height());
+        QCoreApplication::processEvents();
+        QCOMPARE(time->min(), zoomedMin);
+        QCOMPARE(time->max(), zoomedMax);
+        SendMouse(viewport, QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(time->min(), 0.0);
+        QCOMPARE(time->max(), firstEnd);
+        // The frequency charts zoom along ω together.
+        const BodeChartParts& bode = window.bode();
+        window.tabs().setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const double omegaMax = bode.phaseOmega->max();
+        bode.magnitude->zoomIn(bode.magnitude->plotArea().adjusted(40, 10, -40, -10));
+        QVERIFY(bode.magnitudeOmega->max() < omegaMax);
+        QCOMPARE(bode.phaseOmega->max(), bode.magnitudeOmega->max());
+        window.showWholeAction->trigger();
+        QCOMPARE(bode.phaseOmega->max(), omegaMax);
+    }
+
+    // At its minimum size the window still shows every line of the panel, the legend apart
+    // from the plot and room for the curves on both tabs.
+    void nothingOverlapsAtTheMinimumSize() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6", /*exact=*/true));
+        ResponseWindow& window = *degree.response;
+        QCOMPARE(window.minimumSize(), ResponseWindow::kMinimumSize);
+        window.resize(ResponseWindow::kMinimumSize);
+        for (int tab : {0, 1}) {
+            window.tabs().setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            QCOMPARE(window.size(), ResponseWindow::kMinimumSize);
+            QLabel& panel = window.panel();
+            QVERIFY2(panel.height() >= panel.heightForWidth(panel.width()),
+                     qPrintable(QString("%1 < %2")
+                                    .arg(panel.height())
+                                    .arg(panel.heightForWidth(panel.width()))));
+            QVERIFY(!panel.geometry().intersects(window.tabs().geometry()));
+        }
+        QChart* chart = window.chart().chart;
+        const QRectF plot = chart->plotArea();
+        QVERIFY(plot.width() > 300 && plot.height() > 150);
+        QVERIFY(!chart->legend()->geometry().intersects(plot));
+        for (QChart* bode : {window.bode().magnitude, window.bode().phase}) {
+            QVERIFY(bode->plotArea().height() > 60);
+            QVERIFY(bode->plotArea().width() > 300);
+        }
+        // Smaller is refused.
+        window.resize(ResponseWindow::kMinimumSize - QSize(100, 100));
+        QCOMPARE(window.size(), ResponseWindow::kMinimumSize);
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowResponseTabsTest)
+#include "window_response_tabs_test.moc"
