@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the exact dead-time check: time per degree of the shipped example, over its own
 // tfinite and over a long one, the trajectory sampled at the model's step times, and a scan
 // with and without the check on one and two threads.

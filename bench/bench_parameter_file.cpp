@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the parameter file as every command does, for files of growing size: the time
 // per byte should stay flat (linear reading) and the peak memory should stay near the
 // file's size.

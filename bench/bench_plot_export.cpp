@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scan of 1,048,576 stability degrees exported as a picture by the real program, run as a
 // child: its wall time, its peak resident memory and the size of the file it wrote. The
 // curves are thinned to the plot's pixel columns, so memory and file size should stay

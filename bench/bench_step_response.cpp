@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the model: integration steps per second of one run, a whole scan, and a long
 // scan on one and on several threads.
 #include <benchmark/benchmark.h>

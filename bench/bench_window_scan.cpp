@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same 5,000-degree scan in the window (offscreen, shown, with its throttled chart
 // repaints) and through a host that draws nothing, as the batch front end does. The
 // window should stay within twice the batch's wall time.

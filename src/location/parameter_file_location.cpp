@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "location/parameter_file_location.h"
 
 #include <fcntl.h>

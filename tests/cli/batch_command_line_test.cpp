@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command line end to end: the real executable, its streams and exit statuses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: --exact-delay adds the exact dead-time check to a scan's log line, CSV and
 // plot, and to a response's CSV, log and plot; without it the output is what it always was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch exports: CSV of the scan's points, and their failure modes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch scan ended by SIGINT, SIGTERM or SIGHUP: it stops, keeps the whole log lines it
 // wrote, leaves no export behind, says so on standard error,
 // and ends by the signal so that a calling shell sees it.

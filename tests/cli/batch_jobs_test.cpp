@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: a scan gives the same bytes on standard output, standard error and in its CSV
 // export, and the same exit status, whatever --jobs says: finished scans, early stops,
 // refusals, and faults next to stops that the runs ahead find before the scan gets there.

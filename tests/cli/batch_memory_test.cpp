@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory that runs out during a batch command is named, and the log so far stays.
 #include <gtest/gtest.h>
 

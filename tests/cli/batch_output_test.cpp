@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard output that cannot be written: a full device, a closed descriptor, a pipe whose
 // reader has gone. Every command that writes there fails with status 1 and says why on
 // standard error, instead of a status 0 with the output lost.

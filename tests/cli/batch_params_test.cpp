@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --params end to end: the file named is refused with a message of its own when missing,
 // a folder or unreadable, and read whatever kind of readable file it is.
 #include <gtest/gtest.h>

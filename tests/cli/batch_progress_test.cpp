@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch scan's progress line: drawn on a terminal at most ten times a second, erased
 // before log lines and at the end, and never written anywhere but to a terminal.
 #include "cli/batch_progress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --response command: its log, its CSV of the trajectory, its plot and its refusals.
 #include <gtest/gtest.h>
 

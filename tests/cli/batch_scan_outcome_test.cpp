@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the scan of the shipped example ends when single values of it change: finished runs,
 // early stops that say why, refusals where the scan would get stuck or mean nothing, and
 // values written for the other decimal separator.

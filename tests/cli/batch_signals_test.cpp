@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The termination signal handlers of the batch front end: a signal is recorded and asks the
 // command to stop instead of ending the process; the actions they replace come back, a
 // signal ignored at the start stays ignored, and the program can end by the signal.

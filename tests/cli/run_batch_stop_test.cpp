@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RunBatch stopped early, in-process: a log stream that fails ends the command at once with
 // status 1 and no export; a termination request (as the signal handler makes it) stops the
 // command wherever it is, keeps the lines already written and reports the interruption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line end to end, without a display: the --params refusals, Qt's own
 // options passed to Qt, and the user's parameter file made from the example at the start.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the fuzzer's seed corpus and every input that ever broke an invariant.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSOURCE_DIR=<src> -DTABLE=<allowed_includes.txt> -P check_layering.cmake
 #
 # Fails, naming file and line, on every #include "…" that crosses rooms against the table,

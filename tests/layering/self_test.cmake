@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layering check must refuse what it is there to refuse: each case copies the fixture
 # tree that keeps to its table, adds one fault to the copy, and expects the check to fail
 # naming that fault, and that fault alone. A check that passed everything would otherwise

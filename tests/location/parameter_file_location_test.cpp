@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program looks for its parameter file, and how it makes the user's file.
 #include "location/parameter_file_location.h"
 

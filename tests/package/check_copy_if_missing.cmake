@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The copy that puts the example beside a build-tree program at every relink: it writes only
 # where nothing is, so an edited parameter file survives a rebuild.
 # Arguments: -DSCRATCH=... -DSCRIPT=.../CopyIfMissing.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks that a desktop finds everything, that
 # the installed program finds its parameter file, and that a reinstall leaves a user's
 # parameter file alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the build with CPack and checks its files and control fields
 # with dpkg-deb; runs the packaged program from the unpacked tree; checks the documentation,
 # icons, desktop entry, metainfo, man pages, completion and hardening, and runs lintian,

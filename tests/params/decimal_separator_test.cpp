@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/decimal_separator.h"
 
 #include <locale.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export writer in the process: what the command line cannot reach (a stop at the
 // rename, the permissions of a replaced file, the exact error texts).
 #include "posix/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What an export does to the file it is given, whatever that is: a FIFO, a symbolic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan with the exact dead-time check: what it adds to the host's calls and the log,
 // that it adds nothing else, that its results do not depend on the threads, and where a
 // check that cannot run ends the scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scan computed ahead on several threads does exactly what a scan on one thread does:
 // the same host calls in the same order, the same refusal or fault at the same place, and
 // the same model state left behind, faults mid-way included.

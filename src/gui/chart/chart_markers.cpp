@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/chart/chart_markers.h"
 
 #include "gui/texts/window_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/response/response_window.h"
 
 #include "gui/texts/window_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's event handlers: the two commands, the context menu and the copies.
 #include <QChartView>
 #include <QLineEdit>

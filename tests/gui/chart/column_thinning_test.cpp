@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thinning of a curve to the pixel columns that show it.
 #include "gui/chart/column_thinning.h"
 

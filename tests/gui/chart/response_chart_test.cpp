@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step response's chart, in process: what it is built of, what ShowResponse puts into it,
 // and that its thinned curves draw what all the rows draw.
 #include <gtest/gtest.h>

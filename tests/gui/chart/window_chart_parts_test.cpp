@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart adapters: rounded axis limits, the axis that follows the data, the series
 // that keeps its points in ascending x.
 #include <QChart>

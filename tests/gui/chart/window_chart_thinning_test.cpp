@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan chart hands the Qt series only the points its pixel columns can show, and thins
 // them afresh when the plot area's width or the x range changes.
 #include <QChart>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --plot end to end: the chart drawn offscreen into SVG and PNG files; in-process, the
 // drawing of a request's degree markers and zoomed ranges.
 #include <gtest/gtest.h>

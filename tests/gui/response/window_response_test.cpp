@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Переходный процесс": the step response window, opened from the context menu for the
 // degree under the pointer or the last chosen one, following later degrees, computed from
 // the file afresh without touching the window's state or log.

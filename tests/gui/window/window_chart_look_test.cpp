@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan chart as an engineer reads it: axis titles in their curves' colours, one grid,
 // no curve on the frame, a lone point shown, the u0 line labelled and the degrees a scan
 // found marked where they lie.

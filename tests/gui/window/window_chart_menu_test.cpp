@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's context menu beyond the copies: its items, "Сохранить график…" through the
 // batch export's drawing (with the markers and the zoom shown), "Открыть файл параметров",
 // and the parameter file named on Button1's tool tip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a point's values under the pointer, zooming with a rubber band and showing the
 // whole chart again.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's context menu and the two clipboard copies.
 #include <QAction>
 #include <QApplication>

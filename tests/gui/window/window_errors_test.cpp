@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An exception that leaves a handler ends in the error box, and the window goes on.
 #include <malloc.h>
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Точная задержка": the context menu's checkable item that adds the exact dead-time check
 // to the window's scans (Series4, dashed, and one more log line) and to the response window
 // (the exact x(t), dashed); off, the window shows what it always showed.

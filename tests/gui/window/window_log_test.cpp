@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log box: one line per message, user text at the end kept, newest line in view.
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the window are Russian under any locale: the standard context menus of
 // the log and the edit box, and the standard dialog buttons.
 #include <QAction>

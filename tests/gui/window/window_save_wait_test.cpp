@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Сохранить график…" into a FIFO that nobody reads: the write waits off the window's thread,
 // a dialog offers to give it up, and its "Отмена" or Esc ends the wait with an error box
 // while the window goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a scan in the window: Esc whichever control has the focus, the context menu's
 // "Остановить расчет", a close and the window's destruction during a scan.
 #include <QChartView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Построить график" in the window: the same log lines, points and summary as the core
 // writes through a recording host, colours, buttons during the scan, a scan that fails.
 #include <QChart>

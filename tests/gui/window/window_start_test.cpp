@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window right after start: names, captions, layout, chart settings, empty controls.
 #include <QAction>
 #include <QApplication>

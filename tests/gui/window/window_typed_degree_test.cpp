@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Рассчитать параметры" through Edit1 and Button2, with no parameter file (all
 // parameters at their defaults).
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a real X server (Xvfb, the xcb platform): the program itself starts and
 // shows its window; after a scan, the screen shows the chart with its curves; the copies
 // reach the X clipboard where other programs see them; the step response window shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact check's accuracy by step halving: converged at the planned step, and of
 // fourth order in its steps and in its dense output.
 #include <algorithm>

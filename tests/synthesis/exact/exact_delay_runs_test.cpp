@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact check's trajectory, abandoned runs, refusals, interruption and threads.
 #include "synthesis/exact/exact_delay.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner behind the parallel scan: results in order whatever the threads do, failures
 // only where the consumer gets to them, a bounded look-ahead, and prompt cancellation.
 #include "synthesis/parallel/ordered_runs.h"

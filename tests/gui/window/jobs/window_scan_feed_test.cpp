@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feed between a scan on its worker and the window: everything written arrives once,
 // in order, however the takes fall between the writes; a reset forgets the last scan.
 #include <QtTest>
