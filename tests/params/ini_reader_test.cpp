@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/command_error.h"
 #include "support/fifo_writer.h"
 #include "support/temp_dir.h"
 
@@ -130,11 +131,17 @@ TEST(IniReader, MissingFileReadsAsEmpty) {
     EXPECT_EQ(reader.ReadString("Data", "x1"), "");
 }
 
-TEST(IniReader, DirectoryReadsAsEmpty) {
+// A folder where the file should be is the user's mistake to hear about, not the defaults.
+TEST(IniReader, DirectoryIsRefused) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "params.txt");
-    const IniReader reader(dir.path() / "params.txt");
-    EXPECT_EQ(reader.ReadString("Data", "x1"), "");
+    const std::filesystem::path folder = dir.path() / "params.txt";
+    std::filesystem::create_directory(folder);
+    try {
+        const IniReader reader(folder);
+        ADD_FAILURE() << "read a folder";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(std::string(error.what()), "файл параметров является папкой: " + folder.string());
+    }
 }
 
 TEST(IniReader, ReadsAFifoToItsEnd) {

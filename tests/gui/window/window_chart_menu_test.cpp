@@ -282,6 +282,26 @@ class WindowChartMenuTest : public QObject {
         QVERIFY(made.window->Button1->isEnabled());
     }
 
+    // The chart never takes the place of the parameters the window reads, whatever their
+    // name; the error box says so and the file stays.
+    void saveChartOverTheParameterFileShowsTheErrorBox() {
+        QTemporaryDir folder;
+        const QString params = folder.filePath("params.svg");
+        QVERIFY(
+            QFile::copy(QString::fromStdString(TestDataFile("small_scan.txt").string()), params));
+        const QByteArray before = ReadAll(params);
+        TestWindow made = MakeWindow(params.toStdString());
+        auto desktop = std::make_shared<DesktopRecord>();
+        desktop->savePath = params;
+        desktop->saveFilter = QString::fromUtf8(kSvgFilter);
+        UseDesktop(*made.window, desktop);
+        made.window->chartTools().saveChartAction->trigger();
+        QCOMPARE(made.boxes->errors.size(), 1);
+        QCOMPARE(made.boxes->errors[0],
+                 QString("Не удалось записать файл " + params + ": это файл параметров."));
+        QCOMPARE(ReadAll(params), before);
+    }
+
     void openParameterFile_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("openWorks");

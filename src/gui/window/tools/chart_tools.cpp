@@ -15,6 +15,7 @@
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_zoom.h"
 #include "model/response.h"
+#include "posix/atomic_file.h"
 #include "synthesis/scan.h"
 
 namespace modal {
@@ -29,6 +30,9 @@ Response computeFromFile(const ParameterSource& source, float alfa, const std::a
     ModelState state = ResponseParameters(stoppable);
     return ComputeResponse(state, alfa, &stop);
 }
+
+// Why the chart is not saved over the parameter file in use.
+constexpr const char* kParameterFileReason = "это файл параметров";
 
 QAction* addAction(QMenu& menu, const char* caption, const char* name) {
     QAction* action = menu.addAction(QString::fromUtf8(caption));
@@ -130,7 +134,18 @@ void ChartTools::showResponse() {
 }
 
 void ChartTools::saveChart() {
-    SaveChart(&target_.window, scan_, target_.chart.size(), seams_);
+    // The chart must not take the place of the parameters the window reads.
+    ChartFileSeams guarded = seams_;
+    if (seams_.writePlot) {
+        guarded.writePlot = [write = seams_.writePlot,
+                             params = hooks_.parameterSource().path](const PlotRequest& request) {
+            if (SameFile(request.path, params)) {
+                ThrowExportError(request.path, kParameterFileReason);
+            }
+            write(request);
+        };
+    }
+    SaveChart(&target_.window, scan_, target_.chart.size(), guarded);
 }
 
 void ChartTools::openParameterFile() {
