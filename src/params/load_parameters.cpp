@@ -68,11 +68,12 @@ std::int32_t readInteger(const IniReader& file, const char* section, const char*
 
 }  // namespace
 
+IniReader ReaderOf(const ParameterSource& source) {
+    return source.text ? IniReader::fromText(*source.text) : IniReader(source.path, source.stop);
+}
+
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log) {
-    LoadParameters(
-        state,
-        source.text ? IniReader::fromText(*source.text) : IniReader(source.path, source.stop),
-        source.decimalSeparator, log);
+    LoadParameters(state, ReaderOf(source), source.decimalSeparator, log);
 }
 
 void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink& log) {

@@ -8,6 +8,7 @@
 
 #include "log/log_sink.h"
 #include "model/model_state.h"
+#include "params/ini_reader.h"
 
 namespace modal {
 
@@ -34,6 +35,10 @@ inline constexpr int kDefaultInteger = 10;
 // factor = 0 (division by zero, or invalid operation when part is 0 too); values
 // stored before the fault stay and no echo line is written.
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log);
+
+// The reader of `source`: its text when the command already holds it (with the command
+// line's overrides), else its file, read as ReadParameterFileText reads it.
+IniReader ReaderOf(const ParameterSource& source);
 
 class IniReader;
 // The same, from a file already read.

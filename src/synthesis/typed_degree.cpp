@@ -11,8 +11,8 @@ namespace modal {
 
 bool CalculateForTypedDegree(ModelState& state, const ParameterSource& source,
                              std::string_view typedText, LogSink& log) {
-    return CalculateForTypedDegree(state, IniReader(source.path, source.stop),
-                                   source.decimalSeparator, typedText, log);
+    return CalculateForTypedDegree(state, ReaderOf(source), source.decimalSeparator, typedText,
+                                   log);
 }
 
 bool CalculateForTypedDegree(ModelState& state, const IniReader& file, char decimalSeparator,
