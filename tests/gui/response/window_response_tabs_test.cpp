@@ -168,7 +168,10 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(degree.open("1.6", /*exact=*/true));
         QChart* chart = degree.response->chart().chart;
         QVERIFY(chart->legend()->isVisible());
-        QCOMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
+        // The legend shows its markers once the chart has laid them out, which a loaded
+        // machine may do some event-loop rounds after the window is exposed.
+        QTRY_COMPARE(LegendNames(chart),
+                     (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
         auto* setPoint = chart->findChild<QLineSeries*>("ResponseSetPoint");
         auto* band = chart->findChild<QAreaSeries*>("ResponseBand");
         QVERIFY(setPoint && band);
@@ -181,7 +184,7 @@ class WindowResponseTabsTest : public QObject {
 
         // Without the exact run, its name leaves the legend.
         QVERIFY(degree.open("1.6", /*exact=*/false));
-        QCOMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
     }
 
     // A long run against its settling opens at three times the 2% settling time;
