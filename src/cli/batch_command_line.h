@@ -19,6 +19,11 @@ inline constexpr int kExitUsage = 2;
 // SIGINT, for a caller that cannot.
 inline constexpr int kExitInterrupted = 130;
 
+// Standard error's note when no parameter file was found; the example's path comes between.
+inline constexpr char kParameterFileNotFoundStart[] =
+    "modal-synthesis: файл параметров не найден, взяты значения по умолчанию (пример: ";
+inline constexpr char kParameterFileNotFoundEnd[] = ")";
+
 // Most worker threads --jobs accepts.
 inline constexpr int kMaxJobs = 256;
 

@@ -6,9 +6,11 @@
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
 #include "export/csv_export.h"
+#include "location/parameter_file_location.h"
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
+#include "params/parameter_file_state.h"
 #include "posix/atomic_file.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
@@ -48,6 +50,13 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     if (options.params && !ParameterFileUsable(*options.params, err)) return kExitUsage;
     const ParameterSource source{options.params.value_or(defaultParams),
                                  DecimalSeparatorFromEnvironment()};
+    // A named file is checked above; a looked-up one that is not there gives the defaults,
+    // which the user should know about (standard output stays as specified).
+    if (!options.params &&
+        ClassifyParameterFile(defaultParams).state == ParameterFileState::Missing) {
+        err << kParameterFileNotFoundStart << InstalledExampleFile().string()
+            << kParameterFileNotFoundEnd << '\n';
+    }
     ProgressLine progress(err, IsTerminalStandardError(err));
     ProgressBatchHost host(out, progress);
     ModelState state;

@@ -15,6 +15,7 @@
 
 #include "location/example_parameter_text.h"
 #include "params/load_parameters.h"
+#include "params/localized_parameter_text.h"
 #include "posix/executable_path.h"
 #include "posix/file_descriptor.h"
 #include "posix/temporary_file.h"
@@ -85,6 +86,15 @@ fs::path ParameterFileInUse(const std::optional<fs::path>& named, const fs::path
     return user.empty() ? beside : user;
 }
 
+fs::path InstalledExampleFile() {
+    const fs::path beside = (ExecutablePath("modal-synthesis").parent_path().parent_path() /
+                             "share" / kFolderName / kFileName)
+                                .lexically_normal();
+    std::error_code error;
+    if (fs::is_regular_file(beside, error)) return beside;
+    return fs::path(MODAL_INSTALLED_DATA_DIR) / kFolderName / kFileName;
+}
+
 std::string ExampleParameterText() {
     const fs::path installed = ExecutablePath("modal-synthesis").parent_path().parent_path() /
                                "share" / kFolderName / kFileName;
@@ -99,10 +109,10 @@ std::string ExampleParameterText() {
     return std::string(kBuiltInExampleParameterText);
 }
 
-void CreateParameterFileFromExample(const fs::path& target) {
+void CreateParameterFileFromExample(const fs::path& target, char decimalSeparator) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(target, error))) return;
-    CreateParameterFile(target, ExampleParameterText());
+    CreateParameterFile(target, LocalizedParameterText(ExampleParameterText(), decimalSeparator));
 }
 
 void CreateParameterFile(const fs::path& target, const std::string& text) {

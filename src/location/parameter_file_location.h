@@ -37,12 +37,17 @@ std::filesystem::path ParameterFileInUse(const std::optional<std::filesystem::pa
 // built into the program (a build-tree or moved program has no installed example).
 std::string ExampleParameterText();
 
-// Creates `target` (and its folders) with the example's text when nothing is at `target`;
+// The example file as installed beside the running program (<bin>/../share/modal-synthesis/
+// modal-synthesis.txt) when it is there, else where the build installs it.
+std::filesystem::path InstalledExampleFile();
+
+// Creates `target` (and its folders) with the example's text, its reals written with
+// `decimalSeparator` (LocalizedParameterText), when nothing is at `target`;
 // an existing file, even one created meanwhile by another process, is never touched: the
 // text is written to a temporary file beside it and linked to the name, which fails
 // rather than replaces. Throws std::runtime_error ("Не удалось создать файл параметров
 // PATH: reason") when the folder or the file cannot be made.
-void CreateParameterFileFromExample(const std::filesystem::path& target);
+void CreateParameterFileFromExample(const std::filesystem::path& target, char decimalSeparator);
 
 // The same with the given text (a seam for tests).
 void CreateParameterFile(const std::filesystem::path& target, const std::string& text);

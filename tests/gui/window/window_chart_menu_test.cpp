@@ -339,7 +339,7 @@ class WindowChartMenuTest : public QObject {
         QFETCH(QString, given);
         QFETCH(QString, named);
         TestWindow made = MakeWindow(given.toStdString());
-        QCOMPARE(made.window->Button1->toolTip(), "Файл параметров: " + named);
+        QCOMPARE(made.window->Button1->toolTip(), "Клавиша F5. Файл параметров: " + named);
     }
 };
 
