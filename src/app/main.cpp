@@ -1,6 +1,6 @@
 #include <iostream>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 

@@ -20,8 +20,9 @@ bool AsksForNoWindow(std::span<const char* const> arguments);
 
 // True when Qt could open a window at all: a display (DISPLAY, WAYLAND_DISPLAY), a platform
 // chosen by a -platform argument, or one chosen by QT_QPA_PLATFORM that needs no display
-// (offscreen…) or whose display is set (xcb with DISPLAY, wayland with WAYLAND_DISPLAY). Without one, Qt would end the
-// program on its own; an argument the program does not know is then refused as usual.
+// (offscreen…) or whose display is set (xcb with DISPLAY, wayland with WAYLAND_DISPLAY). Without
+// one, Qt would end the program on its own; an argument the program does not know is then refused
+// as usual.
 bool QtMayOpenAWindow(std::span<const char* const> arguments);
 
 // The parameter file the window reads, from the arguments after the program name that Qt

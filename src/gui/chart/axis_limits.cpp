@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace modal {
 namespace {
@@ -19,15 +21,59 @@ double scaled(double multiple, int exponent) {
     return exponent < 0 ? multiple / powerOfTen(-exponent) : multiple * powerOfTen(exponent);
 }
 
+// The smallest round multiple (1, 2, 2.5, 5 or 10) at or above `fraction` (1 to 10).
+double roundMultiple(double fraction) {
+    for (const double multiple : {1.0, 2.0, 2.5, 5.0}) {
+        if (fraction <= multiple) return multiple;
+    }
+    return 10;
+}
+
+// Labels read plainly from 0.0001 up to a million; beyond, in the exponent form.
+std::string labelFormat(double factor, int exponent, double magnitude) {
+    // A step of 2.5 × 10^k has one decimal more than its power of ten.
+    const int extra = factor == 2.5 ? 1 : 0;
+    char format[16];
+    const int stepExponent = exponent + (factor == 10 ? 1 : 0);
+    if (magnitude < 1e6 && stepExponent >= -4) {
+        std::snprintf(format, sizeof format, "%%.%df", std::max(0, extra - stepExponent));
+    } else {
+        const int leading = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+        std::snprintf(format, sizeof format, "%%.%de",
+                      std::clamp(leading - stepExponent + extra, 0, 15));
+    }
+    return format;
+}
+
+// The chart computes each tick from the limits; a zero between them comes out as, say,
+// 2.8e-17, which a label would show as "-0.00" or a tiny number. Moving the lower limit by
+// a few units in its last place, unseen, makes that tick exactly zero.
+void makeZeroTickExact(AxisLimits& limits) {
+    if (!(limits.min < 0 && limits.max > 0) || limits.tickCount < 3) return;
+    const double share = (limits.max - limits.min) / (limits.tickCount - 1);
+    const int zeroIndex = static_cast<int>(std::lround(-limits.min / share));
+    if (zeroIndex <= 0 || zeroIndex >= limits.tickCount - 1) return;
+    // Lowering the lower limit only: the values stay enclosed.
+    AxisLimits tried = limits;
+    for (int attempt = 0; attempt < 512; ++attempt) {
+        if (TickValue(tried, zeroIndex) == 0) {
+            limits = tried;
+            return;
+        }
+        tried.min = std::nextafter(tried.min, -std::numeric_limits<double>::infinity());
+    }
+}
+
 }  // namespace
+
+double TickValue(const AxisLimits& limits, int index) {
+    return limits.min + (index * (limits.max - limits.min) / (limits.tickCount - 1));
+}
 
 double NiceStep(double span) {
     const double rough = span / kTargetIntervals;
-    const double power = powerOfTen(static_cast<int>(std::floor(std::log10(rough))));
-    for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (multiple * power >= rough) return multiple * power;
-    }
-    return 10 * power;
+    const int exponent = static_cast<int>(std::floor(std::log10(rough)));
+    return scaled(roundMultiple(rough / powerOfTen(exponent)), exponent);
 }
 
 AxisLimits NiceLimits(double low, double high) {
@@ -41,9 +87,14 @@ AxisLimits NiceLimits(double low, double high) {
     }
 
     const double rough = (high - low) / kTargetIntervals;
+    // A span too small for a double to divide (subnormal values) gets the smallest
+    // normal step.
+    if (!(rough >= std::numeric_limits<double>::min())) {
+        return NiceLimits(std::min(low, -std::numeric_limits<double>::min() * 5),
+                          std::max(high, std::numeric_limits<double>::min() * 5));
+    }
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
-    const double fraction = rough / powerOfTen(exponent);
-    const double factor = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+    const double factor = roundMultiple(rough / powerOfTen(exponent));
     const double step = scaled(factor, exponent);
 
     double first = std::floor(low / step);
@@ -56,6 +107,9 @@ AxisLimits NiceLimits(double low, double high) {
     limits.min = scaled(first * factor, exponent);
     limits.max = scaled(last * factor, exponent);
     limits.tickCount = static_cast<int>(last - first) + 1;
+    limits.labelFormat =
+        labelFormat(factor, exponent, std::max(std::fabs(limits.min), std::fabs(limits.max)));
+    makeZeroTickExact(limits);
     return limits;
 }
 

@@ -24,8 +24,8 @@ QRect PlaceOnScreen(const QRect& wanted, const QSize& minimum, const QRect& avai
     const QSize size(std::max(std::min(wanted.width(), available.width()), minimum.width()),
                      std::max(std::min(wanted.height(), available.height()), minimum.height()));
     return QRect(shifted(wanted.x(), size.width(), available.x(), available.width()),
-                 shifted(wanted.y(), size.height(), available.y(), available.height()), size.width(),
-                 size.height());
+                 shifted(wanted.y(), size.height(), available.y(), available.height()),
+                 size.width(), size.height());
 }
 
 void KeepOnScreen(QWidget& window) {
