@@ -66,6 +66,18 @@ void makeZeroTickExact(AxisLimits& limits) {
 
 }  // namespace
 
+std::string LabelFormatFor(double min, double max, int tickCount) {
+    if (tickCount < 2 || !(max > min)) return "%g";
+    const double step = (max - min) / (tickCount - 1);
+    const int exponent = static_cast<int>(std::floor(std::log10(step)));
+    const double mantissa = step / powerOfTen(exponent);
+    double factor = 1;
+    for (const double multiple : {2.0, 2.5, 5.0, 10.0}) {
+        if (std::fabs(mantissa - multiple) < std::fabs(mantissa - factor)) factor = multiple;
+    }
+    return labelFormat(factor, exponent, std::max(std::fabs(min), std::fabs(max)));
+}
+
 double TickValue(const AxisLimits& limits, int index) {
     return limits.min + (index * (limits.max - limits.min) / (limits.tickCount - 1));
 }

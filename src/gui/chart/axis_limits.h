@@ -16,6 +16,10 @@ struct AxisLimits {
     std::string labelFormat = "%.1f";
 };
 
+// The label format AxisLimits would have for ticks from `min` to `max` (a range given
+// elsewhere, such as a zoomed window's).
+std::string LabelFormatFor(double min, double max, int tickCount);
+
 // The value of tick `index` of `limits` as the chart computes it (min plus index times
 // an equal share of the span).
 double TickValue(const AxisLimits& limits, int index);
