@@ -89,8 +89,8 @@ void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges&
         const QSignalBlocker unseen(axis);
         axis->setRange(range->min, range->max);
         axis->setTickCount(range->tickCount);
-        axis->setLabelFormat(QString::fromStdString(
-            LabelFormatFor(range->min, range->max, range->tickCount)));
+        axis->setLabelFormat(
+            QString::fromStdString(LabelFormatFor(range->min, range->max, range->tickCount)));
     }
     chart.flush();
 }

@@ -303,8 +303,17 @@ class WindowXvfbTest : public QObject {
                             QSize(289, 25));
         const QImage shot =
             GrabScreenWhen(QGuiApplication::primaryScreen(), [&](const QImage& image) {
-                return CountDark(image, buttons) > 100 &&
-                       CountDark(image, QRect(client.topLeft(), QSize(client.width(), 60))) > 100;
+                // Painted: the chart's area mostly white (the bare screen is black), and
+                // the buttons' captions there.
+                const QRect chart(client.topLeft(), QSize(client.width(), 300));
+                int white = 0;
+                for (int y = chart.top(); y <= chart.bottom(); y += 4) {
+                    for (int x = chart.left(); x <= chart.right(); x += 4) {
+                        if (image.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+                    }
+                }
+                return white > (chart.width() / 4) * (chart.height() / 4) / 2 &&
+                       CountDark(image, buttons) > 100;
             });
         started.kill();
         started.waitForFinished(5000);
