@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <iostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     const std::filesystem::path executable = ExecutablePath(argc > 0 ? argv[0] : "modal-synthesis");
 #ifdef MODAL_HAVE_WINDOW
-    const auto windowParameterFile = [&](std::span<const char* const> windowArguments) {
-        return WindowParameterFile(windowArguments, executable, ProcessEnvironment(), std::cerr);
+    const auto windowParameterFile = [&](std::span<const char* const> windowArguments,
+                                         std::string& creationProblem) {
+        return WindowParameterFile(windowArguments, executable, ProcessEnvironment(), std::cerr,
+                                   &creationProblem);
     };
     // Qt's own options (-platform, -style, -geometry) are unknown here: the application
     // object takes them out of argv, and what it leaves must parse.
@@ -85,10 +88,19 @@ int main(int argc, char** argv) {
     }
 
 #ifdef MODAL_HAVE_WINDOW
+    // Without a display Qt would abort with its own English text and a core dump; a named
+    // file is still checked first, so that its refusal reads as in the batch.
+    if (!QtMayOpenAWindow(arguments)) {
+        if (options.params && !ParameterFileUsable(*options.params, std::cerr)) return kExitUsage;
+        std::cerr << kNoDisplayMessage << '\n';
+        return kExitUsage;
+    }
     // Checked before the application object exists, so that a refusal needs no display.
-    const auto parameterFile = windowParameterFile(arguments);
+    std::string creationProblem;
+    const auto parameterFile = WindowParameterFile(arguments, executable, ProcessEnvironment(),
+                                                   std::cerr, &creationProblem);
     if (const int* status = std::get_if<int>(&parameterFile)) return *status;
-    return RunWindow(argc, argv, std::get<std::filesystem::path>(parameterFile));
+    return RunWindow(argc, argv, std::get<std::filesystem::path>(parameterFile), creationProblem);
 #else
     std::cerr << "modal-synthesis: окно в этой сборке недоступно, используйте --batch\n"
               << UsageLine() << '\n';

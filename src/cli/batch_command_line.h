@@ -28,6 +28,11 @@ inline constexpr int kMinPlotWidth = 153;
 inline constexpr int kMinPlotHeight = 121;
 inline constexpr int kMaxPlotSide = 16384;
 
+// Standard error's note when no parameter file was found; the example's path comes between.
+inline constexpr char kParameterFileNotFoundStart[] =
+    "modal-synthesis: файл параметров не найден, взяты значения по умолчанию (пример: ";
+inline constexpr char kParameterFileNotFoundEnd[] = ")";
+
 // Most worker threads --jobs accepts.
 inline constexpr int kMaxJobs = 256;
 

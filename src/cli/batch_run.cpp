@@ -10,6 +10,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
 #include "cli/termination_flag.h"
+#include "location/parameter_file_location.h"
 #include "model/command_error.h"
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
@@ -66,15 +67,19 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
              std::ostream& out, std::ostream& err, const PlotRenderer& writePlot,
              const ResponsePlotRenderer& writeResponsePlot) {
     const std::filesystem::path params = options.params.value_or(defaultParams);
+    const bool lookedUpFileMissing =
+        !options.params && ClassifyParameterFile(params).state == ParameterFileState::Missing;
     // Only a file that is not there gives the defaults: one the lookup found but cannot
     // read is refused as --params would refuse it.
-    if ((options.params || ClassifyParameterFile(params).state != ParameterFileState::Missing) &&
-        !ParameterFileUsable(params, err)) {
-        return kExitUsage;
-    }
+    if (!lookedUpFileMissing && !ParameterFileUsable(params, err)) return kExitUsage;
     if (const std::optional<std::string> problem = sharedTargetProblem(options, params)) {
         err << "modal-synthesis: " << *problem << '\n' << UsageLine() << '\n';
         return kExitUsage;
+    }
+    // The defaults should not come silently (standard output stays as it is).
+    if (lookedUpFileMissing) {
+        err << kParameterFileNotFoundStart << ExampleFileToShow().string()
+            << kParameterFileNotFoundEnd << '\n';
     }
     ProgressLine progress(err, IsTerminalStandardError(err));
     // Before the host, which writes into it: the exports' temporaries go when it does.

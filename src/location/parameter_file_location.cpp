@@ -16,6 +16,7 @@
 
 #include "location/example_parameter_text.h"
 #include "params/load_parameters.h"
+#include "params/localized_parameter_text.h"
 #include "posix/executable_path.h"
 #include "posix/file_descriptor.h"
 #include "posix/temporary_file.h"
@@ -93,6 +94,13 @@ std::optional<fs::path> InstalledExampleFile(const fs::path& executable) {
     return installed;
 }
 
+fs::path ExampleFileToShow() {
+    if (const auto installed = InstalledExampleFile(ExecutablePath("modal-synthesis"))) {
+        return installed->lexically_normal();
+    }
+    return fs::path(MODAL_INSTALLED_DATA_DIR) / kFolderName / kFileName;
+}
+
 std::string ExampleParameterText() {
     if (const auto installed = InstalledExampleFile(ExecutablePath("modal-synthesis"))) {
         std::ifstream file(*installed, std::ios::binary);
@@ -104,10 +112,10 @@ std::string ExampleParameterText() {
     return std::string(kBuiltInExampleParameterText);
 }
 
-void CreateParameterFileFromExample(const fs::path& target) {
+void CreateParameterFileFromExample(const fs::path& target, char decimalSeparator) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(target, error))) return;
-    CreateParameterFile(target, ExampleParameterText());
+    CreateParameterFile(target, LocalizedParameterText(ExampleParameterText(), decimalSeparator));
 }
 
 void CreateParameterFile(const fs::path& target, const std::string& text) {

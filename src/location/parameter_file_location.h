@@ -43,12 +43,17 @@ std::optional<std::filesystem::path> InstalledExampleFile(const std::filesystem:
 // built into the program (a build-tree or moved program has no installed example).
 std::string ExampleParameterText();
 
-// Creates `target` (and its folders) with the example's text when nothing is at `target`;
+// The example file to name to the user: as installed beside the running program when it is
+// there, else where the build installs it.
+std::filesystem::path ExampleFileToShow();
+
+// Creates `target` (and its folders) with the example's text, its reals written with
+// `decimalSeparator` (LocalizedParameterText), when nothing is at `target`;
 // an existing file, even one created meanwhile by another process, is never touched: the
 // text is written to a temporary file beside it and linked to the name, which fails
 // rather than replaces. Throws std::runtime_error ("Не удалось создать файл параметров
 // PATH: reason") when the folder or the file cannot be made.
-void CreateParameterFileFromExample(const std::filesystem::path& target);
+void CreateParameterFileFromExample(const std::filesystem::path& target, char decimalSeparator);
 
 // The same with the given text (a seam for tests).
 void CreateParameterFile(const std::filesystem::path& target, const std::string& text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_command_line.h"
 #include "support/batch_fixture.h"
 #include "support/process_runner.h"
 
@@ -31,7 +32,8 @@ TEST_F(BatchCommandLine, ScansTheShippedExampleBesideTheExecutable) {
 TEST_F(BatchCommandLine, MissingFileBesideTheExecutableGivesDefaults) {
     const ProcessOutcome outcome = RunProcess(lonelyExecutable(), {"--batch", "--alfa", "1"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.err, "");
+    // Standard error notes that no file was found.
+    EXPECT_EQ(outcome.err.rfind(modal::kParameterFileNotFoundStart, 0), 0u) << outcome.err;
     EXPECT_EQ(outcome.out, kDefaultEcho +
                                "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 "
                                "b1=-7.00000\n");

@@ -121,7 +121,9 @@ TEST_F(BatchCommandLine, FirstSetOfAKeyWinsAndNamesIgnoreCase) {
 TEST_F(BatchCommandLine, SetWithoutAnyFileTakesTheDefaultsForTheRest) {
     const ProcessOutcome outcome = runAlone({"--batch", "--alfa", "1", "--set", "Data.x1=2"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.err, "");
+    // Only the note that no file was found.
+    EXPECT_EQ(outcome.err.rfind(modal::kParameterFileNotFoundStart, 0), 0u) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_NE(outcome.out.find("x1=2.000 f0=0.100"), std::string::npos) << outcome.out;
 }
 

@@ -118,7 +118,7 @@ TEST_F(LocationFolder, NeverReplacesAnExistingFile) {
     CreateParameterFile(userFile(), "edited\n");
     CreateParameterFile(userFile(), "example\n");
     EXPECT_EQ(readFile(userFile()), "edited\n");
-    modal::CreateParameterFileFromExample(userFile());
+    modal::CreateParameterFileFromExample(userFile(), '.');
     EXPECT_EQ(readFile(userFile()), "edited\n");
 }
 
@@ -150,7 +150,7 @@ TEST_F(LocationFolder, FolderWithoutWritePermissionIsAClearError) {
 
 // The test program is not installed: the example comes from the copy built into it.
 TEST_F(LocationFolder, ExampleOfAProgramNotInstalledIsTheShippedOne) {
-    modal::CreateParameterFileFromExample(userFile());
+    modal::CreateParameterFileFromExample(userFile(), '.');
     EXPECT_EQ(readFile(userFile()), readFile(MODAL_EXAMPLE_PARAMS));
 }
 
@@ -164,6 +164,15 @@ TEST_F(LocationFolder, InstalledExampleIsTheFileInShareBesideBin) {
     fs::remove(installed);
     std::ofstream(installed) << "[Data]\n";
     EXPECT_EQ(modal::InstalledExampleFile(executable()), installed);
+}
+
+// Under a "," locale the user's file holds "part=0,5", so that it reads as the example does.
+TEST_F(LocationFolder, ExampleIsWrittenWithTheLocaleSeparator) {
+    modal::CreateParameterFileFromExample(userFile(), ',');
+    const std::string written = readFile(userFile());
+    EXPECT_NE(written.find("\npart=0,5\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nfactor=20\n"), std::string::npos) << written;
+    EXPECT_EQ(written.size(), readFile(MODAL_EXAMPLE_PARAMS).size());
 }
 
 struct BesideCase {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace modal {
 namespace {
@@ -20,15 +23,98 @@ double scaled(double multiple, int exponent) {
     return exponent < 0 ? multiple / powerOfTen(-exponent) : multiple * powerOfTen(exponent);
 }
 
+// The smallest round multiple (1, 2, 2.5, 5 or 10) at or above `fraction` (1 to 10).
+double roundMultiple(double fraction) {
+    for (const double multiple : {1.0, 2.0, 2.5, 5.0}) {
+        if (fraction <= multiple) return multiple;
+    }
+    return 10;
+}
+
+// Labels read plainly from 0.0001 up to a million; beyond, in the exponent form.
+std::string labelFormat(double factor, int exponent, double magnitude) {
+    // A step of 2.5 × 10^k has one decimal more than its power of ten.
+    const int extra = factor == 2.5 ? 1 : 0;
+    char format[16];
+    const int stepExponent = exponent + (factor == 10 ? 1 : 0);
+    if (magnitude < 1e6 && stepExponent >= -4) {
+        std::snprintf(format, sizeof format, "%%.%df", std::max(0, extra - stepExponent));
+    } else {
+        const int leading = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+        std::snprintf(format, sizeof format, "%%.%de",
+                      std::clamp(leading - stepExponent + extra, 0, 15));
+    }
+    return format;
+}
+
+// The chart computes each tick from the limits; a zero between them comes out as, say,
+// 2.8e-17, which a label would show as "-0.00" or a tiny number. Moving the lower limit by
+// a few units in its last place, unseen, makes that tick exactly zero.
+void makeZeroTickExact(AxisLimits& limits) {
+    if (!(limits.min < 0 && limits.max > 0) || limits.tickCount < 3) return;
+    const double share = (limits.max - limits.min) / (limits.tickCount - 1);
+    const int zeroIndex = static_cast<int>(std::lround(-limits.min / share));
+    if (zeroIndex <= 0 || zeroIndex >= limits.tickCount - 1) return;
+    // Lowering the lower limit only: the values stay enclosed.
+    AxisLimits tried = limits;
+    for (int attempt = 0; attempt < 512; ++attempt) {
+        if (TickValue(tried, zeroIndex) == 0) {
+            limits = tried;
+            return;
+        }
+        tried.min = std::nextafter(tried.min, -std::numeric_limits<double>::infinity());
+    }
+}
+
+// Ranges given as they are (a zoom drawn again) may start off the step's grid: 1.25 to 1.65
+// in steps of 0.1 needs two decimals, or its labels would read 1.3, 1.4, 1.4, 1.5, 1.6.
+// Adds decimals until every tick's label reads back as the tick, to within a thousandth
+// of the step.
+std::string withDigitsForEveryTick(const std::string& format, const AxisLimits& limits) {
+    const double step = (limits.max - limits.min) / (limits.tickCount - 1);
+    const char style = format.back();
+    int digits = std::atoi(format.c_str() + 2);
+    const auto fits = [&](const char* tried) {
+        for (int index = 0; index < limits.tickCount; ++index) {
+            const double tick = TickValue(limits, index);
+            char label[64];
+            std::snprintf(label, sizeof label, tried, tick);
+            if (!(std::fabs(std::strtod(label, nullptr) - tick) <= step * 1e-3)) return false;
+        }
+        return true;
+    };
+    for (; digits <= 15; ++digits) {
+        char tried[16];
+        std::snprintf(tried, sizeof tried, "%%.%d%c", digits, style);
+        if (fits(tried)) return tried;
+    }
+    return format;
+}
+
 }  // namespace
+
+std::string LabelFormatFor(double min, double max, int tickCount) {
+    if (tickCount < 2 || !(max > min)) return "%g";
+    const double step = (max - min) / (tickCount - 1);
+    const int exponent = static_cast<int>(std::floor(std::log10(step)));
+    const double mantissa = step / powerOfTen(exponent);
+    double factor = 1;
+    for (const double multiple : {2.0, 2.5, 5.0, 10.0}) {
+        if (std::fabs(mantissa - multiple) < std::fabs(mantissa - factor)) factor = multiple;
+    }
+    const std::string format =
+        labelFormat(factor, exponent, std::max(std::fabs(min), std::fabs(max)));
+    return withDigitsForEveryTick(format, AxisLimits{min, max, tickCount, format});
+}
+
+double TickValue(const AxisLimits& limits, int index) {
+    return limits.min + (index * (limits.max - limits.min) / (limits.tickCount - 1));
+}
 
 double NiceStep(double span) {
     const double rough = span / kTargetIntervals;
-    const double power = powerOfTen(static_cast<int>(std::floor(std::log10(rough))));
-    for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (multiple * power >= rough) return multiple * power;
-    }
-    return 10 * power;
+    const int exponent = static_cast<int>(std::floor(std::log10(rough)));
+    return scaled(roundMultiple(rough / powerOfTen(exponent)), exponent);
 }
 
 AxisLimits NiceLimits(double low, double high) {
@@ -42,9 +128,14 @@ AxisLimits NiceLimits(double low, double high) {
     }
 
     const double rough = (high - low) / kTargetIntervals;
+    // A span too small for a double to divide (subnormal values) gets the smallest
+    // normal step.
+    if (!(rough >= std::numeric_limits<double>::min())) {
+        return NiceLimits(std::min(low, -std::numeric_limits<double>::min() * 5),
+                          std::max(high, std::numeric_limits<double>::min() * 5));
+    }
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
-    const double fraction = rough / powerOfTen(exponent);
-    const double factor = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+    const double factor = roundMultiple(rough / powerOfTen(exponent));
     const double step = scaled(factor, exponent);
 
     double first = std::floor(low / step);
@@ -57,6 +148,9 @@ AxisLimits NiceLimits(double low, double high) {
     limits.min = scaled(first * factor, exponent);
     limits.max = scaled(last * factor, exponent);
     limits.tickCount = static_cast<int>(last - first) + 1;
+    limits.labelFormat =
+        labelFormat(factor, exponent, std::max(std::fabs(limits.min), std::fabs(limits.max)));
+    makeZeroTickExact(limits);
     return limits;
 }
 

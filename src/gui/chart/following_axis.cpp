@@ -3,10 +3,12 @@
 
 #include <QValueAxis>
 
+#include "gui/chart/value_axis_fit.h"
+
 namespace modal {
 
 FollowingAxis::FollowingAxis(QValueAxis* axis)
-    : axis_(axis), initial_{axis->min(), axis->max(), axis->tickCount()} {}
+    : axis_(axis), initial_{axis->min(), axis->max(), axis->tickCount(), "%.1f"} {}
 
 void FollowingAxis::reset() {
     hasData_ = false;
@@ -47,8 +49,7 @@ void FollowingAxis::restore() {
 }
 
 void FollowingAxis::show(const AxisLimits& limits) {
-    axis_->setRange(limits.min, limits.max);
-    axis_->setTickCount(limits.tickCount);
+    ShowLimits(axis_, limits);
 }
 
 }  // namespace modal

@@ -3,6 +3,7 @@
 
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_geometry.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 
 #include <QChart>
@@ -86,20 +87,10 @@ void showExactCurve(const ResponseChartParts& parts, const QList<QPointF>& point
     parts.xExact->replace(points);
 }
 
-// Rounded limits around [low, high]; a constant curve still shows as a line inside the
-// plot rather than on its edge.
+// Round ticks around [low, high] with a margin; a constant curve still shows as a line
+// inside the plot rather than on its edge.
 void fitAxis(QValueAxis* axis, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) {
-        axis->setRange(0, 1);
-        return;
-    }
-    if (low == high) {
-        const double margin = low != 0 ? std::fabs(low) / 2 : 1;
-        low -= margin;
-        high += margin;
-    }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    FitValueAxis(axis, low, high);
 }
 
 // The rows' points of one curve that draw it as all of them would at this resolution.
@@ -119,7 +110,7 @@ QList<QPointF> thinnedCurve(std::span<const ResponseRow> rows, const PixelColumn
 
 template <typename ValueOf>
 void fitToValues(QValueAxis* axis, std::span<const ResponseRow> rows, ValueOf valueOf) {
-    if (rows.empty()) return fitAxis(axis, 0, 1);
+    if (rows.empty()) return ShowLimits(axis, NiceLimits(0, 1));
     const auto [lowest, highest] = std::minmax_element(
         rows.begin(), rows.end(),
         [&valueOf](const ResponseRow& a, const ResponseRow& b) { return valueOf(a) < valueOf(b); });

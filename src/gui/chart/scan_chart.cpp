@@ -2,6 +2,7 @@
 #include "gui/chart/scan_chart.h"
 
 #include "gui/chart/chart_geometry.h"
+#include "gui/chart/value_axis_fit.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -42,7 +43,7 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bott
         holdAxes();
         // A rubber band's edges fall anywhere: rounded outwards, the ticks read cleanly.
         const QScopedValueRollback<bool> ours(settingRanges_, true);
-        axis->applyNiceNumbers();
+        RoundShownRange(axis);
     };
     refits_[0] = QObject::connect(bottom, &QValueAxis::rangeChanged, bottom, [=] {
         zoom(bottom);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/column_thinning.h"
 #include "gui/chart/response_chart.h"
@@ -90,6 +91,8 @@ void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges&
         const QSignalBlocker unseen(axis);
         axis->setRange(range->min, range->max);
         axis->setTickCount(range->tickCount);
+        axis->setLabelFormat(
+            QString::fromStdString(LabelFormatFor(range->min, range->max, range->tickCount)));
     }
     chart.flush();
 }

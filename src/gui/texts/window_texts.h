@@ -79,6 +79,20 @@ inline constexpr char kQtTextsMissingStart[] =
     "modal-synthesis: русские тексты Qt (qtbase_ru.qm) не найдены в ";
 inline constexpr char kQtTextsMissingEnd[] = ", стандартные меню будут на английском";
 
+// The warning boxes when the commands will read the defaults: the user's parameter file could
+// not be made (the reason comes first), or a command found its file missing (the path
+// follows the first text).
+inline constexpr char kDefaultsWillBeUsed[] = "Расчет будет выполнен со значениями по умолчанию.";
+inline constexpr char kParameterFileMissing[] = "Файл параметров не найден: ";
+
+// The keys of the two commands, as the buttons' tool tips name them (the scan button's tip
+// goes on with the parameter file's path), the edit box's hint with the locale's separator,
+// and the sentence after "Надо указать степень устойчивости" naming that separator.
+inline constexpr char kScanKeyTip[] = "Клавиша F5. ";
+inline constexpr char kTypedDegreeKeyTip[] = "Клавиша Enter в поле степени устойчивости";
+inline constexpr char kDegreeHint[] = "например 1%c6";
+inline constexpr char kSeparatorSentence[] = "Дробная часть отделяется знаком «%c».";
+
 // Message of the failure to put a copy on the clipboard (the error box adds the stop).
 inline constexpr char kClipboardFailure[] = "Cannot open clipboard";
 

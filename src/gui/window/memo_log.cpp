@@ -19,6 +19,9 @@ void AppendLogLine(QPlainTextEdit& memo, const QString& line) {
     text += line;
     text += QLatin1Char('\n');
     cursor.insertText(text);
+    // The program's lines are not the user's edits: Ctrl+Z must never take them away (nor,
+    // across them, reach the text before).
+    memo.document()->clearUndoRedoStacks();
     memo.setTextCursor(cursor);
     memo.ensureCursorVisible();
 }

@@ -23,4 +23,8 @@ void MessageBoxPresenter::showMessage(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::NoIcon, text);
 }
 
+void MessageBoxPresenter::showWarning(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::Warning, text);
+}
+
 }  // namespace modal

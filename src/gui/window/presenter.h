@@ -15,6 +15,8 @@ class Presenter {
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // A message box: no icon, the application title, the text, one OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A warning box: warning icon, the application title, the text, one OK button.
+    virtual void showWarning(QWidget* parent, const QString& text) = 0;
 };
 
 // The presenter of the running program: modal QMessageBoxes that return once closed.
@@ -22,6 +24,7 @@ class MessageBoxPresenter : public Presenter {
   public:
     void showError(QWidget* parent, const QString& text) override;
     void showMessage(QWidget* parent, const QString& text) override;
+    void showWarning(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace modal

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 
+#include "gui/placement/screen_placement.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
@@ -16,7 +17,7 @@ namespace modal {
 namespace {
 
 // Runs the window in an application object that already exists.
-int showWindow(const std::filesystem::path& parameterFile) {
+int showWindow(const std::filesystem::path& parameterFile, const std::string& creationProblem) {
     // The program speaks Russian; Qt's standard widgets should too, even under an English
     // locale. The locale still chooses the decimal separator.
     QTranslator qtTexts;
@@ -28,9 +29,13 @@ int showWindow(const std::filesystem::path& parameterFile) {
     // name and icon for the window by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.modal_synthesis.ModalSynthesis"));
     QApplication::setWindowIcon(ApplicationIcon());
+    // The window, the response window and every dialog stay on small or scaled screens.
+    ScreenPlacement placement;
+    qApp->installEventFilter(&placement);
     try {
         TForm1 window(parameterFile);
         window.show();
+        if (!creationProblem.empty()) window.warnAboutParameterFile(creationProblem);
         return QApplication::exec();
     } catch (const std::exception& error) {
         MessageBoxPresenter().showError(nullptr, QString::fromStdString(ErrorBoxText(error)));
@@ -47,17 +52,19 @@ bool LoadRussianQtTexts(QTranslator& translator) {
     return false;
 }
 
-int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile) {
+int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile,
+              const std::string& creationProblem) {
     QApplication application(argc, argv);
-    return showWindow(parameterFile);
+    return showWindow(parameterFile, creationProblem);
 }
 
 int RunWindowWithQtOptions(int& argc, char** argv, const WindowParameterFileChooser& choose) {
     QApplication application(argc, argv);
     const std::span<const char* const> rest(argv + 1, static_cast<std::size_t>(argc - 1));
-    const auto parameterFile = choose(rest);
+    std::string creationProblem;
+    const auto parameterFile = choose(rest, creationProblem);
     if (const int* status = std::get_if<int>(&parameterFile)) return *status;
-    return showWindow(std::get<std::filesystem::path>(parameterFile));
+    return showWindow(std::get<std::filesystem::path>(parameterFile), creationProblem);
 }
 
 }  // namespace modal

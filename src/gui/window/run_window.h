@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <variant>
 
 class QTranslator;
@@ -12,13 +13,16 @@ namespace modal {
 
 // Creates the application object and the main window, reading its parameters from
 // `parameterFile` at every command, and runs the event loop until the window closes.
-// Returns the process exit status.
-int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile);
+// Returns the process exit status. A non-empty `creationProblem` (why the user's parameter
+// file could not be made) is shown in a warning box once the window is up.
+int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile,
+              const std::string& creationProblem = {});
 
 // Decides, from the arguments after the program name that Qt left, the file the window
-// reads, or the exit status of a refusal it has already reported.
-using WindowParameterFileChooser =
-    std::function<std::variant<std::filesystem::path, int>(std::span<const char* const>)>;
+// reads, or the exit status of a refusal it has already reported; it sets its second
+// argument to why the user's file could not be made, if so.
+using WindowParameterFileChooser = std::function<std::variant<std::filesystem::path, int>(
+    std::span<const char* const>, std::string&)>;
 
 // The same when the arguments hold Qt's own options (-platform, -style, -geometry...): the
 // application object takes them out of argc/argv first, then `choose` sees the rest.

@@ -33,6 +33,12 @@ constexpr QPoint kWindowPosition(283, 304);
 
 }  // namespace
 
+QString WithSeparator(const char* text, char separator) {
+    QString result = QString::fromUtf8(text);
+    result.replace(QStringLiteral("%c"), QString(QChar::fromLatin1(separator)));
+    return result;
+}
+
 TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
     : QWidget(parent),
       parameterFile_(std::move(parameterFile)),
@@ -73,12 +79,15 @@ void TForm1::buildControls() {
     Button2->setObjectName(QStringLiteral("Button2"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Button2->setToolTip(QString::fromUtf8(kTypedDegreeKeyTip));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on rather than typing a tab into the log.
+    Memo1->setTabChangesFocus(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -100,6 +109,18 @@ void TForm1::buildControls() {
     stopScanAction->setShortcut(QKeySequence(Qt::Key_Escape));
     stopScanAction->setShortcutContext(Qt::WindowShortcut);
     addAction(stopScanAction);
+    // F5 starts the scan from anywhere in the window, Enter in the edit box the typed degree.
+    scanKeyAction_ = new QAction(this);
+    scanKeyAction_->setObjectName(QStringLiteral("ScanKeyAction"));
+    scanKeyAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    scanKeyAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(scanKeyAction_);
+    connect(scanKeyAction_, &QAction::triggered, this, [this] {
+        if (Button1->isEnabled()) Button1Click();
+    });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (Button2->isEnabled()) Button2Click();
+    });
 
     setTabOrder(Chart1, Button1);
     setTabOrder(Button1, Button2);
@@ -133,6 +154,7 @@ void TForm1::buildControls() {
         ParametersItem::Target{*this, *PopupMenu1, *N2, *Button1},
         [this] { return parameterSource(); }, [this] { Button1Click(); });
 
+    showDegreeHint();
     setMinimumSize(kMinimumClientSize);
     resize(kDefaultClientSize);
     move(kWindowPosition);
@@ -164,7 +186,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) decimalSeparator_ = separatorSource_();
+    if (event->type() == QEvent::LocaleChange) {
+        decimalSeparator_ = separatorSource_();
+        showDegreeHint();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -179,6 +204,11 @@ void TForm1::setClipboard(std::unique_ptr<ClipboardTarget> clipboard) {
 void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
     separatorSource_ = std::move(source);
     decimalSeparator_ = separatorSource_();
+    showDegreeHint();
+}
+
+void TForm1::showDegreeHint() {
+    if (Edit1) Edit1->setPlaceholderText(WithSeparator(kDegreeHint, decimalSeparator_));
 }
 
 ScanOptions TForm1::scanOptions() const {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "gui/response/response_window.h"
 #include "gui/texts/window_texts.h"
@@ -83,6 +85,10 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     // Called at construction and whenever the desktop announces changed locale settings.
     void setDecimalSeparatorSource(std::function<char()> source);
 
+    // The warning box that the commands will read the defaults, with `reason` first; the
+    // parameter file's path counts as warned about from then on.
+    void warnAboutParameterFile(const std::string& reason);
+
     bool scanRunning() const { return scanRunning_; }
     char decimalSeparator() const { return decimalSeparator_; }
     const ModelState& modelState() const { return model_; }
@@ -116,6 +122,10 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     void buildControls();
     void placeControls();
     ParameterSource parameterSource() const;
+    // Before a command: a warning box when its parameter file is missing, once per path.
+    void checkParameterFile();
+    // The edit box's hint in the decimal separator in force.
+    void showDegreeHint();
     // Runs a handler's body; an exception that leaves it goes to the error box.
     void runHandler(const std::function<void()>& body);
     void putOnClipboard(const QImage& image);
@@ -131,10 +141,15 @@ class TForm1 : public QWidget, public ExactCheckOffer {
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     std::unique_ptr<ParametersItem> parametersItem_;
     bool scanRunning_ = false;
+    std::set<std::filesystem::path> warnedFiles_;
+    QAction* scanKeyAction_ = nullptr;  // F5
     // Its scan writes model_ and host_'s feed: destroyed first, it stops the scan and
     // waits for it.
     std::unique_ptr<QtJobRunner<ScanSummary>> scanJobs_;
 };
+
+// `text` with its "%c" replaced by the decimal separator.
+QString WithSeparator(const char* text, char separator);
 
 // The program's one main window, null while none exists. Set when a TForm1 has been
 // constructed completely and cleared when it is destroyed.

@@ -18,6 +18,7 @@
 #include "model/command_error.h"
 #include "params/ini_reader.h"
 #include "params/parameter_file_text.h"
+#include "params/parameter_file_state.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -36,6 +37,7 @@ void TForm1::runHandler(const std::function<void()>& body) {
 void TForm1::Button1Click() {
     // A disabled button sends no click; this also keeps a direct call from nesting.
     if (scanRunning_) return;
+    checkParameterFile();
     runHandler([this] {
         host_->beginScan();
         try {
@@ -57,6 +59,18 @@ void TForm1::Button1Click() {
         setScanControls(true);
         emit scanRunningChanged(true);
     });
+}
+
+void TForm1::warnAboutParameterFile(const std::string& reason) {
+    warnedFiles_.insert(parameterFile_);
+    presenter_->showWarning(this, QString::fromStdString(reason) + QStringLiteral("\n") +
+                                      QString::fromUtf8(kDefaultsWillBeUsed));
+}
+
+void TForm1::checkParameterFile() {
+    if (warnedFiles_.count(parameterFile_) != 0) return;
+    if (ClassifyParameterFile(parameterFile_).state != ParameterFileState::Missing) return;
+    warnAboutParameterFile(kParameterFileMissing + parameterFile_.string());
 }
 
 void TForm1::stopScan() {
@@ -95,6 +109,7 @@ void TForm1::endScan(JobOutcome<ScanSummary> outcome) {
 
 void TForm1::Button2Click() {
     if (scanRunning_) return;
+    checkParameterFile();
     bool computed = false;
     runHandler([&] {
         // The file is read off the window's thread: a FIFO nobody writes must not freeze it.
@@ -106,7 +121,11 @@ void TForm1::Button2Click() {
         computed =
             CalculateForTypedDegree(model_, IniReader::fromText(text), source.decimalSeparator,
                                     Edit1->text().toStdString(), *host_);
-        if (!computed) presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage));
+        if (!computed) {
+            presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage) +
+                                              QStringLiteral(". ") +
+                                              WithSeparator(kSeparatorSentence, decimalSeparator_));
+        }
     });
     if (computed) emit degreeTyped(model_.alfa);
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -138,6 +140,61 @@ TEST_F(ShownResponseChart, ThinnedCurvesDrawWhatAllTheRowsDraw) {
     // device's pixels would differ in one pixel of ten.
     EXPECT_LT(differing * 200, curvePixels) << differing << " of " << curvePixels;
 }
+
+// Every numeric text the chart's scene shows: its axes' tick labels.
+QStringList TickLabels(const QChartView& view) {
+    QStringList labels;
+    for (QGraphicsItem* item : view.scene()->items()) {
+        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible()) continue;
+        bool number = false;
+        text->toPlainText().toDouble(&number);
+        if (number) labels << text->toPlainText();
+    }
+    return labels;
+}
+
+struct AxisCase {
+    const char* name;
+    float xLow;
+    float xHigh;
+    float u;  // the control stays constant
+};
+
+class ResponseAxes : public ShownResponseChart, public testing::WithParamInterface<AxisCase> {};
+
+// Whatever the range, both curves lie strictly inside their axes and every tick label reads
+// cleanly: no "-0.00", no 2.77556e-17 standing for zero.
+TEST_P(ResponseAxes, EveryValueInsideWithCleanLabels) {
+    const AxisCase& c = GetParam();
+    Response response;
+    response.rows.push_back({0, c.xLow, c.u});
+    for (int i = 1; i <= 200; ++i) {
+        const float share = static_cast<float>(i) / 200;
+        response.rows.push_back({share * 3, c.xLow + (c.xHigh - c.xLow) * share, c.u});
+    }
+    response.completed = true;
+    ShowResponse(parts_, response, 0.8f, ResponseChartColumns(parts_));
+    QApplication::processEvents();
+    EXPECT_LT(parts_.left->min(), c.xLow);
+    EXPECT_GT(parts_.left->max(), c.xHigh);
+    EXPECT_LT(parts_.right->min(), c.u);
+    EXPECT_GT(parts_.right->max(), c.u);
+    const QStringList labels = TickLabels(*parts_.view);
+    ASSERT_GE(labels.size(), 6);
+    for (const QString& label : labels) {
+        EXPECT_FALSE(label.startsWith("-0.0") && label.toDouble() == 0) << qPrintable(label);
+        EXPECT_LE(label.size(), 9) << qPrintable(label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ResponseAxes,
+    testing::Values(AxisCase{"AroundZero", -0.2f, 1.07f, 2}, AxisCase{"Small", 0, 4.2e-7f, 0},
+                    AxisCase{"SmallBothSigns", -1e-6f, 3e-6f, 1e-6f},
+                    AxisCase{"Negative", -7.3f, -0.2f, -3}, AxisCase{"Constant", 1, 1, 1},
+                    AxisCase{"EndsAtOne", 0, 1, 10}),
+    [](const testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace modal

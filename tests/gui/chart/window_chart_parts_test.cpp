@@ -68,7 +68,7 @@ class WindowChartPartsTest : public QObject {
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
         QTest::newRow("u0 on the rounded top") << 0.5 << 2.0 << 0.0 << 2.5;
-        QTest::newRow("unit") << 0.0 << 1.0 << -0.5 << 1.5;
+        QTest::newRow("unit") << 0.0 << 1.0 << -0.25 << 1.25;
         QTest::newRow("e of the example") << 1.861 << 8.03 << 0.0 << 10.0;
         QTest::newRow("small positive low end") << 0.1 << 4.2 << 0.0 << 5.0;
         QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 4.0;

@@ -22,19 +22,34 @@ double curve(int i) {
     return std::sin(i * 1e-3) + ((i * 7919) % 101) * 0.01;
 }
 
-struct ShownChart {
+// The window's chart at its classic size, its axes set by hand only.
+struct PlainChart {
     QWidget window;
     ChartParts parts = BuildChart(&window);
-    ScanChart chart{parts};
 
-    ShownChart() {
+    PlainChart() {
         window.resize(742, 337);
         parts.view->setGeometry(0, 0, 742, 337);
         window.show();
     }
 };
 
+// The same chart fed as a scan feeds it.
+struct ShownChart : PlainChart {
+    ScanChart chart{parts};
+};
+
 }  // namespace
+
+// The same range, ticks and labels, so that only the curves can differ.
+void copyAxis(const QValueAxis& from, QValueAxis& to) {
+    to.setRange(from.min(), from.max());
+    to.setTickType(from.tickType());
+    to.setTickCount(from.tickCount());
+    to.setTickAnchor(from.tickAnchor());
+    to.setTickInterval(from.tickInterval());
+    to.setLabelFormat(from.labelFormat());
+}
 
 class WindowChartThinningTest : public QObject {
     Q_OBJECT
@@ -83,7 +98,8 @@ class WindowChartThinningTest : public QObject {
     // with it, a hundred segments overlaid in one pixel column draw darker than four).
     void thinnedCurveLooksLikeTheWholeOne() {
         ShownChart thinned;
-        ShownChart whole;
+        // Without a scan's handling, which would take the ranges set below for a zoom.
+        PlainChart whole;
         QVERIFY(QTest::qWaitForWindowExposed(&thinned.window));
         QVERIFY(QTest::qWaitForWindowExposed(&whole.window));
         whole.parts.view->setRenderHint(QPainter::Antialiasing, false);
@@ -96,10 +112,8 @@ class WindowChartThinningTest : public QObject {
         thinned.chart.flush();
         QCoreApplication::processEvents();
         // The same axes, all the points.
-        whole.parts.bottom->setRange(thinned.parts.bottom->min(), thinned.parts.bottom->max());
-        whole.parts.left->setRange(thinned.parts.left->min(), thinned.parts.left->max());
-        whole.parts.bottom->setTickCount(thinned.parts.bottom->tickCount());
-        whole.parts.left->setTickCount(thinned.parts.left->tickCount());
+        copyAxis(*thinned.parts.bottom, *whole.parts.bottom);
+        copyAxis(*thinned.parts.left, *whole.parts.left);
         whole.parts.series[0]->replace(all);
         whole.parts.series[0]->setColor(QColor(0, 0, 255));
         thinned.parts.series[0]->setColor(QColor(0, 0, 255));

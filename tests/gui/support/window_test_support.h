@@ -20,6 +20,7 @@ namespace modal::test {
 struct ShownBoxes {
     QStringList errors;
     QStringList messages;
+    QStringList warnings;
 };
 
 class RecordingPresenter : public Presenter {
@@ -27,6 +28,7 @@ class RecordingPresenter : public Presenter {
     explicit RecordingPresenter(std::shared_ptr<ShownBoxes> boxes) : boxes_(std::move(boxes)) {}
     void showError(QWidget*, const QString& text) override { boxes_->errors << text; }
     void showMessage(QWidget*, const QString& text) override { boxes_->messages << text; }
+    void showWarning(QWidget*, const QString& text) override { boxes_->warnings << text; }
 
   private:
     std::shared_ptr<ShownBoxes> boxes_;

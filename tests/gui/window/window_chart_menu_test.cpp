@@ -368,7 +368,7 @@ class WindowChartMenuTest : public QObject {
         // Then the item that edits it.
         QCOMPARE(
             made.window->Button1->toolTip(),
-            "Файл параметров: " + named + "\nИзменить параметры: «Параметры расчета…» (Ctrl+E)");
+            "Клавиша F5. Файл параметров: " + named + "\nИзменить параметры: «Параметры расчета…» (Ctrl+E)");
     }
 };
 

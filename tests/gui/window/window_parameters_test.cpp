@@ -68,7 +68,7 @@ class WindowParametersTest : public QObject {
         QCOMPARE(items[2], window.parametersItem().action());
         QCOMPARE(items[2]->text(), QString("Параметры расчета…"));
         QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-        QVERIFY(window.Button1->toolTip().startsWith("Файл параметров: "));
+        QVERIFY(window.Button1->toolTip().startsWith("Клавиша F5. Файл параметров: "));
         QVERIFY(window.Button1->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
 
         auto record = std::make_shared<DialogRecord>();

@@ -85,7 +85,10 @@ class WindowTypedDegreeTest : public QObject {
         QStringList expected = EchoLines(MissingParameterFile());
         if (!gainsLine.isEmpty()) expected << gainsLine;
         QCOMPARE(LogLines(window), expected);
-        QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        // The refusal goes on to name the separator in force.
+        const QString full = message + QString::fromUtf8(". Дробная часть отделяется знаком «") +
+                             QChar::fromLatin1(separator) + QString::fromUtf8("».");
+        QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{full});
         QCOMPARE(made.boxes->errors, error.isEmpty() ? QStringList() : QStringList{error});
         QVERIFY(window.Button1->isEnabled());
         QVERIFY(window.Button2->isEnabled());

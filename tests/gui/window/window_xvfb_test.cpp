@@ -16,14 +16,17 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 
 #include "gui/chart/chart_tip.h"
 #include "gui/params_dialog/parameters_dialog.h"
+#include "gui/placement/screen_placement.h"
 #include "gui/response/response_window.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/parameters_item.h"
@@ -410,6 +413,101 @@ class WindowXvfbTest : public QObject {
         QVERIFY(CountDark(dialogShot, dialogShot.rect()) > 3000);
         QVERIFY(CountTinted(dialogShot, dialogShot.rect(), Hue::Red) > 50);
         dialog->reject();
+    }
+
+    // A new user under a Russian locale: the program itself, with no parameter file and a
+    // fresh home, opens on the screen, and writes the user's file with ",", which the
+    // scan then reads exactly as the example is read under ".".
+    void russianFirstStart() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString program = home.filePath("modal-synthesis");
+        QVERIFY(QFile::copy(QStringLiteral(MODAL_EXECUTABLE), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+        QProcess started;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.remove("XDG_CONFIG_HOME");
+        environment.remove("LANG");
+        environment.remove("LC_NUMERIC");
+        environment.insert("LC_ALL", "ru_RU.UTF-8");
+        started.setProcessEnvironment(environment);
+        started.setProcessChannelMode(QProcess::ForwardedChannels);
+        started.start(program, {});
+        QVERIFY(started.waitForStarted(60000));
+        // The file is made before the window is: a screen that still shows an earlier
+        // window must not pass for this one.
+        const QString userFile = home.filePath(".config/modal-synthesis/modal-synthesis.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(userFile), kPaintDeadlineMs);
+
+        // Without a window manager the client area is the frame; where the screen is too
+        // small the window is moved up and left and shrunk to its height.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect client =
+            PlaceOnScreen(QRect(QPoint(283, 304), QSize(742, 607)), QSize(440, 500), screen);
+        const QRect buttons(client.topLeft() + QPoint(8, client.height() - 223 - 40),
+                            QSize(289, 25));
+        const QImage shot =
+            GrabScreenWhen(QGuiApplication::primaryScreen(), [&](const QImage& image) {
+                // Painted: the chart's area mostly white (the bare screen is black), and
+                // the buttons' captions there.
+                const QRect chart(client.topLeft(), QSize(client.width(), 300));
+                int white = 0;
+                for (int y = chart.top(); y <= chart.bottom(); y += 4) {
+                    for (int x = chart.left(); x <= chart.right(); x += 4) {
+                        if (image.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+                    }
+                }
+                return white > (chart.width() / 4) * (chart.height() / 4) / 2 &&
+                       CountDark(image, buttons) > 100;
+            });
+        started.kill();
+        started.waitForFinished(5000);
+        QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT_DIR "/first_start.png")));
+        QVERIFY(CountDark(shot, buttons) > 100);
+
+        QFile file(userFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("\npart=0,5\n") && text.contains("\nalfastep=0,1\n"),
+                 text.constData());
+
+        TestWindow russian = MakeWindow(userFile.toStdString(), /*recordClipboard=*/false);
+        russian.window->setDecimalSeparatorSource([] { return ','; });
+        QVERIFY(RunScan(*russian.window));
+        TestWindow classic = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
+        classic.window->setDecimalSeparatorSource([] { return '.'; });
+        QVERIFY(RunScan(*classic.window));
+        QCOMPARE(LogLines(*russian.window), LogLines(*classic.window));
+        QVERIFY(LogLines(*russian.window).contains(QString::fromUtf8("Результаты синтеза:")));
+    }
+
+    // The window and the response window kept on the screen's free area, whatever its size:
+    // at the classic place where they fit, moved and shrunk where they do not.
+    void windowsStayOnTheScreen() {
+        ScreenPlacement placement;
+        qApp->installEventFilter(&placement);
+        TestWindow made = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available = window.screen()->availableGeometry();
+        QTRY_VERIFY(available.contains(window.frameGeometry()));
+        if (available.contains(QRect(QPoint(283, 304), QSize(742, 607)))) {
+            QCOMPARE(window.geometry(), QRect(QPoint(283, 304), QSize(742, 607)));
+        }
+        QVERIFY(window.width() >= 440 && window.height() >= 500);
+        QVERIFY(RunScan(window));
+        window.chartTools().showResponseAction->trigger();
+        ResponseWindow* response = window.chartTools().responseWindow();
+        QVERIFY(response);
+        QVERIFY(QTest::qWaitForWindowExposed(response));
+        QTRY_VERIFY(available.contains(response->frameGeometry()));
+        const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
+            return ShowsTheCurves(image.copy(window.frameGeometry()), window.Chart1->geometry());
+        });
+        QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT_DIR "/windows_on_screen.png")));
+        qApp->removeEventFilter(&placement);
     }
 
     void copiesReachTheXClipboard_data() {

@@ -96,9 +96,10 @@ void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartF
                                 ShownSummary(chart), ZoomedRanges(chart)});
 }
 
-void OpenParameterFile(const std::filesystem::path& path, const ChartFileSeams& seams) {
+void OpenParameterFile(const std::filesystem::path& path, char decimalSeparator,
+                       const ChartFileSeams& seams) {
     const std::filesystem::path absolute = std::filesystem::absolute(path);
-    CreateParameterFileFromExample(absolute);
+    CreateParameterFileFromExample(absolute, decimalSeparator);
     const QString file = QString::fromStdString(absolute.string());
     if (!seams.openUrl(QUrl::fromLocalFile(file))) {
         throw std::runtime_error(kOpenFailure + absolute.string());

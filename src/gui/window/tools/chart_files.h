@@ -57,6 +57,7 @@ void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartF
 // "Открыть файл параметров": creates the file from the shipped example when nothing is at
 // `path`, then opens it with the desktop's editor. Throws std::runtime_error when the file
 // cannot be created or the desktop cannot open it.
-void OpenParameterFile(const std::filesystem::path& path, const ChartFileSeams& seams);
+void OpenParameterFile(const std::filesystem::path& path, char decimalSeparator,
+                       const ChartFileSeams& seams);
 
 }  // namespace modal

@@ -49,7 +49,8 @@ ChartTools::ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks
     target_.chart.viewport()->installEventFilter(this);
     addMenuItems();
     const std::filesystem::path file = std::filesystem::absolute(hooks_.parameterSource().path);
-    target_.scanButton.setToolTip(QString::fromUtf8(kParameterFileTip) +
+    target_.scanButton.setToolTip(QString::fromUtf8(kScanKeyTip) +
+                                  QString::fromUtf8(kParameterFileTip) +
                                   QString::fromStdString(file.string()));
 }
 
@@ -149,7 +150,8 @@ void ChartTools::saveChart() {
 }
 
 void ChartTools::openParameterFile() {
-    OpenParameterFile(hooks_.parameterSource().path, seams_);
+    const ParameterSource source = hooks_.parameterSource();
+    OpenParameterFile(source.path, source.decimalSeparator, seams_);
 }
 
 }  // namespace modal

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window by keyboard and on first use: Enter and F5 run the commands, Tab leaves the
+// log, Ctrl+Z keeps the program's lines, the edit box's hint and refusal name the
+// separator, and a missing parameter file is warned about once.
+#include <QAction>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "window_test_support.h"
+
+namespace modal::test {
+
+class WindowKeyboardTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void enterInTheEditBoxComputesTheGains_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterInTheEditBoxComputesTheGains() {
+        QFETCH(int, key);
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.show();
+        window.Edit1->setText("1");
+        QTest::keyClick(window.Edit1, Qt::Key(key));
+        QVERIFY(!LogLines(window).isEmpty());
+        QVERIFY(LogLines(window).last().contains("alfa=1.00000 Ke=1.00000"));
+    }
+
+    void f5RunsTheScan() {
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Memo1->setFocus();
+        QTest::keyClick(window.Memo1, Qt::Key_F5);
+        QVERIFY(WaitForScanEnd(window));
+        QVERIFY(window.Series1->count() > 0);
+        QVERIFY(made.boxes->errors.isEmpty());
+    }
+
+    void buttonsNameTheirKeys() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        QVERIFY(made.window->Button1->toolTip().contains("F5"));
+        QVERIFY(made.window->Button2->toolTip().contains("Enter"));
+    }
+
+    void tabLeavesTheLogAndTypesNoTab() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Memo1->setFocus();
+        QVERIFY(window.Memo1->hasFocus());
+        QTest::keyClick(window.Memo1, Qt::Key_Tab);
+        QVERIFY(!window.Memo1->hasFocus());
+        QVERIFY(!window.Memo1->toPlainText().contains('\t'));
+    }
+
+    void undoNeverTakesTheProgramsLines() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.show();
+        window.Edit1->setText("1");
+        window.Button2Click();
+        const QStringList written = LogLines(window);
+        QVERIFY(!written.isEmpty());
+        window.Memo1->setFocus();
+        for (int i = 0; i < 5; ++i) QTest::keyClick(window.Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LogLines(window), written);
+        // The user's own typing still undoes.
+        window.Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.Memo1, "note");
+        QVERIFY(window.Memo1->toPlainText().endsWith("note"));
+        QTest::keyClick(window.Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!window.Memo1->toPlainText().endsWith("note"));
+        QVERIFY(window.Memo1->toPlainText().startsWith(written.join('\n')));
+    }
+
+    void hintAndRefusalNameTheSeparator_data() {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("point") << '.';
+        QTest::newRow("comma") << ',';
+    }
+    void hintAndRefusalNameTheSeparator() {
+        QFETCH(char, separator);
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.setDecimalSeparatorSource([separator] { return separator; });
+        QCOMPARE(window.Edit1->placeholderText(),
+                 QString::fromUtf8("например 1") + QChar::fromLatin1(separator) + "6");
+        window.Edit1->setText(separator == ',' ? "1.5" : "1,5");
+        window.Button2Click();
+        QCOMPARE(made.boxes->messages,
+                 QStringList{QString::fromUtf8("Надо указать степень устойчивости. Дробная часть "
+                                               "отделяется знаком «") +
+                             QChar::fromLatin1(separator) + QString::fromUtf8("».")});
+    }
+
+    // Warned once per path, then the commands go on with the defaults as before.
+    void missingFileIsWarnedAboutOnce() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        TForm1& window = *made.window;
+        window.Edit1->setText("1");
+        window.Button2Click();
+        window.Button2Click();
+        QVERIFY(RunScan(window));
+        QCOMPARE(made.boxes->warnings.size(), 1);
+        QVERIFY(made.boxes->warnings[0].contains(
+            QString::fromStdString(MissingParameterFile().string())));
+        QVERIFY(made.boxes->warnings[0].contains(QString::fromUtf8("по умолчанию")));
+        QVERIFY(made.boxes->errors.isEmpty());
+        QVERIFY(LogLines(window).contains(QString::fromUtf8(
+            "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000")));
+    }
+
+    void fileThatExistsIsNotWarnedAbout() {
+        TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+        made.window->Edit1->setText("1");
+        made.window->Button2Click();
+        QVERIFY(made.boxes->warnings.isEmpty());
+    }
+
+    // The user's file could not be made: the reason in a warning box, and no second box
+    // for the same missing file at the first command.
+    void creationProblemIsWarnedAboutOnce() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        made.window->warnAboutParameterFile(
+            "Не удалось создать файл параметров X: Permission denied");
+        made.window->Edit1->setText("1");
+        made.window->Button2Click();
+        QCOMPARE(made.boxes->warnings.size(), 1);
+        QVERIFY(made.boxes->warnings[0].startsWith(
+            QString::fromUtf8("Не удалось создать файл параметров X: Permission denied")));
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowKeyboardTest)
+#include "window_keyboard_test.moc"
