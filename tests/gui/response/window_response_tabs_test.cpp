@@ -170,8 +170,7 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(chart->legend()->isVisible());
         // The legend shows its markers once the chart has laid them out, which a loaded
         // machine may do some event-loop rounds after the window is exposed.
-        QTRY_COMPARE(LegendNames(chart),
-                     (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
+        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
         auto* setPoint = chart->findChild<QLineSeries*>("ResponseSetPoint");
         auto* band = chart->findChild<QAreaSeries*>("ResponseBand");
         QVERIFY(setPoint && band);
