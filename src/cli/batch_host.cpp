@@ -21,14 +21,20 @@ void BatchHost::appendLine(const std::string& line) {
 }
 
 void BatchHost::clearSeries() {
-    for (auto& points : series_) points.clear();
-    exactChecks_.clear();
-    margins_.clear();
+    for (BoundedSeries& points : series_) points.clear();
+}
+
+ScanSeries BatchHost::takeSeries() {
+    ScanSeries taken;
+    for (std::size_t position = 0; position < taken.size(); ++position) {
+        taken[position] = series_[position].take();
+    }
+    return taken;
 }
 
 void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
     const auto position = static_cast<std::size_t>(series);
-    if (keepPoints_) series_[position].push_back({x, y, colour});
+    if (keepPoints_) series_[position].add({x, y, colour});
     if (csvFiles_ == nullptr || series == SeriesPosition::Exact) return;
     degreePoints_[position] = {x, y, colour};
     // The limit's point is the degree's last: its row is complete unless the exact check or
@@ -36,8 +42,8 @@ void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) 
     if (series == SeriesPosition::Limit && !csvExact_ && !csvMargins_) addCsvRow(nullptr, nullptr);
 }
 
-void BatchHost::addExactResult(float alfa, const ExactRun& run) {
-    if (keepPoints_) exactChecks_.push_back({alfa, run});
+// The row's alfa is the degree's point's.
+void BatchHost::addExactResult(float /*alfa*/, const ExactRun& run) {
     if (csvFiles_ == nullptr || !csvExact_) return;
     // The margins, when asked for, come after the exact check and complete the row.
     if (csvMargins_) {
@@ -81,8 +87,7 @@ void BatchHost::finishCsv() {
     if (csvError_) std::rethrow_exception(csvError_);
 }
 
-void BatchHost::addMarginsResult(float alfa, const MarginsAndPoles& loop) {
-    if (keepPoints_) margins_.push_back({alfa, loop});
+void BatchHost::addMarginsResult(float /*alfa*/, const MarginsAndPoles& loop) {
     if (csvFiles_ != nullptr && csvMargins_) addCsvRow(csvExact_ ? &pendingExact_ : nullptr, &loop);
 }
 

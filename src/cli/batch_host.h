@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <ostream>
@@ -8,12 +9,13 @@
 #include <vector>
 
 #include "posix/atomic_file.h"
+#include "synthesis/bounded_series.h"
 #include "synthesis/scan_sink.h"
 
 namespace modal {
 
 // Where a batch command's results go: log lines to `out`, one per line, each flushed as it
-// is written; the points and exact checks are kept for the exports. Once a termination
+// is written; the points are kept for the plot, within bounded memory. Once a termination
 // signal set TerminationFlag, no further line is written.
 class BatchHost : public ScanSink {
   public:
@@ -26,8 +28,7 @@ class BatchHost : public ScanSink {
     void addExactResult(float alfa, const ExactRun& run) override;
     void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
 
-    // Drops the points and exact checks instead of keeping them, for a scan whose chart
-    // nobody draws: memory then stays flat however many degrees the scan has.
+    // Drops the points instead of keeping them, for a scan whose chart nobody draws.
     void dropPoints() { keepPoints_ = false; }
     // Writes the scan's CSV (ScanCsv, with the exact columns when `exact` and the margins'
     // when `margins`) to `path` as its rows come, through `files`, a block at a time: the rows are
@@ -38,19 +39,15 @@ class BatchHost : public ScanSink {
     // Writes the rows still held; throws what writing the CSV threw.
     void finishCsv();
 
-    const ScanSeries& series() const { return series_; }
-    // One row per plotted degree of a scan with the exact check; empty without it.
-    const std::vector<ExactCheckRow>& exactChecks() const { return exactChecks_; }
-    // One row per plotted degree of a scan with the margins; empty without them.
-    const std::vector<MarginsRow>& margins() const { return margins_; }
+    // The points kept for the plot (BoundedSeries: all of an ordinary scan's), moved out.
+    ScanSeries takeSeries();
 
   private:
     void addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins);
     void writeCsvBlock();
 
     std::ostream& out_;
-    ScanSeries series_;
-    std::vector<ExactCheckRow> exactChecks_;
+    std::array<BoundedSeries, 4> series_;
     bool keepPoints_ = true;
 
     // The streamed CSV: the file once its first block is written, the degree's points so
@@ -65,7 +62,6 @@ class BatchHost : public ScanSink {
     std::array<PlotPoint, 3> degreePoints_{};
     std::string csvBlock_;
     std::exception_ptr csvError_;
-    std::vector<MarginsRow> margins_;
 };
 
 }  // namespace modal

@@ -34,7 +34,8 @@ void writeExports(const CommandLine& options, BatchHost& host, const ScanSummary
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         ExportFile& plot = files.add(*options.plot);
-        plot.append(renderPlot(PlotRequest{host.series(), *options.plot, width, height, summary,
+        const ScanSeries series = host.takeSeries();
+        plot.append(renderPlot(PlotRequest{series, *options.plot, width, height, summary,
                                            std::nullopt, &TerminationFlag()}));
     }
     files.publish();

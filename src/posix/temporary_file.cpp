@@ -89,8 +89,10 @@ void TemporaryFile::takeOwnership(uid_t owner, gid_t group, mode_t mode) {
     if (::fstat(file_.get(), &own) == 0 && (own.st_uid != owner || own.st_gid != group)) {
         // Only root may give a file away; anyone may pick one of their own groups. Before
         // the mode: a change of owner clears the set-ID bits.
-        if (::fchown(file_.get(), owner, group) != 0)
-            static_cast<void>(::fchown(file_.get(), static_cast<uid_t>(-1), group));
+        if (::fchown(file_.get(), owner, group) != 0 &&
+            ::fchown(file_.get(), static_cast<uid_t>(-1), group) != 0) {
+            // Neither: the file keeps this process's owner and group, as any new file would.
+        }
     }
     // The kernel drops a set-group-ID bit for a group the process is not in.
     static_cast<void>(::fchmod(file_.get(), mode & 07777));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "model/extended.h"
+#include "synthesis/parallel/worker_count.h"
 
 namespace modal {
 
@@ -26,11 +27,6 @@ std::uint64_t PhysicalMemory() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-int JobsOrEveryCore(int jobs) {
-    if (jobs > 0) return jobs;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
                        bool exactDelay, bool margins)
     : alfa1_(state.alfa1),
@@ -40,7 +36,8 @@ DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool
       margins_(margins) {
     // Lines that together would take most of the machine's memory would only swap: as with
     // memory that runs out, fewer workers.
-    const int wanted = WorkersWithinMemory(JobsOrEveryCore(jobs), state.factor, PhysicalMemory());
+    const int wanted = WorkersWithinMemory(WorkersFor(jobs, ProcessorsAvailable()), state.factor,
+                                           PhysicalMemory());
     workers_.reserve(static_cast<std::size_t>(wanted));
     // A line is up to 40 MB: fewer workers is better than no scan, but a scan without a
     // single line cannot run and says so.

@@ -79,7 +79,4 @@ int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalM
 // The machine's physical memory in bytes; 0 when the system cannot tell.
 std::uint64_t PhysicalMemory();
 
-// Worker threads for `jobs`: itself when positive, else every core (at least one).
-int JobsOrEveryCore(int jobs);
-
 }  // namespace modal

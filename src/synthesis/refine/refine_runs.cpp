@@ -7,6 +7,7 @@
 
 #include "model/command_error.h"
 #include "model/step_response.h"
+#include "synthesis/parallel/worker_count.h"
 
 namespace modal {
 namespace {
@@ -15,17 +16,12 @@ namespace {
 // sees only its own cancel flag).
 constexpr std::chrono::milliseconds kStopPoll{2};
 
-int threadsWanted(int jobs) {
-    if (jobs > 0) return jobs;
-    return static_cast<int>(std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 RefineRuns::RefineRuns(const ModelState& state, int jobs, const std::atomic<bool>* stop,
                        Started started)
     : stop_(stop), started_(std::move(started)), own_(std::make_unique<Worker>(state)) {
-    if (threadsWanted(jobs) >= 2) startHelper(state);
+    if (WorkersFor(jobs, ProcessorsAvailable()) >= 2) startHelper(state);
 }
 
 RefineRuns::~RefineRuns() {
