@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,21 +44,10 @@ constexpr const char* kManyDegrees =
     "[alfa]\nalfa1=9.5367431640625e-07\nalfa2=2\nalfastep=6.07967376708984375e-08\n"
     "[Model]\nfactor=1\ntfinite=1\n";
 
-class Folder {
+// The folder of the runs, with the scan's parameter file.
+class Folder : public modal::bench::BenchFolder {
   public:
-    explicit Folder(const char* parameters) {
-        std::string pattern = (fs::temp_directory_path() / "modal-bench-limits-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        std::ofstream(path_ / "scan.txt") << parameters;
-    }
-    ~Folder() { fs::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    explicit Folder(const char* parameters) : BenchFolder("limits", parameters) {}
 };
 
 struct Child {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,21 +32,10 @@ constexpr const char* kParameters =
     "[Model]\nfactor=1\ntfinite=1\n";
 constexpr double kDegrees = 1048576;
 
-class Folder {
+// The folder of the runs, with the scan's parameter file.
+class Folder : public modal::bench::BenchFolder {
   public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "modal-bench-export-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        std::ofstream(path_ / "scan.txt") << kParameters;
-    }
-    ~Folder() { fs::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    Folder() : BenchFolder("export", kParameters) {}
 };
 
 struct ChildOutcome {

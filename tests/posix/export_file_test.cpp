@@ -19,31 +19,15 @@
 #include <string>
 #include <thread>
 
-#include "support/temp_dir.h"
+#include "support/export_folder.h"
 
 namespace modal {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ExportFile : public ::testing::Test {
+class ExportFile : public ExportFolderTest {
   protected:
-    void SetUp() override { dir_ = MakeUniqueFolder("export-" + CurrentTestName()); }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    static std::string read(const fs::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
     // The message of the ExportError that writing `content` to `path`, with the stop flag
     // `stop_`, throws.
     std::string failure(const fs::path& path, const std::string& content) {
@@ -55,7 +39,6 @@ class ExportFile : public ::testing::Test {
         return "no error";
     }
 
-    fs::path dir_;
     std::atomic<bool> stop_ = false;
 };
 

@@ -16,7 +16,7 @@
 
 #include "posix/atomic_file.h"
 #include "posix/system_reason.h"
-#include "support/temp_dir.h"
+#include "support/export_folder.h"
 #include "support/unprivileged.h"
 
 namespace modal {
@@ -24,25 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExportFilesTest : public ::testing::Test {
+class ExportFilesTest : public ExportFolderTest {
   protected:
-    void SetUp() override { dir_ = MakeUniqueFolder("exports-" + CurrentTestName()); }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    static std::string read(const fs::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
     std::atomic<bool> stop_ = false;
 };
 

@@ -12,22 +12,15 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "model/step_response.h"
+#include "support/exact_example.h"
 
 namespace modal {
 namespace {
 
-// The shipped example's parameters.
+// The shipped example's parameters, with a run of `tfinite` seconds.
 ModelState Example(float tfinite = 30) {
-    ModelState state;
-    state.x1 = 1;
-    state.Ku = 2;
-    state.part = 0.5f;
-    state.u0 = 2;
-    state.a2 = 1;
-    state.a1 = 3;
-    state.factor = 20;
+    ModelState state = exact_test::Example();
     state.tfinite = tfinite;
-    state.dt = StoreSingle(Extended(state.part) / state.factor);
     return state;
 }
 
