@@ -65,15 +65,17 @@ class WindowSaveWaitTest : public QObject {
         window.chartTools().setFileSeams(seams);
 
         // The save returns only after the write ended; the dialog is answered meanwhile,
-        // from the nested event loop that waits for the write.
+        // from the nested event loop that waits for the write. Answered again while it stays
+        // up: on a loaded machine a dialog may count as visible before its button is laid
+        // out, and a click then misses it.
         bool dialogSeen = false;
+        bool saveReturned = false;
         QString dialogText;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, &window, [&] {
             QProgressDialog* dialog = ShownWriteDialog();
             if (!dialog) return;
-            poll.stop();
             dialogSeen = true;
             dialogText = dialog->labelText();
             if (way == GiveUp::CancelButton) {
@@ -84,11 +86,13 @@ class WindowSaveWaitTest : public QObject {
             }
         });
         poll.start();
-        // Should the dialog never come, a reader ends the write and the checks below fail.
+        // Should giving up never work, a reader ends the write and the checks below fail.
         QTimer::singleShot(60000, &window, [&] {
-            if (!dialogSeen) ReadFifo(fifo);
+            if (!saveReturned) ReadFifo(fifo);
         });
         window.chartTools().saveChartAction->trigger();
+        saveReturned = true;
+        poll.stop();
 
         QVERIFY(dialogSeen);
         QCOMPARE(dialogText, QString::fromUtf8(kWritingFileText));

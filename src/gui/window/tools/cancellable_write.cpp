@@ -27,6 +27,8 @@ void RunCancellably(QWidget* parent, const std::function<void(const std::atomic<
     QTimer::singleShot(kWriteDialogDelayMs, &dialog, [&dialog] { dialog.show(); });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
                      [&writer] { writer.requestStop(); });
+    // Esc rejects the dialog; that its close event then also cancels is not to be relied on.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, [&writer] { writer.requestStop(); });
     writer.start([job](const std::atomic<bool>& stop) {
         job(stop);
         return true;
