@@ -28,11 +28,9 @@ constexpr qreal kSidePadding = 24;
 constexpr const char* kLeftOut = "modalLeftOutOfLegend";
 constexpr const char* kGroundName = "ScanLegendGround";
 
-// A legend taken out of the chart's layout gets its place and size from us: the smallest
-// that holds its visible entries, in the plot area's top left corner.
-// The legend's ground: drawn by us behind the entries, for the legend's own size hint and
-// its own ground count entries only once they have been laid out, and its layout out of the
-// chart's starts a new column before the last row is full.
+// The legend's ground, drawn behind the entries by us: a legend out of the chart's layout
+// counts its entries for its size hint and its own ground only once it has laid them out,
+// and its layout starts a new column before the last row is full.
 QGraphicsRectItem* groundOf(QLegend* legend) {
     for (QGraphicsItem* child : legend->childItems()) {
         if (child->data(0).toString() == QLatin1String(kGroundName)) {
@@ -47,9 +45,10 @@ QGraphicsRectItem* groundOf(QLegend* legend) {
     return ground;
 }
 
-// The rows of the shown entries, one an entry, measured from the legend's font: a marker as
-// high as the text, its line before the text.
-void placeNow(QChart* chart) {
+// A legend taken out of the chart's layout gets its place and size from us: in the plot
+// area's top left corner, one row an entry, measured from the legend's font (a marker as
+// high as the text, its line before the text).
+void placeLegend(QChart* chart) {
     QLegend* legend = chart->legend();
     const QFontMetricsF metrics(legend->font());
     qreal widest = 0;
@@ -70,14 +69,6 @@ void placeNow(QChart* chart) {
     groundOf(legend)->setRect(QRectF(QPointF(0.5, 0.5), shown - QSizeF(1, 1)));
     groundOf(legend)->setVisible(rows > 0);
     legend->update();
-}
-
-// The markers take a shown entry's size only once the legend has laid them out: placed now,
-// and again when the events of the change have been handled.
-void placeLegend(QChart* chart) {
-    placeNow(chart);
-    QMetaObject::invokeMethod(
-        chart->legend(), [chart] { placeNow(chart); }, Qt::QueuedConnection);
 }
 
 }  // namespace
