@@ -6,12 +6,10 @@
 #include <iostream>
 #include <string_view>
 
-#include "log/log_line.h"
+#include "synthesis/scan_progress.h"
 
 namespace modal {
 namespace {
-
-constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 // Characters a terminal shows for UTF-8 text: its bytes less the continuation bytes.
 std::size_t displayWidth(std::string_view text) {
@@ -34,19 +32,14 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::show(std::int64_t degree, float alfa) {
     if (!enabled_) return;
     const auto now = clock_();
-    if (drawnOnce_ && now - lastDrawn_ < kRedrawInterval) return;
+    if (!pace_.due(now)) return;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const std::string degreeText = std::to_string(degree);
-    const std::string text =
-        FormatLogLine("Расчет: степень %s, alfa=%.3f, прошло %.1f с",
-                      {std::string_view(degreeText), static_cast<double>(alfa), seconds});
+    const std::string text = ScanProgressText(degree, alfa, seconds);
     const std::size_t width = displayWidth(text);
     // Spaces cover what is left of a longer line drawn before.
     const std::string padding(shownWidth_ > width ? shownWidth_ - width : 0, ' ');
     terminal_ << '\r' << text << padding << std::flush;
     shownWidth_ = width + padding.size();
-    lastDrawn_ = now;
-    drawnOnce_ = true;
 }
 
 void ProgressLine::erase() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/batch_host.h"
+#include "synthesis/scan_progress.h"
 
 namespace modal {
 
@@ -37,8 +38,7 @@ class ProgressLine {
     const bool enabled_;
     const Clock clock_;
     const std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point lastDrawn_;
-    bool drawnOnce_ = false;
+    ProgressPace pace_;
     std::size_t shownWidth_ = 0;  // characters on the terminal now; 0 when nothing is shown
 };
 

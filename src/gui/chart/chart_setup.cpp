@@ -2,6 +2,7 @@
 #include "gui/chart/chart_setup.h"
 
 #include "gui/chart/chart_geometry.h"
+#include "gui/chart/scan_legend.h"
 
 #include <QChart>
 #include <QChartView>
@@ -28,7 +29,6 @@ ChartParts BuildChart(QWidget* parent) {
     parts.chart = new QChart();
     QChart* chart = parts.chart;
     chart->setTitle(QString::fromUtf8(kChartTitle));
-    chart->legend()->setVisible(false);
     chart->setBackgroundBrush(Qt::white);
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
@@ -46,7 +46,6 @@ ChartParts BuildChart(QWidget* parent) {
         auto* series = new QLineSeries(chart);
         const QString name = QStringLiteral("Series%1").arg(i + 1);
         series->setObjectName(name);
-        series->setName(name);
         series->setColor(kSeriesColours[i]);
         series->setPointsVisible(false);
         series->setMarkerSize(kLonePointMarkerSize);
@@ -57,6 +56,7 @@ ChartParts BuildChart(QWidget* parent) {
         series->attachAxis(onRightAxis ? parts.right : parts.left);
         parts.series[i] = series;
     }
+    AddScanLegend(chart, parts.series);
 
     parts.view = new QChartView(chart, parent);
     // A chart is a graphics item without a QObject parent; under the view, the window's

@@ -28,9 +28,10 @@ struct ChartParts {
 };
 
 // Builds the chart of e(alfa) and the control level: title, axis titles coloured like
-// their curves, no legend, one grid (the left axis's), white background, four empty line
-// series without point markers or labels (Series2 and Series3 on the right axis). The view is named
-// "Chart1", the series "Series1".. "Series4"; everything is owned by `parent`.
+// their curves, a legend inside the plot area (AddScanLegend), one grid (the left axis's), white
+// background, four empty line series without point markers or labels (Series2 and Series3 on the
+// right axis). The view is named "Chart1", the series "Series1".. "Series4"; everything is owned by
+// `parent`.
 ChartParts BuildChart(QWidget* parent);
 
 }  // namespace modal

@@ -2,6 +2,7 @@
 #include "gui/chart/scan_chart.h"
 
 #include "gui/chart/chart_geometry.h"
+#include "gui/chart/scan_legend.h"
 #include "gui/chart/value_axis_fit.h"
 
 #include <QChart>
@@ -119,6 +120,10 @@ void ScanChart::dashExactCurve() {
     const BufferedSeries& exact = series_[indexOf(SeriesPosition::Exact)];
     const Qt::PenStyle style = exact.points().isEmpty() ? Qt::SolidLine : Qt::DashLine;
     if (exact.series()->pen().style() == style) return;
+    // The legend names the curve only while it is drawn.
+    if (QChart* chart = exact.series()->chart()) {
+        ShowExactInLegend(chart, exact.series(), style == Qt::DashLine);
+    }
     QPen pen = exact.series()->pen();
     pen.setStyle(style);
     exact.series()->setPen(pen);

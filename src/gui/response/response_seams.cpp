@@ -9,6 +9,7 @@
 #include <exception>
 #include <string_view>
 
+#include "gui/texts/window_texts.h"
 #include "posix/atomic_file.h"
 #include "synthesis/error_text.h"
 
@@ -40,6 +41,21 @@ ResponseSeams DesktopResponseSeams() {
         }
     };
     return seams;
+}
+
+std::filesystem::path CsvPathFor(const QString& chosen) {
+    std::filesystem::path path(chosen.toStdString());
+    if (!path.has_extension()) path += ".csv";
+    return path;
+}
+
+void SaveCsvData(QWidget* parent, const ResponseSeams& seams, const std::string& content) {
+    QString filter = QString::fromUtf8(kCsvFilter);
+    const QString chosen = seams.chooseSavePath(parent, QString::fromUtf8(kSaveDataDialogTitle),
+                                                QString::fromUtf8(kCsvFilter), &filter);
+    if (chosen.isEmpty()) return;
+    seams.writeFile(parent, CsvPathFor(chosen),
+                    QByteArray(content.data(), static_cast<qsizetype>(content.size())));
 }
 
 }  // namespace modal

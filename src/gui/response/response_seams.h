@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QImage;
 class QWidget;
@@ -31,5 +32,14 @@ struct ResponseSeams {
 
 // The desktop's file dialog and clipboard, WriteExportFile, and a message box for errors.
 ResponseSeams DesktopResponseSeams();
+
+// The path to write a table chosen as `chosen` into: ".csv" added to a name without an
+// extension.
+std::filesystem::path CsvPathFor(const QString& chosen);
+
+// "Сохранить данные…": asks for a file through `seams` ("Таблица CSV (*.csv)") and writes
+// `content` into it as the exports write; nothing when the dialog is cancelled. Throws what the
+// write throws (ExportError with the file and the system's reason).
+void SaveCsvData(QWidget* parent, const ResponseSeams& seams, const std::string& content);
 
 }  // namespace modal

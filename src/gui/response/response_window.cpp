@@ -87,12 +87,6 @@ std::filesystem::path plotPathFor(const QString& chosen, const QString& filter) 
             .toStdString());
 }
 
-std::filesystem::path csvPathFor(const QString& chosen) {
-    std::filesystem::path path(chosen.toStdString());
-    if (!path.has_extension()) path += ".csv";
-    return path;
-}
-
 }  // namespace
 
 QString ResponseWindowTitle(float alfa) {
@@ -384,14 +378,8 @@ void ResponseWindow::saveChart() {
 
 void ResponseWindow::saveData() {
     if (!shown_) return;
-    QString filter = QString::fromUtf8(kCsvFilter);
-    const QString chosen = seams_.chooseSavePath(this, QString::fromUtf8(kSaveDataDialogTitle),
-                                                 QString::fromUtf8(kCsvFilter), &filter);
-    if (chosen.isEmpty()) return;
-    const std::string content =
-        shownExact_ ? ResponseCsv(*shown_, shownExact_->samples) : ResponseCsv(*shown_);
-    seams_.writeFile(this, csvPathFor(chosen),
-                     QByteArray(content.data(), static_cast<qsizetype>(content.size())));
+    SaveCsvData(this, seams_,
+                shownExact_ ? ResponseCsv(*shown_, shownExact_->samples) : ResponseCsv(*shown_));
 }
 
 int ResponseWindow::pixelColumns() const {

@@ -18,6 +18,12 @@ inline constexpr char kBottomAxisTitle[] = "alfa";
 inline constexpr char kLeftAxisTitle[] = "e(alfa)";
 inline constexpr char kRightAxisTitle[] = "u(alfa)";
 
+// The scan chart's legend: its curves' names.
+inline constexpr char kErrorCurveName[] = "e(alfa)";
+inline constexpr char kControlCurveName[] = "max(u)";
+inline constexpr char kLimitCurveName[] = "u0";
+inline constexpr char kExactErrorCurveName[] = "e(alfa) с точной задержкой";
+
 // The context menu's item that stops a running scan, and the log's line when it did.
 inline constexpr char kStopScanCaption[] = "Остановить расчет";
 inline constexpr char kScanStoppedLine[] = "Расчет остановлен пользователем при alfa=%.3f";
@@ -109,6 +115,8 @@ inline constexpr char kCsvFilter[] = "Таблица CSV (*.csv)";
 // it is shown) and a frequency of the open loop.
 inline constexpr char kResponseReadout[] = "t=%.3f сек  x=%.4f  u=%.4f";
 inline constexpr char kResponseExactReadout[] = "\nс точной задержкой: x=%.4f";
+// The scan chart's read-out adds the exact check's e of the degree, when it has one.
+inline constexpr char kScanExactReadout[] = "\nс точной задержкой: e=%.3f";
 inline constexpr char kBodeReadout[] = "ω=%.4f рад/с  |L|=%.2f дБ  фаза=%.1f°";
 
 // The frequency charts' axes and the labels of the crossings they mark.

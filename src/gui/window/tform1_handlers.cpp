@@ -12,13 +12,14 @@
 #include "gui/window/presenter.h"
 #include "gui/window/tform1.h"
 #include "gui/window/tools/cancellable_write.h"
+#include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_images.h"
 #include "log/log_line.h"
 #include "model/command_error.h"
 #include "params/ini_reader.h"
-#include "params/parameter_file_text.h"
 #include "params/parameter_file_state.h"
+#include "params/parameter_file_text.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -39,12 +40,14 @@ void TForm1::Button1Click() {
     if (scanRunning_) return;
     checkParameterFile();
     runHandler([this] {
-        host_->beginScan();
+        const ScanOptions options = scanOptions();
+        host_->beginScan(options.exactDelay);
+        chartTools_->scanStarted();
         try {
             // The scan gets its own copy of where the parameters come from; model_ is the
             // worker's until the scan has ended, which is why both commands are off.
             scanJobs_->start([this, source = parameterSource(),
-                              options = scanOptions()](const std::atomic<bool>& stop) {
+                              options](const std::atomic<bool>& stop) {
                 ScanOptions stoppable = options;
                 stoppable.stop = &stop;
                 // Stopping also ends a wait for a parameter file that is a FIFO.
@@ -54,6 +57,7 @@ void TForm1::Button1Click() {
             });
         } catch (...) {
             host_->finishScan();
+            chartTools_->scanEnded(host_->chartExactChecks());
             throw;
         }
         setScanControls(true);
@@ -90,6 +94,7 @@ void TForm1::setScanControls(bool running) {
 void TForm1::endScan(JobOutcome<ScanSummary> outcome) {
     if (!scanRunning_) return;
     host_->finishScan();
+    chartTools_->scanEnded(host_->chartExactChecks());
     setScanControls(false);
     if (outcome.error) {
         runHandler([&] {

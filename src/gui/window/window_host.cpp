@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QWidget>
 #include <type_traits>
 
 #include "gui/chart/scan_chart.h"
@@ -10,8 +11,8 @@
 
 namespace modal {
 
-WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart)
-    : window_(window), memo_(memo), chart_(chart) {
+WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart, Clock clock)
+    : window_(window), memo_(memo), chart_(chart), clock_(std::move(clock)) {
     deliveries_.setInterval(kDeliveryIntervalMs);
     QObject::connect(&deliveries_, &QTimer::timeout, &window_, [this] { deliver(); });
 }
@@ -20,17 +21,31 @@ void WindowHost::appendLine(const std::string& line) {
     AppendLogLine(memo_, QString::fromStdString(line));
 }
 
-void WindowHost::beginScan() {
+void WindowHost::beginScan(bool exactCheck) {
     feed_.reset();
     flushPauseNs_ = 0;
     sinceFlush_.start();
+    scanExact_ = exactCheck;
+    if (!scanning_) title_ = window_.windowTitle();
+    scanning_ = true;
+    scanStart_ = clock_();
+    pace_.reset();
+    progress_.reset();
     deliveries_.start();
 }
 
 void WindowHost::finishScan() {
     deliveries_.stop();
-    deliver();
+    takeItems();
     flushChart(true);
+    if (scanning_) window_.setWindowTitle(title_);
+    scanning_ = false;
+    progress_.reset();
+}
+
+std::optional<std::vector<ExactCheckRow>> WindowHost::chartExactChecks() const {
+    if (!chartExact_) return std::nullopt;
+    return exactChecks_;
 }
 
 void WindowHost::flushChart(bool now) {
@@ -43,6 +58,12 @@ void WindowHost::flushChart(bool now) {
 }
 
 void WindowHost::deliver() {
+    takeItems();
+    flushChart(false);
+    showProgress();
+}
+
+void WindowHost::takeItems() {
     for (ScanFeed::Item& item : feed_.take()) {
         std::visit(
             [&](auto& written) {
@@ -51,13 +72,29 @@ void WindowHost::deliver() {
                     appendLine(written.text);
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Clear>) {
                     chart_.clear();
+                    // From here on the chart holds this scan's points.
+                    chartExact_ = scanExact_;
+                    exactChecks_.clear();
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Exact>) {
+                    exactChecks_.push_back(written.check);
                 } else {
                     chart_.addPoint(written.series, written.x, written.y, written.colour);
                 }
             },
             item);
     }
-    flushChart(false);
+}
+
+// The latest degree is shown again when no newer one came, so that the elapsed time goes on
+// through a long degree.
+void WindowHost::showProgress() {
+    if (std::optional<ScanFeed::Progress> newer = feed_.takeProgress()) progress_ = newer;
+    if (!scanning_ || !progress_) return;
+    const auto now = clock_();
+    if (!pace_.due(now)) return;
+    const double seconds = std::chrono::duration<double>(now - scanStart_).count();
+    window_.setWindowTitle(
+        QString::fromStdString(ScanProgressText(progress_->degree, progress_->alfa, seconds)));
 }
 
 }  // namespace modal

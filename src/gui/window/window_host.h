@@ -2,10 +2,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "gui/window/jobs/scan_feed.h"
 #include "log/log_sink.h"
+#include "synthesis/scan_progress.h"
 
 class QPlainTextEdit;
 class QWidget;
@@ -21,7 +27,9 @@ class ScanChart;
 // flushes it, and once more at the end (finishScan()). A flush makes Qt Charts stroke
 // every curve whole; once it takes long (thousands of points), the next one waits
 // kIdlePerFlush times as long, so that drawing never takes more than about a quarter of
-// a core from the scan's workers.
+// a core from the scan's workers. While a scan runs, the window's title shows its progress
+// as the batch progress line does, at most ten times a second; its own title comes back
+// at the end.
 class WindowHost : public LogSink {
   public:
     // Time between two deliveries of a running scan's output.
@@ -29,20 +37,34 @@ class WindowHost : public LogSink {
     // Time between the end of a chart flush and the next one, per unit of the flush's time.
     static constexpr qint64 kIdlePerFlush = 3;
 
-    WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart);
+    // The monotonic clock the progress's elapsed time and pace are read from.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart,
+               Clock clock = &std::chrono::steady_clock::now);
 
     void appendLine(const std::string& line) override;
 
     // The host of a scan on the worker thread, with the flag that stops it.
     ScanFeed& scanFeed() { return feed_; }
-    // Empties the feed, clears its stop flag and starts the deliveries.
-    void beginScan();
-    // Stops the deliveries and shows everything the scan wrote.
+    // Empties the feed, clears its stop flag and starts the deliveries; `exactCheck` tells
+    // whether the scan checks each degree with the exact dead time.
+    void beginScan(bool exactCheck = false);
+    // Stops the deliveries, shows everything the scan wrote and gives the window back its
+    // title.
     void finishScan();
+
+    // The exact checks of the scan whose points the chart holds, one per plotted degree;
+    // none when that scan had no exact check.
+    std::optional<std::vector<ExactCheckRow>> chartExactChecks() const;
 
   private:
     // Shows what the scan wrote since the last delivery.
     void deliver();
+    // Takes what the scan wrote into the log, the chart and the exact checks.
+    void takeItems();
+    // Shows the latest progress in the title when a tenth of a second has passed.
+    void showProgress();
     // Hands the points to the chart when the last flush's cost allows it, or when `now`.
     void flushChart(bool now);
 
@@ -53,6 +75,16 @@ class WindowHost : public LogSink {
     QTimer deliveries_;
     QElapsedTimer sinceFlush_;
     qint64 flushPauseNs_ = 0;  // how long after the last flush the next one may come
+
+    Clock clock_;
+    ProgressPace pace_;
+    std::chrono::steady_clock::time_point scanStart_{};
+    std::optional<ScanFeed::Progress> progress_;  // the latest the scan reported
+    QString title_;                               // the window's own, back at the end
+    bool scanning_ = false;
+    bool scanExact_ = false;   // the running scan checks its degrees exactly
+    bool chartExact_ = false;  // the scan whose points the chart holds did
+    std::vector<ExactCheckRow> exactChecks_;
 };
 
 }  // namespace modal

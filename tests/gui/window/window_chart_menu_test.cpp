@@ -120,6 +120,7 @@ class WindowChartMenuTest : public QObject {
                                     "Показать весь график",
                                     "Показать переходный процесс",
                                     "Сохранить график…",
+                                    "Сохранить данные…",
                                     "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);

@@ -93,7 +93,9 @@ class WindowStartTest : public QObject {
         TForm1& window = *made.window;
         QChart* chart = window.Chart1->chart();
         QVERIFY(chart->title().startsWith(QString::fromUtf8("Зависимость e(alfa)")));
-        QVERIFY(!chart->legend()->isVisible());
+        // The legend lies inside the plot area, out of the chart's layout.
+        QVERIFY(chart->legend()->isVisible());
+        QVERIFY(!chart->legend()->isAttachedToChart());
         QCOMPARE(chart->backgroundBrush().color(), QColor(Qt::white));
         const QList<QAbstractSeries*> series = chart->series();
         QCOMPARE(series.size(), 4);

@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <QtTest>
 
 #include "gui/chart/chart_tip.h"
@@ -179,20 +178,15 @@ class WindowXvfbTest : public QObject {
         const QPoint pointer =
             window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(degree, e)));
         QTest::mouseMove(window.Chart1->viewport(), pointer);
-        QTRY_VERIFY(QToolTip::isVisible());
+        const ChartTip& readoutTip = window.chartTools().readout().tip();
+        QTRY_VERIFY(readoutTip.shown());
         const QString readout = window.chartTools().readout().text();
         QVERIFY2(readout.startsWith("alfa=1.000  e=") && readout.contains("  max(u)="),
                  qPrintable(readout));
-        // The picture shows the read-out: the tool tip painted, its background filling most
-        // of its rectangle on the screen.
-        QRect tip;
-        QRgb tipBackground = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("QTipLabel") && widget->isVisible()) {
-                tip = widget->geometry();
-                tipBackground = widget->palette().color(QPalette::ToolTipBase).rgb();
-            }
-        }
+        // The picture shows the read-out: the tip painted, its background filling most of
+        // its rectangle on the screen.
+        const QRect tip(readoutTip.label().mapToGlobal(QPoint(0, 0)), readoutTip.label().size());
+        const QRgb tipBackground = readoutTip.label().palette().color(QPalette::ToolTipBase).rgb();
         QVERIFY(!tip.isEmpty());
         const auto showsTheTip = [&](const QImage& image) {
             int filled = 0;
@@ -213,7 +207,6 @@ class WindowXvfbTest : public QObject {
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Green) > 200);
         QVERIFY(CountTinted(windowShot, chartArea, Hue::Red) > 200);
 
-        QToolTip::hideText();
         window.chartTools().showResponseAction->trigger();
         ResponseWindow* response = window.chartTools().responseWindow();
         QVERIFY(response);

@@ -17,6 +17,22 @@ void ScanFeed::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
     push(Point{series, x, y, colour});
 }
 
+void ScanFeed::addExactResult(float alfa, const ExactRun& run) {
+    push(Exact{ExactCheckRow{alfa, run}});
+}
+
+void ScanFeed::scanProgress(std::int64_t degree, float alfa) {
+    const std::lock_guard lock(mutex_);
+    progress_ = Progress{degree, alfa};
+}
+
+std::optional<ScanFeed::Progress> ScanFeed::takeProgress() {
+    const std::lock_guard lock(mutex_);
+    std::optional<Progress> taken;
+    taken.swap(progress_);
+    return taken;
+}
+
 std::vector<ScanFeed::Item> ScanFeed::take() {
     std::vector<Item> taken;
     const std::lock_guard lock(mutex_);
@@ -27,6 +43,7 @@ std::vector<ScanFeed::Item> ScanFeed::take() {
 void ScanFeed::reset() {
     const std::lock_guard lock(mutex_);
     items_.clear();
+    progress_.reset();
 }
 
 void ScanFeed::push(Item item) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,8 +13,9 @@
 namespace modal {
 
 // The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
-// the clearing of the series, points) waits here in the order it was written
-// until the window's thread takes it; every member may be called from any thread.
+// the clearing of the series, points, exact checks) waits here in the order it was written
+// until the window's thread takes it; of its progress reports only the latest waits. Every
+// member may be called from any thread.
 class ScanFeed : public ScanSink {
   public:
     struct Line {
@@ -25,14 +28,26 @@ class ScanFeed : public ScanSink {
         double y;
         Rgb colour;
     };
-    using Item = std::variant<Line, Clear, Point>;
+    struct Exact {
+        ExactCheckRow check;
+    };
+    using Item = std::variant<Line, Clear, Point, Exact>;
+    // The degree the scan started last: its number (from 1) and alfa.
+    struct Progress {
+        std::int64_t degree = 0;
+        float alfa = 0;
+    };
 
     void appendLine(const std::string& line) override;
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
+    void addExactResult(float alfa, const ExactRun& run) override;
+    void scanProgress(std::int64_t degree, float alfa) override;
 
     // Everything written since the last take, oldest first; the feed is empty after it.
     std::vector<Item> take();
+    // The latest progress report since the last take of it, if any.
+    std::optional<Progress> takeProgress();
     // Forgets anything still queued, for the next scan.
     void reset();
 
@@ -41,6 +56,7 @@ class ScanFeed : public ScanSink {
 
     std::mutex mutex_;
     std::vector<Item> items_;
+    std::optional<Progress> progress_;
 };
 
 }  // namespace modal

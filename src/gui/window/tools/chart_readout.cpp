@@ -4,12 +4,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
-#include <QMouseEvent>
-#include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "gui/chart/chart_tip.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/texts/window_texts.h"
 #include "log/log_line.h"
 
 namespace modal {
@@ -18,10 +19,12 @@ namespace {
 struct Nearest {
     qsizetype index = -1;
     double distance = 0;
+    QPointF shown;
 };
 
 // The point of `series` nearest to `position` within `radius` pixels. The points are in
-// ascending x, so only those inside the pointer's x band are measured.
+// ascending x, so only those inside the pointer's x band are measured. Every point counts,
+// not only those the thinned curve shows.
 Nearest nearestPoint(const BufferedSeries& series, QChart& chart, QPointF position, double radius) {
     Nearest nearest;
     const QList<QPointF>& points = series.points();
@@ -35,7 +38,7 @@ Nearest nearestPoint(const BufferedSeries& series, QChart& chart, QPointF positi
         const QPointF shown = chart.mapToPosition(*it, line);
         const double distance = std::hypot(shown.x() - position.x(), shown.y() - position.y());
         if (distance <= radius && (nearest.index < 0 || distance < nearest.distance)) {
-            nearest = {it - points.cbegin(), distance};
+            nearest = {it - points.cbegin(), distance, shown};
         }
     }
     return nearest;
@@ -55,64 +58,54 @@ std::optional<double> valueAt(const BufferedSeries& series, double x) {
 
 std::optional<ScanPointReading> ScanPointNear(const ScanChart& scan, QChart& chart,
                                               QPointF position, double radius) {
+    if (!chart.plotArea().contains(position)) return std::nullopt;
     const BufferedSeries& error = scan.series(SeriesPosition::Error);
     const BufferedSeries& control = scan.series(SeriesPosition::Control);
-    if (!chart.plotArea().contains(position)) return std::nullopt;
-    const Nearest onError = nearestPoint(error, chart, position, radius);
-    const Nearest onControl = nearestPoint(control, chart, position, radius);
-    double alfa = 0;
-    if (onError.index >= 0 && (onControl.index < 0 || onError.distance <= onControl.distance)) {
-        alfa = error.points()[onError.index].x();
-    } else if (onControl.index >= 0) {
-        alfa = control.points()[onControl.index].x();
-    } else {
-        return std::nullopt;
+    const BufferedSeries& exact = scan.series(SeriesPosition::Exact);
+    // On a tie the e curve wins, then the control level.
+    const std::array<const BufferedSeries*, 3> curves = {&error, &control, &exact};
+    const BufferedSeries* nearestCurve = nullptr;
+    Nearest nearest;
+    for (const BufferedSeries* curve : curves) {
+        const Nearest onCurve = nearestPoint(*curve, chart, position, radius);
+        if (onCurve.index >= 0 && (!nearestCurve || onCurve.distance < nearest.distance)) {
+            nearest = onCurve;
+            nearestCurve = curve;
+        }
     }
+    if (!nearestCurve) return std::nullopt;
+    const double alfa = nearestCurve->points()[nearest.index].x();
     const std::optional<double> e = valueAt(error, alfa);
     if (!e) return std::nullopt;
-    return ScanPointReading{alfa, *e, valueAt(control, alfa)};
+    return ScanPointReading{alfa, *e, valueAt(control, alfa), valueAt(exact, alfa), nearest.shown};
 }
 
 QString ReadoutText(const ScanPointReading& reading) {
     std::string text = FormatLogLine("alfa=%.3f  e=%.3f", {reading.alfa, reading.e});
     if (reading.maxU) text += FormatLogLine("  max(u)=%.3f", {*reading.maxU});
+    if (reading.exactE) text += FormatLogLine(kScanExactReadout, {*reading.exactE});
     return QString::fromStdString(text);
 }
 
 ChartReadout::ChartReadout(QChartView& view, const ScanChart& scan) : view_(view), scan_(scan) {
-    view.viewport()->setMouseTracking(true);
-    view.viewport()->installEventFilter(this);
+    tip_ = std::make_unique<ChartTip>(view, [this](QPointF position) -> std::optional<TipReading> {
+        const std::optional<ScanPointReading> reading =
+            ScanPointNear(scan_, *view_.chart(), position);
+        if (!reading) return std::nullopt;
+        return TipReading{ReadoutText(*reading), reading->shown};
+    });
+}
+
+ChartReadout::~ChartReadout() = default;
+
+QString ChartReadout::text() const {
+    return tip_->text();
 }
 
 std::optional<ScanPointReading> ChartReadout::readingAt(QPoint viewportPosition) const {
     QChart* chart = view_.chart();
     const QPointF inChart = chart->mapFromScene(view_.mapToScene(viewportPosition));
     return ScanPointNear(scan_, *chart, inChart);
-}
-
-bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        // A drag draws the zoom's rubber band: no read-out in its way.
-        if (move->buttons() == Qt::NoButton) showAt(move->position().toPoint());
-    } else if (event->type() == QEvent::Leave) {
-        text_.clear();
-        QToolTip::hideText();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void ChartReadout::showAt(QPoint viewportPosition) {
-    const std::optional<ScanPointReading> reading = readingAt(viewportPosition);
-    const QString text = reading ? ReadoutText(*reading) : QString();
-    if (text == text_) return;
-    text_ = text;
-    if (text_.isEmpty()) {
-        QToolTip::hideText();
-    } else {
-        QWidget* viewport = view_.viewport();
-        QToolTip::showText(viewport->mapToGlobal(viewportPosition), text_, viewport);
-    }
 }
 
 }  // namespace modal

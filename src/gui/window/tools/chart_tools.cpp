@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "export/csv_export.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/response/response_runner.h"
 #include "gui/response/response_window.h"
@@ -43,7 +44,12 @@ QAction* addAction(QMenu& menu, const char* caption, const char* name) {
 }  // namespace
 
 ChartTools::ChartTools(ChartToolsTarget target, ScanChart& scan, ChartToolsHooks hooks)
-    : target_(target), scan_(scan), hooks_(std::move(hooks)), seams_(DesktopChartFileSeams()) {
+    : target_(target),
+      scan_(scan),
+      hooks_(std::move(hooks)),
+      seams_(DesktopChartFileSeams()),
+      dataSeams_(DesktopResponseSeams()) {
+    dataSeams_.writeFile = WriteFileCancellably;
     readout_ = std::make_unique<ChartReadout>(target_.chart, scan);
     zoom_ = std::make_unique<ChartZoom>(target_.chart, scan);
     target_.chart.viewport()->installEventFilter(this);
@@ -63,6 +69,8 @@ void ChartTools::addMenuItems() {
     showResponseAction = addAction(menu, kShowResponseCaption, "ShowResponseAction");
     menu.addSeparator();
     saveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
+    saveDataAction = addAction(menu, kSaveDataCaption, "SaveDataAction");
+    saveDataAction->setEnabled(false);
     openParametersAction = addAction(menu, kOpenParametersCaption, "OpenParametersAction");
     connect(showAllAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { zoom_->showAll(); }); });
@@ -70,6 +78,8 @@ void ChartTools::addMenuItems() {
             [this] { hooks_.runHandler([this] { showResponse(); }); });
     connect(saveChartAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveChart(); }); });
+    connect(saveDataAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { saveData(); }); });
     connect(openParametersAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { openParameterFile(); }); });
     connect(&menu, &QMenu::aboutToShow, this,
@@ -111,6 +121,25 @@ void ChartTools::degreeChosen(float alfa) {
     if (responseWindow_ && responseWindow_->isVisible()) responseWindow_->showDegree(alfa);
 }
 
+void ChartTools::scanStarted() {
+    scanEnded_ = false;
+    exactChecks_.reset();
+    saveDataAction->setEnabled(false);
+}
+
+void ChartTools::scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks) {
+    scanEnded_ = true;
+    exactChecks_ = std::move(exactChecks);
+    saveDataAction->setEnabled(!scan_.series(SeriesPosition::Error).points().isEmpty());
+}
+
+std::optional<std::string> ChartTools::scanCsv() const {
+    if (!scanEnded_ || scan_.series(SeriesPosition::Error).points().isEmpty()) return std::nullopt;
+    // The chart keeps every point of the scan, thinned or not: the rows --csv writes.
+    const ScanSeries series = ScanSeriesOf(scan_);
+    return exactChecks_ ? ScanCsv(series, *exactChecks_) : ScanCsv(series);
+}
+
 void ChartTools::showResponse() {
     const std::optional<float> alfa = responseDegree();
     if (!alfa) return;
@@ -147,6 +176,20 @@ void ChartTools::saveChart() {
         };
     }
     SaveChart(&target_.window, scan_, target_.chart.size(), guarded);
+}
+
+void ChartTools::saveData() {
+    const std::optional<std::string> csv = scanCsv();
+    if (!csv) return;
+    // The table must not take the place of the parameters the window reads.
+    ResponseSeams guarded = dataSeams_;
+    guarded.writeFile = [write = dataSeams_.writeFile, params = hooks_.parameterSource().path](
+                            QWidget* parent, const std::filesystem::path& path,
+                            const QByteArray& content) {
+        if (SameFile(path, params)) ThrowExportError(path, kParameterFileReason);
+        write(parent, path, content);
+    };
+    SaveCsvData(&target_.window, guarded, *csv);
 }
 
 void ChartTools::openParameterFile() {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "gui/response/response_seams.h"
 #include "gui/window/tools/chart_files.h"
 #include "params/load_parameters.h"
 
@@ -45,10 +47,10 @@ struct ChartToolsHooks {
 
 // The scan chart's tools beyond the two copies: the degree markers, the read-out under
 // the pointer, the zoom, the step response window and the file items of the context menu
-// ("Показать весь график", "Показать переходный процесс", "Сохранить график…", "Открыть
-// файл параметров"), added after the window's own items. The tool tip of the scan button
-// names the parameter file. Owned by the window, and gone before its scan chart; the response
-// window is the window's child.
+// ("Показать весь график", "Показать переходный процесс", "Сохранить график…", "Сохранить
+// данные…", "Открыть файл параметров"), added after the window's own items. The tool tip of the
+// scan button names the parameter file. Owned by the window, and gone before its scan chart; the
+// response window is the window's child.
 class ChartTools : public QObject {
     Q_OBJECT
 
@@ -59,6 +61,7 @@ class ChartTools : public QObject {
     QAction* showAllAction = nullptr;
     QAction* showResponseAction = nullptr;
     QAction* saveChartAction = nullptr;
+    QAction* saveDataAction = nullptr;
     QAction* openParametersAction = nullptr;
 
     // The degree "Показать переходный процесс" shows: the scanned degree near where the
@@ -69,10 +72,21 @@ class ChartTools : public QObject {
     void scanCompleted(const ScanSummary& summary);
     // A degree computed by the typed-degree command, for the response window.
     void degreeChosen(float alfa);
+    // A scan starts: "Сохранить данные…" waits for its end.
+    void scanStarted();
+    // A scan ended (completed, stopped or failed): "Сохранить данные…" writes the rows the
+    // chart holds, with `exactChecks` (one per plotted degree) when that scan had the exact
+    // check.
+    void scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks);
+    // The CSV "Сохранить данные…" writes now, as --csv writes it for the same scan; none
+    // while the item is disabled (no scan ended yet, a scan running, no degree plotted).
+    std::optional<std::string> scanCsv() const;
     // The response window, null until first shown.
     ResponseWindow* responseWindow() const { return responseWindow_; }
     const ChartReadout& readout() const { return *readout_; }
     void setFileSeams(ChartFileSeams seams) { seams_ = std::move(seams); }
+    // The file dialog and the write of "Сохранить данные…".
+    void setDataSeams(ResponseSeams seams) { dataSeams_ = std::move(seams); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,12 +95,18 @@ class ChartTools : public QObject {
     void addMenuItems();
     void showResponse();
     void saveChart();
+    void saveData();
     void openParameterFile();
 
     ChartToolsTarget target_;
     ScanChart& scan_;
     ChartToolsHooks hooks_;
     ChartFileSeams seams_;
+    ResponseSeams dataSeams_;
+    // The exact checks of the scan that ended last, when it had them; whether one ended
+    // since the last start.
+    std::optional<std::vector<ExactCheckRow>> exactChecks_;
+    bool scanEnded_ = false;
     std::unique_ptr<ChartReadout> readout_;
     std::unique_ptr<ChartZoom> zoom_;
     ResponseWindow* responseWindow_ = nullptr;

@@ -41,6 +41,11 @@ std::string Describe(const ScanFeed::Item& item) {
                    std::to_string(point.colour.red) + ',' + std::to_string(point.colour.green) +
                    ',' + std::to_string(point.colour.blue);
         }
+        std::string operator()(const ScanFeed::Exact& exact) const {
+            return "exact " + std::to_string(exact.check.alfa) + ' ' +
+                   std::to_string(exact.check.run.completed) + ' ' +
+                   std::to_string(exact.check.run.e);
+        }
     } describe;
     return std::visit(describe, item);
 }

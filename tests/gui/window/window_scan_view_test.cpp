@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the scan chart tells beyond its curves: the read-out tip that stays and follows the
+// pointer, the exact check's read-out, the legend inside the plot area, the progress in the
+// window's title, and "Сохранить данные…" writing what --csv writes.
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "gui/chart/chart_setup.h"
+#include "gui/chart/chart_tip.h"
+#include "gui/chart/scan_chart.h"
+#include "gui/window/tools/chart_readout.h"
+#include "gui/window/tools/chart_tools.h"
+#include "gui/window/window_host.h"
+#include "posix/atomic_file.h"
+#include "support/process_runner.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+// Where a point of `series` shows in the chart view's viewport.
+QPoint OnViewport(const TForm1& window, QLineSeries* series, QPointF value) {
+    QChart* chart = window.Chart1->chart();
+    return window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
+}
+
+void MoveTo(QWidget* viewport, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+}
+
+// The legend's visible labels, in order.
+QStringList LegendNames(QChart* chart) {
+    QStringList names;
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        if (marker->isVisible()) names << marker->label();
+    }
+    return names;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A shown window after the scan of small_scan.txt (degrees 1.2 to 1.9), with or without the
+// exact check.
+struct Scanned {
+    TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
+    TForm1& window = *made.window;
+    bool run(bool exact = false) {
+        window.exactDelayAction->setChecked(exact);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
+        QCoreApplication::processEvents();
+        return window.Series1->count() == 8 && made.boxes->errors.isEmpty();
+    }
+    QWidget* viewport() const { return window.Chart1->viewport(); }
+    const ChartReadout& readout() const { return window.chartTools().readout(); }
+};
+
+// The file dialog of "Сохранить данные…" answering `chosen`, recording what it was asked;
+// the write and the error box stay the window's.
+ResponseSeams Choosing(QString chosen, std::shared_ptr<QStringList> asked = nullptr) {
+    ResponseSeams seams = DesktopResponseSeams();
+    seams.writeFile = [](QWidget*, const std::filesystem::path& path, const QByteArray& content) {
+        WriteExportFile(path,
+                        std::string_view(content.constData(), static_cast<size_t>(content.size())),
+                        nullptr);
+    };
+    seams.chooseSavePath = [chosen, asked](QWidget*, const QString& title, const QString& filters,
+                                           QString* selected) {
+        if (asked) *asked << title << filters;
+        *selected = filters;
+        return chosen;
+    };
+    return seams;
+}
+
+constexpr const char* kAt16 = "alfa=1.600  e=1.897  max(u)=2.048";
+
+// A scan slow enough to be seen running: a fine integration step over a long run.
+constexpr const char* kSlowScan =
+    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=166667\ntfinite=30\n";
+
+}  // namespace
+
+class WindowScanViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // The chart view's own tool-tip event and any timer leave the read-out alone while the
+    // pointer stays near the point.
+    void theTipStaysWhileThePointerStays() {
+        Scanned scanned;
+        QVERIFY(scanned.run());
+        QLineSeries* e = scanned.window.Series1;
+        const QPoint at = OnViewport(scanned.window, e, e->at(4)) + QPoint(2, -2);
+        MoveTo(scanned.viewport(), at);
+        QCOMPARE(scanned.readout().text(), QString(kAt16));
+        QHelpEvent help(QEvent::ToolTip, at, scanned.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(scanned.viewport(), &help);
+        // Longer than a tool tip would have stayed.
+        QTest::qWait(1500);
+        QVERIFY(scanned.readout().tip().shown());
+        QVERIFY(scanned.readout().tip().label().isVisible());
+        QCOMPARE(scanned.readout().text(), QString(kAt16));
+    }
+
+    // From point to point the tip follows, with each point's values, beside each point; off
+    // the points it goes.
+    void theTipFollowsFromPointToPoint() {
+        Scanned scanned;
+        QVERIFY(scanned.run());
+        QLineSeries* e = scanned.window.Series1;
+        const QPoint first = OnViewport(scanned.window, e, e->at(4));
+        MoveTo(scanned.viewport(), first);
+        QCOMPARE(scanned.readout().text(), QString(kAt16));
+        const QPoint firstPlace = scanned.readout().tip().label().pos();
+        const QPoint second = OnViewport(scanned.window, e, e->at(5));
+        MoveTo(scanned.viewport(), second);
+        QVERIFY2(scanned.readout().text().startsWith("alfa=1.700  e=1.861  max(u)="),
+                 qPrintable(scanned.readout().text()));
+        QVERIFY(scanned.readout().tip().shown());
+        QCOMPARE(scanned.readout().tip().label().pos() - firstPlace, second - first);
+        MoveTo(scanned.viewport(), (first + second) / 2 + QPoint(0, 40));
+        QVERIFY(!scanned.readout().tip().shown());
+        QVERIFY(scanned.readout().text().isEmpty());
+    }
+
+    // Over the dashed curve of the exact check the tip tells the degree and both e.
+    void theExactCurveReadsOutWithTheExactCheck() {
+        Scanned scanned;
+        QVERIFY(scanned.run(/*exact=*/true));
+        QLineSeries* exact = scanned.window.Series4;
+        // An abandoned check leaves no point: the points are found by their degree.
+        QPointF at16;
+        for (const QPointF& point : exact->points()) {
+            if (std::abs(point.x() - 1.6) < 1e-3) at16 = point;
+        }
+        QVERIFY(at16.x() > 1.5);
+        MoveTo(scanned.viewport(), OnViewport(scanned.window, exact, at16));
+        const QString expected =
+            QString(kAt16) + "\nс точной задержкой: e=" + QString::number(at16.y(), 'f', 3);
+        QCOMPARE(scanned.readout().text(), expected);
+        QVERIFY(scanned.readout().tip().shown());
+        // Its own point, not the e curve's, is the one read when they lie apart.
+        const std::optional<ScanPointReading> reading =
+            scanned.readout().readingAt(OnViewport(scanned.window, exact, at16));
+        QVERIFY(reading && reading->exactE);
+        QCOMPARE(*reading->exactE, at16.y());
+    }
+
+    // The legend names the curves, the exact check's only while it is drawn, and lies inside
+    // the plot area, which keeps its size.
+    void theLegendNamesTheCurvesInsideThePlotArea() {
+        Scanned scanned;
+        QChart* chart = scanned.window.Chart1->chart();
+        QVERIFY(scanned.run());
+        QCOMPARE(scanned.window.Chart1->size(), QSize(742, 337));
+        QVERIFY(chart->legend()->isVisible());
+        QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
+        QVERIFY(chart->plotArea().contains(chart->legend()->geometry()));
+        const QRectF plot = chart->plotArea();
+        chart->legend()->setVisible(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(chart->plotArea(), plot);
+        chart->legend()->setVisible(true);
+
+        QVERIFY(scanned.run(/*exact=*/true));
+        QTRY_COMPARE(LegendNames(chart),
+                     (QStringList{"e(alfa)", "max(u)", "u0", "e(alfa) с точной задержкой"}));
+        QTRY_VERIFY(chart->plotArea().contains(chart->legend()->geometry()));
+        QCOMPARE(chart->plotArea(), plot);
+
+        QVERIFY(scanned.run(/*exact=*/false));
+        QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
+    }
+
+    // The host shows the latest progress in the title, at most ten times a second by its
+    // clock, and gives the title back at the end.
+    void theTitleShowsTheProgressAtItsPace() {
+        QWidget window;
+        window.setWindowTitle("Свой заголовок");
+        const ChartParts parts = BuildChart(&window);
+        ScanChart chart(parts);
+        QPlainTextEdit memo;
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::hours(1));
+        WindowHost host(window, memo, chart, [now] { return *now; });
+        // A line that reaches the log shows that a delivery has happened.
+        int delivered = 0;
+        const auto deliveredOnce = [&] {
+            const std::string line = "delivery " + std::to_string(++delivered);
+            host.scanFeed().appendLine(line);
+            return QTest::qWaitFor(
+                [&] { return memo.toPlainText().contains(QString::fromStdString(line)); });
+        };
+
+        host.beginScan();
+        host.scanFeed().scanProgress(1, 0.4f);
+        QVERIFY(deliveredOnce());
+        QCOMPARE(window.windowTitle(), QString("Расчет: степень 1, alfa=0.400, прошло 0.0 с"));
+        *now += std::chrono::milliseconds(60);
+        host.scanFeed().scanProgress(2, 0.5f);
+        QVERIFY(deliveredOnce());
+        QCOMPARE(window.windowTitle(), QString("Расчет: степень 1, alfa=0.400, прошло 0.0 с"));
+        *now += std::chrono::milliseconds(40);
+        QVERIFY(deliveredOnce());
+        QCOMPARE(window.windowTitle(), QString("Расчет: степень 2, alfa=0.500, прошло 0.1 с"));
+        // A long degree: the elapsed time goes on without a newer report.
+        *now += std::chrono::milliseconds(4100);
+        QVERIFY(deliveredOnce());
+        QCOMPARE(window.windowTitle(), QString("Расчет: степень 2, alfa=0.500, прошло 4.2 с"));
+        host.finishScan();
+        QCOMPARE(window.windowTitle(), QString("Свой заголовок"));
+    }
+
+    // The window's title during a scan, and after it is stopped, fails or completes.
+    void theWindowsTitleDuringAndAfterAScan() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString caption = "Модальный метод ситеза";
+        {
+            TestWindow made = MakeWindow(WriteFile(folder, "slow.txt", kSlowScan));
+            made.window->Button1Click();
+            QVERIFY(made.window->scanRunning());
+            QTRY_VERIFY2(made.window->windowTitle().startsWith("Расчет: степень 1, alfa=0.400, "),
+                         qPrintable(made.window->windowTitle()));
+            made.window->stopScan();
+            QVERIFY(WaitForScanEnd(*made.window));
+            QCOMPARE(made.window->windowTitle(), caption);
+        }
+        {
+            // x1=0: the scan is refused.
+            TestWindow made = MakeWindow(WriteFile(folder, "refused.txt", "[Data]\nx1=0\n"));
+            QVERIFY(RunScan(*made.window));
+            QCOMPARE(made.boxes->errors.size(), 1);
+            QCOMPARE(made.window->windowTitle(), caption);
+        }
+        Scanned scanned;
+        QVERIFY(scanned.run());
+        QCOMPARE(scanned.window.windowTitle(), caption);
+    }
+
+    // The item comes after "Сохранить график…", and only once a scan has ended with points.
+    void theSaveDataItem() {
+        Scanned scanned;
+        QStringList items;
+        for (QAction* action : scanned.window.PopupMenu1->actions()) {
+            if (!action->isSeparator()) items << action->text();
+        }
+        QCOMPARE(items.mid(0, 2),
+                 (QStringList{"Скопировать график в буфер", "Скопировать окно в буфер"}));
+        const qsizetype chartItem = items.indexOf("Сохранить график…");
+        QVERIFY(chartItem >= 2);
+        QCOMPARE(items.value(chartItem + 1), QString("Сохранить данные…"));
+        QAction* save = scanned.window.chartTools().saveDataAction;
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!scanned.window.chartTools().scanCsv());
+        QVERIFY(scanned.run());
+        QVERIFY(save->isEnabled());
+        // During the next scan, disabled.
+        scanned.window.Button1Click();
+        QVERIFY(!save->isEnabled());
+        QVERIFY(WaitForScanEnd(scanned.window));
+        QVERIFY(save->isEnabled());
+    }
+
+    // The CSV is byte for byte what the batch's --csv writes for the same parameter file,
+    // with the exact check's columns when the scan had it.
+    void savesTheDataAsTheBatchWritesThem_data() {
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("model only") << false;
+        QTest::newRow("with the exact check") << true;
+    }
+    void savesTheDataAsTheBatchWritesThem() {
+        QFETCH(bool, exact);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Scanned scanned;
+        QVERIFY(scanned.run(exact));
+        // A later change of the check does not change the scan's table.
+        scanned.window.exactDelayAction->setChecked(!exact);
+        const QString saved = folder.filePath("window");
+        auto asked = std::make_shared<QStringList>();
+        scanned.window.chartTools().setDataSeams(Choosing(saved, asked));
+        scanned.window.chartTools().saveDataAction->trigger();
+        QVERIFY(scanned.made.boxes->errors.isEmpty());
+        QCOMPARE(*asked, (QStringList{"Сохранить данные", "Таблица CSV (*.csv)"}));
+
+        const std::filesystem::path batch = folder.filePath("batch.csv").toStdString();
+        std::vector<std::string> arguments = {"--batch", "--params",
+                                              TestDataFile("small_scan.txt").string(), "--csv",
+                                              batch.string()};
+        if (exact) arguments.push_back("--exact-delay");
+        const testing::ProcessOutcome run = testing::RunProcess(MODAL_EXECUTABLE, arguments);
+        QCOMPARE(run.exitStatus, 0);
+        const std::string expected = ReadAll(batch);
+        QVERIFY(expected.starts_with(exact ? "alfa,e,uMax,u0,e_exact,uMax_exact\n"
+                                           : "alfa,e,uMax,u0\n"));
+        QCOMPARE(std::count(expected.begin(), expected.end(), '\n'), 9);
+        QCOMPARE(QString::fromStdString(ReadAll(saved.toStdString() + ".csv")),
+                 QString::fromStdString(expected));
+    }
+
+    // A target that cannot be written: the exports' error text in the window's box, and no
+    // file left behind; the parameter file in use is never overwritten.
+    void aFailedSaveShowsTheExportsErrorAndLeavesNoFile() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Scanned scanned;
+        QVERIFY(scanned.run());
+        // A folder where the file should go.
+        const QString taken = folder.filePath("taken.csv");
+        QVERIFY(QDir().mkdir(taken));
+        scanned.window.chartTools().setDataSeams(Choosing(taken));
+        scanned.window.chartTools().saveDataAction->trigger();
+        QCOMPARE(scanned.made.boxes->errors.size(), 1);
+        QVERIFY2(scanned.made.boxes->errors[0].contains("Не удалось записать файл " + taken + ": "),
+                 qPrintable(scanned.made.boxes->errors[0]));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"taken.csv"});
+        QVERIFY(QDir(taken).isEmpty());
+
+        const std::filesystem::path params = folder.filePath("params.txt").toStdString();
+        std::filesystem::copy_file(TestDataFile("small_scan.txt"), params);
+        const std::string paramsText = ReadAll(params);
+        TestWindow made = MakeWindow(params);
+        made.window->show();
+        QVERIFY(RunScan(*made.window));
+        made.window->chartTools().setDataSeams(Choosing(QString::fromStdString(params.string())));
+        made.window->chartTools().saveDataAction->trigger();
+        QCOMPARE(made.boxes->errors.size(), 1);
+        QVERIFY2(made.boxes->errors[0].contains("это файл параметров"),
+                 qPrintable(made.boxes->errors[0]));
+        QCOMPARE(ReadAll(params), paramsText);
+    }
+};
+
+}  // namespace modal::test
+
+QTEST_MAIN(modal::test::WindowScanViewTest)
+#include "window_scan_view_test.moc"
