@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "gui/texts/window_texts.h"
+#include "synthesis/scan_series.h"
 
 namespace modal {
 namespace {
@@ -86,8 +87,21 @@ void AddScanLegend(QChart* chart, const std::array<QLineSeries*, 4>& series) {
     QFont font = legend->font();
     font.setPointSizeF(8);
     legend->setFont(font);
-    // A line marker shows each curve's pen, the exact check's dashes included.
-    legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    // Before the first scan the curves still have the series' own colours, which their
+    // points never take: the legend shows the colours the scan draws them in, as squares
+    // like the response chart's; the exact check's entry is a line, to show its dashes.
+    const std::array<Rgb, 3> drawn = {kBlue, kGreen, kRed};
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const QColor colour(drawn[i].red, drawn[i].green, drawn[i].blue);
+        for (QLegendMarker* marker : legend->markers(series[i])) {
+            marker->setShape(QLegend::MarkerShapeRectangle);
+            marker->setBrush(colour);
+            marker->setPen(QPen(colour));
+        }
+    }
+    for (QLegendMarker* marker : legend->markers(series[3])) {
+        marker->setShape(QLegend::MarkerShapeFromSeries);
+    }
     ShowExactInLegend(chart, series[3], false);
     QObject::connect(chart, &QChart::plotAreaChanged, legend, [chart] { placeLegend(chart); });
     placeLegend(chart);
