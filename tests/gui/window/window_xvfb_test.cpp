@@ -345,8 +345,17 @@ class WindowXvfbTest : public QObject {
 
         // The chart's title and axes, the buttons' captions and nothing plotted yet.
         QVERIFY(CountDark(shot, chart) > 300);
-        // No blue curve: blue only in the title of the e axis, at the left edge.
-        QCOMPARE(CountTinted(shot, chart.adjusted(60, 0, 0, 0), Hue::Blue), 0);
+        // No blue curve: blue only in the title of the e axis, at the left edge, and in the
+        // legend's e(alfa) square, in the plot area's top left corner.
+        const QRect legendCorner(chart.topLeft() + QPoint(60, 0), QSize(160, 150));
+        QCOMPARE(CountTinted(shot, chart.adjusted(legendCorner.width() + 60, 0, 0, 0), Hue::Blue),
+                 0);
+        QCOMPARE(CountTinted(shot,
+                             QRect(legendCorner.bottomLeft(),
+                                   QSize(legendCorner.width(), chart.height() - 150)),
+                             Hue::Blue),
+                 0);
+        QVERIFY(CountTinted(shot, legendCorner, Hue::Blue) > 0);
         QVERIFY(CountTinted(shot, QRect(chart.topLeft(), QSize(60, chart.height())), Hue::Blue) >
                 20);
         QVERIFY(CountDark(shot, buttons) > 100);
