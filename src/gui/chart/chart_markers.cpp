@@ -11,6 +11,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "gui/chart/value_axis_fit.h"
 #include "log/log_line.h"
 
 namespace modal {
@@ -115,7 +116,8 @@ std::vector<ChartMarkerLayer::Placed> ChartMarkerLayer::placedMarkers() const {
     const QRectF area = chart_->plotArea();
     if (area.isEmpty()) return placed;
     for (const DegreeMarker& marker : markers_) {
-        const double x = chart_->mapToPosition(QPointF(marker.alfa, 0), axisSeries_).x();
+        const QPointF shown = ShownPoint(*axisSeries_, QPointF(marker.alfa, 0));
+        const double x = chart_->mapToPosition(shown, axisSeries_).x();
         if (!insideHorizontally(area, x)) continue;
         const QFontMetricsF metrics(labelFont(marker.strong));
         // One row per label, so that neighbouring degrees' labels do not overlap.

@@ -26,6 +26,7 @@
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 #include "posix/atomic_file.h"
 
@@ -78,6 +79,14 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
     chart.flush();
 }
 
+// A range in the units `axis` counts in: as given when the window's axis counted in the
+// same (the same data make the same choice), converted otherwise.
+std::pair<double, double> inAxisUnits(const QValueAxis* axis, const AxisRange& range) {
+    if (ShownExponent(axis) == range.exponent) return {range.min, range.max};
+    return {ShownValue(axis, FromShown(range.min, range.exponent)),
+            ShownValue(axis, FromShown(range.max, range.exponent))};
+}
+
 // Holds the chart at a zoomed window's ranges. Set as a rubber band sets them, the chart
 // takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's
 // edges; the window's ranges, rounded once already, are then put back exactly, ticks
@@ -86,13 +95,16 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
 void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges& ranges) {
     const std::pair<QValueAxis*, const AxisRange*> axes[] = {
         {parts.bottom, &ranges.alfa}, {parts.left, &ranges.e}, {parts.right, &ranges.u}};
-    for (const auto& [axis, range] : axes) axis->setRange(range->min, range->max);
     for (const auto& [axis, range] : axes) {
+        const auto [min, max] = inAxisUnits(axis, *range);
+        axis->setRange(min, max);
+    }
+    for (const auto& [axis, range] : axes) {
+        const auto [min, max] = inAxisUnits(axis, *range);
         const QSignalBlocker unseen(axis);
-        axis->setRange(range->min, range->max);
+        axis->setRange(min, max);
         axis->setTickCount(range->tickCount);
-        axis->setLabelFormat(
-            QString::fromStdString(LabelFormatFor(range->min, range->max, range->tickCount)));
+        axis->setLabelFormat(QString::fromStdString(LabelFormatFor(min, max, range->tickCount)));
     }
     chart.flush();
 }
@@ -191,13 +203,17 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
     const auto show = [&](const PixelColumns& columns) {
         ShowResponse(parts, request.response, request.exact, request.alfa, columns);
         if (!look) return;
-        ShowResponseGuides(parts, *guides, parts.time->max());
-        if (look->time) SetResponseTimeRange(parts, look->time->min, look->time->max);
+        ShowResponseGuides(parts, *guides, DataValue(parts.time, parts.time->max()));
+        if (look->time) {
+            SetResponseTimeRange(parts, FromShown(look->time->min, look->time->exponent),
+                                 FromShown(look->time->max, look->time->exponent));
+        }
         const std::pair<QValueAxis*, const std::optional<AxisRange>*> axes[] = {
             {parts.left, &look->x}, {parts.right, &look->u}};
         for (const auto& [axis, range] : axes) {
             if (!*range) continue;
-            axis->setRange((*range)->min, (*range)->max);
+            const auto [min, max] = inAxisUnits(axis, **range);
+            axis->setRange(min, max);
             axis->setTickCount((*range)->tickCount);
         }
     };
@@ -205,8 +221,10 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
     // plot area's columns known; until then the whole width bounds them, across the range
     // shown.
     const double end = request.response.rows.empty() ? 1 : request.response.rows.back().t;
-    show(look && look->time ? PixelColumns{request.width, look->time->min, look->time->max}
-                            : PixelColumns{request.width, 0, end > 0 ? end : 1});
+    show(look && look->time
+             ? PixelColumns{request.width, FromShown(look->time->min, look->time->exponent),
+                            FromShown(look->time->max, look->time->exponent)}
+             : PixelColumns{request.width, 0, end > 0 ? end : 1});
     window.show();
     QApplication::processEvents();
     show(ResponseChartColumns(parts));

@@ -20,6 +20,7 @@
 #include "export/plot_format.h"
 #include "export/response_csv.h"
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
 #include "log/log_line.h"
@@ -73,8 +74,9 @@ QAction* addMenuItem(QMenu& menu, const char* caption, const char* name) {
     return action;
 }
 
+// In seconds and in x's and u's own units, whatever units the axes count in.
 std::pair<double, double> rangeOf(const QValueAxis* axis) {
-    return {axis->min(), axis->max()};
+    return {DataValue(axis, axis->min()), DataValue(axis, axis->max())};
 }
 
 // The chosen path, with the filter's extension when it has none the file could be told by.
@@ -183,11 +185,13 @@ void ResponseWindow::buildTips() {
             const std::optional<NearPoint> near =
                 NearestPoint(*chart_.chart, {chart_.x, chart_.u, chart_.xExact}, position);
             if (!near) return std::nullopt;
-            const double t = near->series->at(near->index).x();
+            const double t = DataPoint(*near->series, near->series->at(near->index)).x();
             const auto& rows = shown_->rows;
-            const auto row =
+            auto row =
                 std::lower_bound(rows.begin(), rows.end(), t,
                                  [](const ResponseRow& r, double value) { return r.t < value; });
+            // A time shown in another unit comes back within a rounding of the row's.
+            if (row != rows.begin() && (row == rows.end() || row->t - t > t - row[-1].t)) --row;
             if (row == rows.end()) return std::nullopt;
             std::string text = FormatLogLine(
                 kResponseReadout, {static_cast<double>(row->t), static_cast<double>(row->x),
@@ -294,8 +298,8 @@ void ResponseWindow::redraw() {
     ShowResponseGuides(chart_, guides_, end);
     SetResponseTimeRange(chart_, from, to);
     if (zoom_) {
-        chart_.left->setRange((*zoom_)[1].first, (*zoom_)[1].second);
-        chart_.right->setRange((*zoom_)[2].first, (*zoom_)[2].second);
+        ShowDataRange(chart_.left, (*zoom_)[1].first, (*zoom_)[1].second);
+        ShowDataRange(chart_.right, (*zoom_)[2].first, (*zoom_)[2].second);
     }
     settingRanges_ = false;
 }
@@ -367,7 +371,7 @@ void ResponseWindow::saveChart() {
             shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                         : std::span<const ExactSample>();
         const auto range = [](const QValueAxis* axis) {
-            return AxisRange{axis->min(), axis->max(), axis->tickCount()};
+            return AxisRange{axis->min(), axis->max(), axis->tickCount(), ShownExponent(axis)};
         };
         ResponseLook look{range(chart_.time), std::nullopt, std::nullopt};
         if (zoom_) {

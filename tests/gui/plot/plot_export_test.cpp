@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// --plot end to end: the chart drawn offscreen into SVG and PNG files; in-process, the
-// drawing of a request's degree markers and zoomed ranges.
+// --plot end to end: the chart drawn offscreen into SVG and PNG files, its axes at any range;
+// in-process, the drawing of a request's degree markers and
+// zoomed ranges.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,6 +84,71 @@ std::string listed(const std::vector<std::string>& runs) {
     return list;
 }
 
+// A group of the SVG: its attributes and what it holds.
+struct SvgGroup {
+    QString attributes;
+    QString body;
+};
+
+std::vector<SvgGroup> svgGroups(const QString& svg) {
+    static const QRegularExpression group(QStringLiteral(R"re(<g ([^>]*)>(.*?)</g>)re"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    std::vector<SvgGroup> groups;
+    for (const QRegularExpressionMatch& match : group.globalMatch(svg)) {
+        groups.push_back({match.captured(1), match.captured(2)});
+    }
+    return groups;
+}
+
+// The translation of a group (QSvgGenerator writes "matrix(1,0,0,1,dx,dy)" for the curves).
+QPointF translationOf(const QString& attributes) {
+    static const QRegularExpression matrix(
+        QStringLiteral(R"re(transform="matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\)")re"));
+    const QRegularExpressionMatch match = matrix.match(attributes);
+    if (!match.hasMatch()) return {};
+    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
+
+// The points of the lines drawn in `colour`, in the picture's coordinates.
+std::vector<QPointF> strokedPoints(const QString& svg, const QString& colour) {
+    static const QRegularExpression polyline(
+        QStringLiteral(R"re(<polyline[^>]*points="([^"]*)")re"));
+    std::vector<QPointF> points;
+    for (const SvgGroup& group : svgGroups(svg)) {
+        if (!group.attributes.contains(QStringLiteral("stroke=\"%1\"").arg(colour))) continue;
+        const QPointF offset = translationOf(group.attributes);
+        for (const QRegularExpressionMatch& match : polyline.globalMatch(group.body)) {
+            for (const QString& pair : match.captured(1).split(' ', Qt::SkipEmptyParts)) {
+                const QStringList xy = pair.split(',');
+                if (xy.size() == 2)
+                    points.emplace_back(QPointF(xy[0].toDouble(), xy[1].toDouble()) + offset);
+            }
+        }
+    }
+    return points;
+}
+
+// The plot area's top and bottom: the ends of the vertical axes' lines, the highest and the
+// lowest point drawn in the axes' colour (their ticks reach no further).
+std::pair<double, double> plotTopAndBottom(const QString& svg) {
+    const std::vector<QPointF> points = strokedPoints(svg, QStringLiteral("#d6d6d6"));
+    if (points.empty()) return {0, 0};
+    const auto [top, bottom] = std::minmax_element(
+        points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    return {top->y(), bottom->y()};
+}
+
+// The texts that read as numbers: the axes' tick labels.
+std::vector<std::string> numericRuns(const std::vector<std::string>& runs) {
+    std::vector<std::string> numbers;
+    for (const std::string& run : runs) {
+        bool number = false;
+        QString::fromStdString(run).toDouble(&number);
+        if (number) numbers.push_back(run);
+    }
+    return numbers;
+}
+
 TEST_F(BatchCommandLine, PlotMarksTheScansDegrees) {
     const fs::path svg = dir_ / "scan.svg";
     const ProcessOutcome outcome =
@@ -121,6 +188,78 @@ TEST_F(BatchCommandLine, SvgHasTheRequestedSizeTitlesAndCurves) {
     }
 }
 
+// A plot of the example with some of its lines replaced, and what its axes must show.
+struct PlottedAxes {
+    const char* name;
+    std::vector<std::string> replaced;  // "x1=1e-16" replaces the example's "x1=…"
+    std::vector<std::string> options;   // before --plot
+    std::vector<std::string> titles;    // the vertical axes' titles
+    bool lonePoint = false;             // a single degree, drawn as a marker
+};
+
+class PlotAxes : public BatchCommandLine, public ::testing::WithParamInterface<PlottedAxes> {};
+
+// For any values, both curves lie inside the plot area, off its frame; the tick labels read
+// cleanly (no exponent form, no "-0", no long tails of digits), and values far from one are
+// counted in a power of ten that the axis's title names.
+TEST_P(PlotAxes, EveryCurveInsideItsAxesWithCleanLabels) {
+    const PlottedAxes& plotted = GetParam();
+    std::string text = readText(MODAL_EXAMPLE_PARAMS);
+    for (const std::string& line : plotted.replaced) {
+        const std::string key = line.substr(0, line.find('=') + 1);
+        const std::size_t at = text.find("\n" + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+    }
+    const fs::path svg = dir_ / "plot.svg";
+    std::vector<std::string> arguments = {"--batch", "--params",
+                                          writeParams("params.txt", text).string()};
+    arguments.insert(arguments.end(), plotted.options.begin(), plotted.options.end());
+    arguments.insert(arguments.end(), {"--plot", svg.string()});
+    const ProcessOutcome outcome = run(arguments);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+
+    const std::vector<std::string> runs = svgRuns(svg);
+    for (const std::string& title : plotted.titles) {
+        EXPECT_TRUE(drawn(runs, title)) << title << " in " << listed(runs);
+    }
+    const std::vector<std::string> numbers = numericRuns(runs);
+    EXPECT_GE(numbers.size(), 15u) << listed(runs);
+    for (const std::string& number : numbers) {
+        EXPECT_EQ(number.find_first_of("eE"), std::string::npos) << number;
+        EXPECT_FALSE(number.front() == '-' && std::stod(number) == 0) << number;
+        EXPECT_LE(number.size(), 8u) << number;
+    }
+    const QString picture = QString::fromStdString(readText(svg));
+    const auto [top, bottom] = plotTopAndBottom(picture);
+    ASSERT_GT(bottom - top, 100);
+    for (const char* colour : {"#0000ff", "#008000"}) {
+        const std::vector<QPointF> points = strokedPoints(picture, QString::fromLatin1(colour));
+        if (!plotted.lonePoint) {
+            EXPECT_GT(points.size(), 2u) << colour;
+        }
+        for (const QPointF& point : points) {
+            EXPECT_GT(point.y(), top + 2) << colour;
+            EXPECT_LT(point.y(), bottom - 2) << colour;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, PlotAxes,
+    ::testing::Values(
+        PlottedAxes{"Example", {}, {}, {"e(alfa)", "u(alfa)"}},
+        PlottedAxes{"TinyE", {"x1=1e-16"}, {}, {"e(alfa), ×1e-16", "u(alfa)"}},
+        PlottedAxes{"TinierE", {"x1=1e-30"}, {}, {"e(alfa), ×1e-30", "u(alfa)"}},
+        PlottedAxes{"HugeE", {"x1=1e30"}, {}, {"e(alfa), ×1e30", "u(alfa)"}},
+        PlottedAxes{"OnePoint", {"alfa1=1.6", "alfa2=1.65"}, {}, {"e(alfa)", "u(alfa)"}, true},
+        PlottedAxes{"ResponseOfADegreeNearZero",
+                    {},
+                    {"--response", "0.000001"},
+                    {"x(t), ×1e-17", "u(t), ×1e-18"}},
+        PlottedAxes{"ResponseNegativeControl", {"Ku=-2"}, {"--response", "1.6"}, {"x(t)", "u(t)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BatchCommandLine, UnwritablePlotFailsWithoutAPartialFile) {
     const fs::path png = dir_ / "missing" / "scan.png";
     const ProcessOutcome outcome =
@@ -138,17 +277,18 @@ struct DrawnRequest {
     std::optional<modal::ScanAxisRanges> ranges;
     std::vector<std::string> shown;
     std::vector<std::string> absent;
+    double eScale = 1;  // e's values times this
 };
 
 class PlotRequestDrawing : public BatchCommandLine,
                            public ::testing::WithParamInterface<DrawnRequest> {};
 
 // A scan of degrees 0.4 to 1.9: e falling, the control level rising across the limit 2.
-modal::ScanSeries exampleSeries() {
+modal::ScanSeries exampleSeries(double eScale = 1) {
     modal::ScanSeries series;
     for (int step = 0; step <= 15; ++step) {
         const double alfa = 0.4 + 0.1 * step;
-        series[0].push_back({alfa, 8 / (1 + 3 * (alfa - 0.4)), {0, 0, 255}});
+        series[0].push_back({alfa, eScale * 8 / (1 + 3 * (alfa - 0.4)), {0, 0, 255}});
         series[1].push_back({alfa, 0.1 + alfa * alfa, {0, 128, 0}});
         series[2].push_back({alfa, 2, {255, 0, 0}});
     }
@@ -157,7 +297,7 @@ modal::ScanSeries exampleSeries() {
 
 TEST_P(PlotRequestDrawing, DrawsTheMarkersAndRangesAsked) {
     const DrawnRequest& request = GetParam();
-    const modal::ScanSeries series = exampleSeries();
+    const modal::ScanSeries series = exampleSeries(request.eScale);
     const fs::path svg = dir_ / "scan.svg";
     modal::WritePlot(modal::PlotRequest{series, svg, 742, 337, request.summary, request.ranges});
     const std::vector<std::string> runs = svgRuns(svg);
@@ -193,7 +333,21 @@ INSTANTIATE_TEST_SUITE_P(
                      kFound,
                      kAroundTheOptimum,
                      {"1.25", "1.45", "1.65", "3", "3.5", "alfaопт=alfa**=1.600"},
-                     {"0", "1.2", "1.7", "8", "alfa*=1.700"}}),
+                     {"0", "1.2", "1.7", "8", "alfa*=1.700"}},
+        // The window counted e in units of 1e-16 and showed 1..4 of them.
+        DrawnRequest{"ZoomedTinyRanges",
+                     kFound,
+                     modal::ScanAxisRanges{{1.25, 1.65, 5}, {1, 4, 4, -16}, {0.5, 3.5, 4}},
+                     {"1.25", "1.65", "1", "2", "4", "e(alfa), ×1e-16", "alfaопт=alfa**=1.600"},
+                     {"0", "8", "1e-16", "alfa*=1.700"},
+                     1e-16},
+        // Ranges counted in another power of ten than the plot's own are converted.
+        DrawnRequest{"ZoomedRangesInAnotherUnit",
+                     kFound,
+                     modal::ScanAxisRanges{{1.25, 1.65, 5}, {10, 40, 4, -17}, {0.5, 3.5, 4}},
+                     {"1.25", "1.65", "1", "2", "4", "e(alfa), ×1e-16"},
+                     {"10", "40"},
+                     1e-16}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
