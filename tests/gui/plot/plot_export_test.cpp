@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // --plot end to end: the chart drawn offscreen into SVG and PNG files, its axes at any range;
-// in-process, the drawing of a request's degree markers and
-// zoomed ranges.
+// in-process, the markers' labels clear of other markers' lines, the drawing of a request's degree
+// markers and zoomed ranges.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -349,5 +352,67 @@ INSTANTIATE_TEST_SUITE_P(
                      {"10", "40"},
                      1e-16}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The degree markers' labels of a plot at several sizes, with the refined optimum's line
+// close beside the others: no label lies under another marker's line. The lines are the
+// vertical ones in the markers' grey; a label's runs (split where the script changes) go from
+// the first run's x to the end of the last, measured in the font the SVG states.
+class PlotMarkerLabels : public BatchCommandLine, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(PlotMarkerLabels, StayClearOfOtherLines) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "plot_export_test";
+    static char* argv[] = {name, nullptr};
+    const QApplication application(argc, argv);
+    const modal::ScanSeries series = exampleSeries();
+    const fs::path svg = dir_ / "markers.svg";
+    modal::WritePlot(modal::PlotRequest{series, svg, GetParam().width(), GetParam().height(),
+                                        modal::ScanSummary{1.7f, 1.6f, 1.6f, 1.63f}});
+    const QString picture = QString::fromStdString(readText(svg));
+
+    std::vector<double> lines;
+    std::vector<QPointF> grey = strokedPoints(picture, QStringLiteral("#404040"));
+    for (std::size_t i = 0; i + 1 < grey.size(); i += 2) {
+        if (grey[i].x() == grey[i + 1].x()) lines.push_back(grey[i].x());
+    }
+    ASSERT_EQ(lines.size(), 3u);
+
+    static const QRegularExpression text(QStringLiteral(
+        R"re(<text [^>]*x="([0-9.]+)"[^>]*font-family="([^"]*)" font-size="([0-9.]+)(?:px)?" font-weight="([0-9]+)"[^>]*>([^<]*)</text>)re"));
+    static const QRegularExpression markerLabel(QStringLiteral(R"re(^alfa.*=[0-9]\.[0-9]{3}$)re"));
+    int labels = 0;
+    for (const SvgGroup& group : svgGroups(picture)) {
+        std::vector<QRegularExpressionMatch> runs;
+        QString joined;
+        for (const QRegularExpressionMatch& run : text.globalMatch(group.body)) {
+            runs.push_back(run);
+            joined += run.captured(5).trimmed();
+        }
+        if (runs.empty() || !markerLabel.match(joined).hasMatch()) continue;
+        ++labels;
+        const QRegularExpressionMatch& last = runs.back();
+        QFont font(last.captured(2));
+        font.setPixelSize(static_cast<int>(std::lround(last.captured(3).toDouble())));
+        font.setWeight(static_cast<QFont::Weight>(last.captured(4).toInt()));
+        const double left = runs.front().captured(1).toDouble();
+        const double right =
+            last.captured(1).toDouble() + QFontMetricsF(font).horizontalAdvance(last.captured(5));
+        for (const double line : lines) {
+            EXPECT_FALSE(line > left - 1.5 && line < right + 1.5)
+                << joined.toStdString() << " from " << left << " to " << right
+                << " under the line at " << line;
+        }
+    }
+    EXPECT_EQ(labels, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, PlotMarkerLabels,
+                         ::testing::Values(QSize(742, 337), QSize(600, 300), QSize(500, 300),
+                                           QSize(440, 250), QSize(1200, 500)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The scan chart as an engineer reads it: axis titles in their curves' colours, one grid,
 // no curve on the frame at any range (tiny, huge, one point, zoomed), clean tick labels, a
 // lone point shown, the u0 line labelled and the degrees a scan found marked where they
-// lie.
+// lie, their labels clear of the other markers' lines.
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "gui/chart/chart_markers.h"
+#include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/chart/value_axis_fit.h"
 #include "window_test_support.h"
@@ -103,6 +104,29 @@ QString titled(const char* title, const QValueAxis* axis) {
     const int exponent = ShownExponent(axis);
     if (exponent == 0) return QString::fromUtf8(title);
     return QString::fromUtf8(title) + QStringLiteral(", ×1e%1").arg(exponent);
+}
+
+// No marker's label crossed by another marker's line (its half width and a pixel beside),
+// every label inside the plot area.
+void verifyLabelsClearOfLines(const ChartMarkerLayer& layer, const QRectF& area) {
+    const std::vector<ChartMarkerLayer::Placed> placed = layer.placedMarkers();
+    std::vector<QRectF> labels;
+    for (const ChartMarkerLayer::Placed& marker : placed) labels.push_back(marker.labelRect);
+    if (const std::optional<QRectF> limit = layer.limitLabelRect()) labels.push_back(*limit);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QVERIFY2(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(labels[i]),
+                 qPrintable(QString::number(i)));
+        for (std::size_t j = 0; j < placed.size(); ++j) {
+            const double x = placed[j].line.x1();
+            const bool crossed = x > labels[i].left() - 2 && x < labels[i].right() + 2;
+            QVERIFY2(!crossed, qPrintable(QStringLiteral("label %1 (%2..%3) under line %4 at %5")
+                                              .arg(i)
+                                              .arg(labels[i].left())
+                                              .arg(labels[i].right())
+                                              .arg(j)
+                                              .arg(x)));
+        }
+    }
 }
 
 // small_scan.txt with some of its values replaced ("x1=1" → "x1=1e-16").
@@ -336,6 +360,50 @@ class WindowChartLookTest : public QObject {
         QCOMPARE(left->titleText(), QString::fromUtf8("e(alfa)"));
         verifyInside(chart, scanned.window.Series1);
         verifyCleanLabels(chart);
+    }
+
+    // At any size, and with the refined optimum's line close beside the others, no
+    // marker's label (nor the u0 label) lies under another marker's line: the window after a
+    // scan, and the chart on its own as the plot export draws it.
+    void markerLabelsStayClearOfOtherLines_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("classic") << QSize(742, 607);
+        QTest::newRow("narrow") << QSize(600, 520);
+        QTest::newRow("minimum") << QSize(440, 500);
+        QTest::newRow("wide") << QSize(1200, 700);
+    }
+    void markerLabelsStayClearOfOtherLines() {
+        QFETCH(QSize, size);
+        ScannedWindow scanned(TestDataFile("small_scan.txt"));
+        scanned.window.resize(size);
+        QVERIFY(scanned.scan());
+        QTRY_COMPARE(scanned.window.width(), size.width());
+        QCoreApplication::processEvents();
+        QCOMPARE(scanned.markers().placedMarkers().size(), std::size_t(2));
+        verifyLabelsClearOfLines(scanned.markers(), scanned.chart().plotArea());
+
+        // Four lines within 0.1 of each other, the chart at the plot's sizes.
+        const int plotWidth = size.width();
+        const int plotHeight = size.height() - 270;
+        QWidget host;
+        const ChartParts parts = BuildChart(&host);
+        ScanChart chart(parts);
+        host.resize(plotWidth, plotHeight);
+        parts.view->setGeometry(0, 0, plotWidth, plotHeight);
+        for (int step = 0; step <= 7; ++step) {
+            const double alfa = 1.2 + 0.1 * step;
+            chart.addPoint(SeriesPosition::Error, alfa, 3 - (alfa - 1.7) * (alfa - 1.7),
+                           Rgb{0, 0, 255});
+            chart.addPoint(SeriesPosition::Control, alfa, alfa * alfa - 0.5, Rgb{0, 128, 0});
+            chart.addPoint(SeriesPosition::Limit, alfa, 2, Rgb{255, 0, 0});
+        }
+        chart.flush();
+        chart.setSummary(ScanSummary{1.7f, 1.6f, 1.6f, 1.63f});
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        QCOMPARE(chart.markers()->placedMarkers().size(), std::size_t(3));
+        verifyLabelsClearOfLines(*chart.markers(), parts.chart->plotArea());
     }
 
     void summaryMarkers_data() {
