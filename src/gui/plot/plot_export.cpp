@@ -120,29 +120,46 @@ void renderInto(QWidget& view, QPainter& painter) {
 
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
-QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
+QString withPixelSize(QString svg, const QSize& size) {
     static const QRegularExpression kMillimetres(
         QStringLiteral(R"(<svg width="[0-9.]+mm" height="[0-9.]+mm")"));
     const QString pixels =
         QStringLiteral(R"(<svg width="%1" height="%2")").arg(size.width()).arg(size.height());
-    return QString::fromUtf8(svg).replace(kMillimetres, pixels).toUtf8();
+    return svg.replace(kMillimetres, pixels);
+}
+
+// QSvgGenerator writes a text's size as a bare number; other renderers read it in the user
+// units of the picture, which are its pixels here. Stating the unit leaves no doubt.
+QString withFontSizeUnits(QString svg) {
+    static const QRegularExpression kBareSize(QStringLiteral(R"re(font-size="([0-9.]+)")re"));
+    return svg.replace(kBareSize, QStringLiteral(R"re(font-size="\1px")re"));
 }
 
 // The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
 // follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
+//
+// The texts are laid out at the widget's resolution (a 9-point label is 12 pixels at 96
+// dpi), and their runs are placed for that size. QSvgGenerator writes a point size as
+// points × resolution / 72 at its own resolution, 72 dpi unless told: the file would say 9
+// where the glyphs were placed for 12, and other renderers would draw the text too small,
+// with gaps between its runs. Given the widget's resolution, it writes the size the text was
+// laid out at; the unit is added after (withFontSizeUnits). Setting the resolution, rather
+// than scaling the numbers afterwards, also makes the texts drawn straight onto the
+// generator (the markers' labels) take the size they were measured at.
 QByteArray svgBytes(QWidget& view, const std::filesystem::path& path,
                     const QString& title = QString::fromUtf8(kChartTitle)) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
+    generator.setResolution(view.logicalDpiY());
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
     generator.setTitle(title);
     QPainter painter(&generator);
     renderInto(view, painter);
     if (!painter.end()) ThrowExportError(path, kSvgNotDrawn);
-    return withPixelSize(buffer.data(), view.size());
+    return withFontSizeUnits(withPixelSize(QString::fromUtf8(buffer.data()), view.size())).toUtf8();
 }
 
 QByteArray pngBytes(QWidget& view, const std::filesystem::path& path) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// --plot end to end: the chart drawn offscreen into SVG and PNG files, its axes at any range;
-// in-process, the markers' labels clear of other markers' lines, the drawing of a request's degree
-// markers and zoomed ranges.
+// --plot end to end: the chart drawn offscreen into SVG and PNG files, its axes at any range
+// and its texts sized in pixels; in-process, the drawing of a request's degree markers (their
+// labels clear of the other markers' lines) and zoomed ranges.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QWidget>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {"x(t), ×1e-17", "u(t), ×1e-18"}},
         PlottedAxes{"ResponseNegativeControl", {"Ku=-2"}, {"--response", "1.6"}, {"x(t)", "u(t)"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// SVG texts carry their unit, and the size they were laid out at: the chart's 9-point texts
+// are 12 pixels at the 96 dpi of the offscreen screen, the markers' 8-point labels 10.67.
+// Other renderers then draw them as the PNG shows them, the title's runs (split where the
+// script changes) meeting without a gap.
+TEST_F(BatchCommandLine, SvgTextSizesCarryPixels) {
+    // The program draws on the offscreen platform; its resolution and fonts, measured here.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "plot_export_test";
+    static char* argv[] = {name, nullptr};
+    const QApplication application(argc, argv);
+    const double pixelsPerPoint = QWidget().logicalDpiY() / 72.0;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--response", "1.6"}}) {
+        const fs::path svg = dir_ / "sized.svg";
+        std::vector<std::string> arguments = {"--batch", "--params", MODAL_EXAMPLE_PARAMS};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"--plot", svg.string()});
+        const ProcessOutcome outcome = run(arguments);
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+        const QString picture = QString::fromStdString(readText(svg));
+
+        static const QRegularExpression size(QStringLiteral(R"re(font-size="([^"]*)")re"));
+        int sizes = 0;
+        for (const QRegularExpressionMatch& match : size.globalMatch(picture)) {
+            const QString value = match.captured(1);
+            ASSERT_TRUE(value.endsWith(QStringLiteral("px"))) << value.toStdString();
+            const double pixels = value.chopped(2).toDouble();
+            const bool chartText = std::fabs(pixels - 9 * pixelsPerPoint) < 0.01;
+            const bool markerText = std::fabs(pixels - 8 * pixelsPerPoint) < 0.01;
+            EXPECT_TRUE(chartText || markerText) << value.toStdString();
+            ++sizes;
+        }
+        EXPECT_GT(sizes, 20);
+    }
+    // The title's runs, "Зависимость " and "e(alfa) ", placed as wide as the stated size makes
+    // the first.
+    const fs::path svg = dir_ / "title.svg";
+    ASSERT_EQ(run({"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--plot", svg.string()}).exitStatus,
+              0);
+    static const QRegularExpression run(QStringLiteral(
+        R"re(<text [^>]*x="([0-9.]+)"[^>]*font-family="([^"]*)" font-size="([0-9.]+)px"[^>]*>([^<]*)</text>)re"));
+    std::vector<QRegularExpressionMatch> title;
+    for (const QRegularExpressionMatch& match :
+         run.globalMatch(QString::fromStdString(readText(svg)))) {
+        if (match.captured(4).trimmed() == QString::fromUtf8("Зависимость") ||
+            match.captured(4).trimmed() == QStringLiteral("e(alfa)")) {
+            title.push_back(match);
+        }
+        if (title.size() == 2) break;
+    }
+    ASSERT_EQ(title.size(), 2u);
+    QFont font(title[0].captured(2));
+    font.setPixelSize(1);
+    font.setPixelSize(static_cast<int>(std::lround(title[0].captured(3).toDouble())));
+    const double width = QFontMetricsF(font).horizontalAdvance(title[0].captured(4));
+    const double gap = title[1].captured(1).toDouble() - title[0].captured(1).toDouble() - width;
+    EXPECT_LT(std::fabs(gap), 1.5) << "a gap of " << gap << " pixels in the title";
+}
 
 TEST_F(BatchCommandLine, UnwritablePlotFailsWithoutAPartialFile) {
     const fs::path png = dir_ / "missing" / "scan.png";
