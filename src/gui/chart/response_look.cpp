@@ -68,10 +68,6 @@ ResponseGuides AddResponseGuides(const ResponseChartParts& parts) {
 }
 
 void ShowResponseGuides(const ResponseChartParts& parts, const ResponseGuides& guides, double end) {
-    // The exact curve enters and leaves the chart; the legend makes a marker for every series
-    // that enters, and the guides' ones stay out.
-    leaveOutOfLegend(parts.chart, guides.band);
-    leaveOutOfLegend(parts.chart, guides.setPoint);
     const double low = DataValue(parts.left, parts.left->min());
     const double high = DataValue(parts.left, parts.left->max());
     const double bandLow = std::min(low, kSetPoint - kSettlingBand);
@@ -99,6 +95,20 @@ void ShowResponseGuides(const ResponseChartParts& parts, const ResponseGuides& g
     guides.setPoint->replace(line(kSetPoint));
     guides.band->upperSeries()->replace(line(kSetPoint + kSettlingBand));
     guides.band->lowerSeries()->replace(line(kSetPoint - kSettlingBand));
+    // Guides far outside the axis's range (1e17 of its units away, for a response counted
+    // in units of 1e-17) would be drawn at coordinates the painter cannot hold: they show only
+    // while they reach into the range.
+    const double shownLow = DataValue(parts.left, parts.left->min());
+    const double shownHigh = DataValue(parts.left, parts.left->max());
+    const bool reached =
+        kSetPoint + kSettlingBand >= shownLow && kSetPoint - kSettlingBand <= shownHigh;
+    guides.setPoint->setVisible(reached);
+    guides.band->setVisible(reached);
+    // The exact curve enters and leaves the chart, and a series shown again shows its marker
+    // again: the legend makes a marker for every series that enters, and the guides' ones
+    // stay out.
+    leaveOutOfLegend(parts.chart, guides.band);
+    leaveOutOfLegend(parts.chart, guides.setPoint);
 }
 
 void SetResponseTimeRange(const ResponseChartParts& parts, double from, double to) {

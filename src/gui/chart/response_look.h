@@ -26,7 +26,7 @@ ResponseGuides AddResponseGuides(const ResponseChartParts& parts);
 // Stretches the guides over [0, end] of time and widens the left axis, when it does not
 // already show them, to hold the band, unless x's own range would then take less than a
 // tenth of the axis (a response that never comes near the set point keeps its range, and
-// the band lies outside the plot): call after each ShowResponse.
+// the band lies outside the plot, hidden): call after each ShowResponse.
 void ShowResponseGuides(const ResponseChartParts& parts, const ResponseGuides& guides, double end);
 
 // Sets the time axis to [from, to] (seconds, whatever unit the axis counts in), its ticks on

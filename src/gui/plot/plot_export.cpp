@@ -230,8 +230,9 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
         for (const auto& [axis, range] : axes) {
             if (!*range) continue;
             const auto [min, max] = inAxisUnits(axis, **range);
-            axis->setRange(min, max);
-            axis->setTickCount((*range)->tickCount);
+            const int ticks = (*range)->tickCount;
+            ShowLimits(axis, AxisLimits{min, max, ticks, LabelFormatFor(min, max, ticks),
+                                        ShownExponent(axis)});
         }
     };
     // The chart takes its final axes and layout when first shown, and only then are the
