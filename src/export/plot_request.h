@@ -20,11 +20,13 @@ namespace modal {
 inline constexpr int kDefaultPlotWidth = 742;
 inline constexpr int kDefaultPlotHeight = 337;
 
-// A range an axis shows, with the number of its ticks.
+// A range an axis shows, with the number of its ticks, counted in units of 10^exponent as
+// the axis counts them (an axis of tiny values shows 0..5 for 0..5e-17, exponent -17).
 struct AxisRange {
     double min = 0;
     double max = 1;
     int tickCount = 5;
+    int exponent = 0;
 };
 
 // The ranges of a zoomed scan chart: alfa at the bottom, e on the left, u on the right.

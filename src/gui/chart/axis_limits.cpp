@@ -23,6 +23,22 @@ double scaled(double multiple, int exponent) {
     return exponent < 0 ? multiple / powerOfTen(-exponent) : multiple * powerOfTen(exponent);
 }
 
+// value * 10^places for any finite value: in steps a double can hold (10^±300), then
+// rounded once as scaled() rounds, so that 5e-17 shown in units of 1e-17 gives exactly 5.
+double shiftDecimal(double value, int places) {
+    for (; places > 300; places -= 300) value *= 1e300;
+    for (; places < -300; places += 300) value /= 1e300;
+    return scaled(value, places);
+}
+
+// The power of ten at or below a positive finite magnitude (log10 may round across one).
+int decimalExponent(double magnitude) {
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    if (shiftDecimal(1, exponent) > magnitude) --exponent;
+    if (exponent < 308 && shiftDecimal(1, exponent + 1) <= magnitude) ++exponent;
+    return exponent;
+}
+
 // The smallest round multiple (1, 2, 2.5, 5 or 10) at or above `fraction` (1 to 10).
 double roundMultiple(double fraction) {
     for (const double multiple : {1.0, 2.0, 2.5, 5.0}) {
@@ -31,13 +47,14 @@ double roundMultiple(double fraction) {
     return 10;
 }
 
-// Labels read plainly from 0.0001 up to a million; beyond, in the exponent form.
+// Labels read plainly below a million when the step or the values themselves reach a
+// thousandth (0.0002, 1.00000002); beyond, in the exponent form (2.0e-09).
 std::string labelFormat(double factor, int exponent, double magnitude) {
     // A step of 2.5 × 10^k has one decimal more than its power of ten.
     const int extra = factor == 2.5 ? 1 : 0;
     char format[16];
     const int stepExponent = exponent + (factor == 10 ? 1 : 0);
-    if (magnitude < 1e6 && stepExponent >= -4) {
+    if (magnitude < 1e6 && (stepExponent >= -4 || magnitude >= 1e-3) && stepExponent >= -15) {
         std::snprintf(format, sizeof format, "%%.%df", std::max(0, extra - stepExponent));
     } else {
         const int leading = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
@@ -111,6 +128,19 @@ double TickValue(const AxisLimits& limits, int index) {
     return limits.min + (index * (limits.max - limits.min) / (limits.tickCount - 1));
 }
 
+double ToShown(double value, int exponent) {
+    return exponent == 0 ? value : shiftDecimal(value, -exponent);
+}
+
+double FromShown(double shown, int exponent) {
+    return exponent == 0 ? shown : shiftDecimal(shown, exponent);
+}
+
+std::string ExponentFactor(int exponent) {
+    if (exponent == 0) return {};
+    return "×1e" + std::to_string(exponent);
+}
+
 double NiceStep(double span) {
     const double rough = span / kTargetIntervals;
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
@@ -118,6 +148,25 @@ double NiceStep(double span) {
 }
 
 AxisLimits NiceLimits(double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) return {};
+    if (low > high) std::swap(low, high);
+    const auto inUnitsOf = [low, high](int exponent) {
+        AxisLimits limits = RoundedLimits(ToShown(low, exponent), ToShown(high, exponent));
+        limits.exponent = exponent;
+        return limits;
+    };
+    // Tiny values are scaled before they are rounded: their span may be too small for a
+    // double to divide into steps at all.
+    const double magnitude = std::max(std::fabs(low), std::fabs(high));
+    if (magnitude > 0 && magnitude < kScaledBelow) return inUnitsOf(decimalExponent(magnitude));
+    const AxisLimits plain = RoundedLimits(low, high);
+    const double reach = std::max(std::fabs(plain.min), std::fabs(plain.max));
+    // (Limits near the top of the double range may even round beyond it.)
+    if (!(reach < kScaledFrom)) return inUnitsOf(decimalExponent(magnitude));
+    return plain;
+}
+
+AxisLimits RoundedLimits(double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high)) return {};
     if (low > high) std::swap(low, high);
     if (!(high > low)) {
@@ -131,8 +180,8 @@ AxisLimits NiceLimits(double low, double high) {
     // A span too small for a double to divide (subnormal values) gets the smallest
     // normal step.
     if (!(rough >= std::numeric_limits<double>::min())) {
-        return NiceLimits(std::min(low, -std::numeric_limits<double>::min() * 5),
-                          std::max(high, std::numeric_limits<double>::min() * 5));
+        return RoundedLimits(std::min(low, -std::numeric_limits<double>::min() * 5),
+                             std::max(high, std::numeric_limits<double>::min() * 5));
     }
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
     const double factor = roundMultiple(rough / powerOfTen(exponent));

@@ -5,6 +5,8 @@
 #include <QPen>
 #include <algorithm>
 
+#include "gui/chart/value_axis_fit.h"
+
 namespace modal {
 
 QList<QPointF> ThinnedPoints(const QList<QPointF>& points, const PixelColumns& columns) {
@@ -49,9 +51,16 @@ void BufferedSeries::setColumns(const PixelColumns& columns) {
 }
 
 void BufferedSeries::flush() {
+    // Axes that now count in other units (a curve grown from tiny values) show the points
+    // anew.
+    const QPointF unit = ShownPoint(*series_, QPointF(1, 1));
+    if (unit != shownUnit_) {
+        shownUnit_ = unit;
+        if (!points_.isEmpty()) pending_ = true;
+    }
     if (!pending_) return;
     pending_ = false;
-    series_->replace(ThinnedPoints(points_, columns_));
+    series_->replace(ShownPoints(*series_, ThinnedPoints(points_, columns_)));
     // A single point draws no line: a marker shows it.
     const bool lonePoint = points_.size() == 1;
     if (series_->pointsVisible() != lonePoint) series_->setPointsVisible(lonePoint);

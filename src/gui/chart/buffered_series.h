@@ -30,11 +30,11 @@ class BufferedSeries {
     // The pixel columns the chart shows the points in; a change thins them afresh at the
     // next flush. Until it is set, every point is shown.
     void setColumns(const PixelColumns& columns);
-    // Hands the points to the chart when some were added, or the columns changed, since
-    // the last time.
+    // Hands the points to the chart when some were added, or the columns or the units its
+    // axes count in (ShownExponent) changed, since the last time; in those units.
     void flush();
 
-    // Every point added, thinned or not.
+    // Every point added, thinned or not, in the values' own units.
     const QList<QPointF>& points() const { return points_; }
     const QList<QColor>& colours() const { return colours_; }
     QLineSeries* series() const { return series_; }
@@ -44,6 +44,7 @@ class BufferedSeries {
     QList<QPointF> points_;
     QList<QColor> colours_;
     PixelColumns columns_;
+    QPointF shownUnit_{1, 1};  // what (1, 1) was shown as at the last flush
     bool pending_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "gui/chart/value_axis_fit.h"
+
 namespace modal {
 namespace {
 
@@ -37,10 +39,12 @@ PixelColumns PlotAreaColumns(const QChart& chart, const QValueAxis& xAxis) {
     const double areaWidth = chart.plotArea().width() * ratio;
     const double firstPixel = std::floor(areaLeft);
     const double endPixel = std::ceil(areaLeft + areaWidth);
-    const double xPerPixel = (xAxis.max() - xAxis.min()) / areaWidth;
-    return {static_cast<int>(endPixel - firstPixel),
-            xAxis.min() - (areaLeft - firstPixel) * xPerPixel,
-            xAxis.min() + (endPixel - areaLeft) * xPerPixel};
+    // In the values' own units, whatever units the axis counts in.
+    const double min = DataValue(&xAxis, xAxis.min());
+    const double max = DataValue(&xAxis, xAxis.max());
+    const double xPerPixel = (max - min) / areaWidth;
+    return {static_cast<int>(endPixel - firstPixel), min - (areaLeft - firstPixel) * xPerPixel,
+            min + (endPixel - areaLeft) * xPerPixel};
 }
 
 }  // namespace modal

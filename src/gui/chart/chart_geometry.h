@@ -20,7 +20,7 @@ QValueAxis* MakeValueAxis(QChart* chart, const char* title, const QColor& titleC
 // The pixel columns of the chart's plot area along `xAxis`, in the device's pixels (those of
 // the view that shows the chart; an image has ratio 1). A plot area that starts or ends
 // inside a pixel shares that pixel's column with what lies beside it. None before the chart
-// is laid out.
+// is laid out. The x range is in the values' own units (DataValue).
 PixelColumns PlotAreaColumns(const QChart& chart, const QValueAxis& xAxis);
 
 }  // namespace modal

@@ -9,8 +9,11 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "gui/chart/value_axis_fit.h"
 #include "log/log_line.h"
 
 namespace modal {
@@ -29,6 +32,34 @@ QString degreeText(double alfa) {
 // The plot area and a little beyond: a point mapped onto the frame rounds either way.
 bool insideHorizontally(const QRectF& area, double x) {
     return x >= area.left() - 0.5 && x <= area.right() + 0.5;
+}
+
+// Whether a label from `left` to `right` stays clear of every line at `lines`: the heavy
+// line's half width and a pixel of antialiasing beside it.
+constexpr double kLineClearance = kStrongLine / 2 + 1;
+bool clearOfLines(double left, double right, const std::vector<double>& lines) {
+    return std::none_of(lines.begin(), lines.end(), [&](double line) {
+        return line > left - kLineClearance && line < right + kLineClearance;
+    });
+}
+
+// Where a label `width` wide for the line at `x` starts: right of its line, or left of it,
+// where it stays inside the plot area and no other line crosses it; else beside the
+// nearest other line where that holds (beyond a neighbour that stands too close); right of
+// its line, or left of it near the right edge, when nothing is clear.
+double labelLeft(double x, double width, const QRectF& area, std::vector<double> lines) {
+    std::sort(lines.begin(), lines.end(),
+              [x](double a, double b) { return std::fabs(a - x) < std::fabs(b - x); });
+    const auto fits = [&](double left) {
+        return left >= area.left() && left + width <= area.right() &&
+               clearOfLines(left, left + width, lines);
+    };
+    for (const double beside : lines) {
+        for (const double left : {beside + kLabelGap, beside - kLabelGap - width}) {
+            if (fits(left)) return left;
+        }
+    }
+    return x + kLabelGap + width > area.right() ? x - kLabelGap - width : x + kLabelGap;
 }
 
 }  // namespace
@@ -114,19 +145,31 @@ std::vector<ChartMarkerLayer::Placed> ChartMarkerLayer::placedMarkers() const {
     std::vector<Placed> placed;
     const QRectF area = chart_->plotArea();
     if (area.isEmpty()) return placed;
+    const std::vector<double> lines = markerLines();
     for (const DegreeMarker& marker : markers_) {
-        const double x = chart_->mapToPosition(QPointF(marker.alfa, 0), axisSeries_).x();
+        const QPointF shown = ShownPoint(*axisSeries_, QPointF(marker.alfa, 0));
+        const double x = chart_->mapToPosition(shown, axisSeries_).x();
         if (!insideHorizontally(area, x)) continue;
         const QFontMetricsF metrics(labelFont(marker.strong));
         // One row per label, so that neighbouring degrees' labels do not overlap.
         const double top = area.top() + 2 + static_cast<double>(placed.size()) * metrics.height();
-        QRectF label(QPointF(x + kLabelGap, top), metrics.size(0, marker.label));
-        // Near the right edge the label goes to the line's left.
-        if (label.right() > area.right()) label.moveRight(x - kLabelGap);
+        const QSizeF size = metrics.size(0, marker.label);
+        const QRectF label(QPointF(labelLeft(x, size.width(), area, lines), top), size);
         placed.push_back(
             {QLineF(x, area.top(), x, area.bottom()), label, marker.label, marker.strong});
     }
     return placed;
+}
+
+std::vector<double> ChartMarkerLayer::markerLines() const {
+    std::vector<double> lines;
+    const QRectF area = chart_->plotArea();
+    for (const DegreeMarker& marker : markers_) {
+        const QPointF shown = ShownPoint(*axisSeries_, QPointF(marker.alfa, 0));
+        const double x = chart_->mapToPosition(shown, axisSeries_).x();
+        if (insideHorizontally(area, x)) lines.push_back(x);
+    }
+    return lines;
 }
 
 std::optional<QRectF> ChartMarkerLayer::limitLabelRect() const {
@@ -139,6 +182,15 @@ std::optional<QRectF> ChartMarkerLayer::limitLabelRect() const {
     if (right < area.left()) return std::nullopt;
     QRectF label(QPointF(0, 0), metrics.size(0, QString::fromUtf8(kLimitLabel)));
     label.moveBottomRight(QPointF(right, end.y() - 1));
+    // Along its line, left of any marker line that would cross it: from the right, each line
+    // that crosses it sends it further left.
+    std::vector<double> lines = markerLines();
+    std::sort(lines.rbegin(), lines.rend());
+    for (const double line : lines) {
+        if (clearOfLines(label.left(), label.right(), {line})) continue;
+        label.moveRight(line - kLineClearance - kLabelGap);
+    }
+    if (label.left() < area.left()) return std::nullopt;
     // Right under the top edge there is no room above the line: the label goes below it.
     if (label.top() < area.top()) label.moveTop(end.y() + 1);
     return label;

@@ -56,9 +56,12 @@ class ChartMarkerLayer : public QGraphicsObject {
         QString label;
         bool strong = false;
     };
-    // The markers inside the shown range, in the order of markers().
+    // The markers inside the shown range, in the order of markers(). Each label has a row of
+    // its own from the top, beside its line; no other marker's line crosses it (it goes to
+    // the other side of its line, or beyond a neighbour's, where one would).
     std::vector<Placed> placedMarkers() const;
-    // Where the "u0" label is drawn; nothing while the limit line has no point in view.
+    // Where the "u0" label is drawn, at the right end of the limit line and left of any
+    // marker line that would cross it; nothing while the limit line has no point in view.
     std::optional<QRectF> limitLabelRect() const;
 
     QRectF boundingRect() const override;
@@ -67,6 +70,8 @@ class ChartMarkerLayer : public QGraphicsObject {
   private:
     void relayout();
     QFont labelFont(bool strong) const;
+    // The x of the markers' lines inside the shown range, in the chart's coordinates.
+    std::vector<double> markerLines() const;
 
     QChart* chart_;
     QLineSeries* axisSeries_;

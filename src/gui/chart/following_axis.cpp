@@ -8,7 +8,8 @@
 namespace modal {
 
 FollowingAxis::FollowingAxis(QValueAxis* axis)
-    : axis_(axis), initial_{axis->min(), axis->max(), axis->tickCount(), "%.1f"} {}
+    : axis_(axis),
+      initial_{axis->min(), axis->max(), axis->tickCount(), "%.1f", ShownExponent(axis)} {}
 
 void FollowingAxis::reset() {
     hasData_ = false;
@@ -30,14 +31,17 @@ void FollowingAxis::apply() {
     if (!hasData_) return;
     // The data stay strictly inside and keep their margin from the frame; a curve that grows
     // into the margin during a scan refits as a value beyond a limit does.
+    // Compared in the units the fitted limits count in, converted as PaddedLimits converts.
     const double margin = (high_ - low_) * kAxisMargin;
     const double lowWanted = low_ > 0 && low_ - margin < 0 ? 0 : low_ - margin;
-    const bool inside = hasFit_ && low_ > fitted_.min && high_ < fitted_.max &&
-                        lowWanted >= fitted_.min && high_ + margin <= fitted_.max;
+    const auto shown = [this](double value) { return ToShown(value, fitted_.exponent); };
+    const bool inside = hasFit_ && shown(low_) > fitted_.min && shown(high_) < fitted_.max &&
+                        shown(lowWanted) >= fitted_.min && shown(high_ + margin) <= fitted_.max;
     if (!inside) {
         fitted_ = PaddedLimits(low_, high_);
         hasFit_ = true;
-    } else if (held_ || (axis_->min() == fitted_.min && axis_->max() == fitted_.max)) {
+    } else if (held_ || (axis_->min() == fitted_.min && axis_->max() == fitted_.max &&
+                         ShownExponent(axis_) == fitted_.exponent)) {
         return;
     }
     if (!held_) show(fitted_);

@@ -84,13 +84,7 @@ void showExactCurve(const ResponseChartParts& parts, const QList<QPointF>& point
         parts.xExact->attachAxis(parts.time);
         parts.xExact->attachAxis(parts.left);
     }
-    parts.xExact->replace(points);
-}
-
-// Round ticks around [low, high] with a margin; a constant curve still shows as a line
-// inside the plot rather than on its edge.
-void fitAxis(QValueAxis* axis, double low, double high) {
-    FitValueAxis(axis, low, high);
+    parts.xExact->replace(ShownPoints(*parts.xExact, points));
 }
 
 // The rows' points of one curve that draw it as all of them would at this resolution.
@@ -108,13 +102,23 @@ QList<QPointF> thinnedCurve(std::span<const ResponseRow> rows, const PixelColumn
     return points;
 }
 
+// Round ticks around the values with a margin (a constant curve still shows as a line inside
+// the plot rather than on its edge), or 0..1 without values.
+void fitToValues(QValueAxis* axis, double low, double high) {
+    if (low > high) return ShowLimits(axis, NiceLimits(0, 1));
+    FitValueAxis(axis, low, high);
+}
+
+// The lowest and highest value of a curve's rows; low above high without rows.
 template <typename ValueOf>
-void fitToValues(QValueAxis* axis, std::span<const ResponseRow> rows, ValueOf valueOf) {
-    if (rows.empty()) return ShowLimits(axis, NiceLimits(0, 1));
-    const auto [lowest, highest] = std::minmax_element(
-        rows.begin(), rows.end(),
-        [&valueOf](const ResponseRow& a, const ResponseRow& b) { return valueOf(a) < valueOf(b); });
-    fitAxis(axis, valueOf(*lowest), valueOf(*highest));
+std::pair<double, double> valueRange(std::span<const ResponseRow> rows, ValueOf valueOf) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const ResponseRow& row : rows) {
+        low = std::min<double>(low, valueOf(row));
+        high = std::max<double>(high, valueOf(row));
+    }
+    return {low, high};
 }
 
 // The run's own span, not a rounded one: a run ends just past tfinite, or earlier when
@@ -124,12 +128,16 @@ double timeSpan(const Response& response) {
     return rows.empty() || !(rows.back().t > 0) ? 1 : rows.back().t;
 }
 
-// The axis spans the run exactly; its ticks still fall on round times from 0.
+// The axis spans the run exactly; its ticks still fall on round times from 0, counted in the
+// unit the run's length asks for (a run far shorter than a thousandth of a second counts in
+// a power of ten, as a value axis does).
 void fitTimeAxis(QValueAxis* axis, double end) {
-    axis->setRange(0, end);
+    SetShownExponent(axis, NiceLimits(0, end).exponent);
+    const double shownEnd = ShownValue(axis, end);
+    axis->setRange(0, shownEnd);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(NiceStep(end));
+    axis->setTickInterval(NiceStep(shownEnd));
 }
 
 }  // namespace
@@ -188,23 +196,18 @@ void ShowResponse(const ResponseChartParts& parts, const Response& response,
 void ShowResponse(const ResponseChartParts& parts, const Response& response,
                   std::span<const ExactSample> exact, float alfa, const PixelColumns& columns) {
     const std::span<const ResponseRow> rows(response.rows);
-    fitTimeAxis(parts.time, timeSpan(response));
     const auto x = [](const ResponseRow& row) { return row.x; };
     const auto u = [](const ResponseRow& row) { return row.u; };
-    parts.x->replace(thinnedCurve(rows, columns, x));
-    parts.u->replace(thinnedCurve(rows, columns, u));
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    showExactCurve(parts, exactCurve(rows, exact, columns, low, high));
-    if (low <= high && !rows.empty()) {
-        const auto [lowest, highest] = std::minmax_element(
-            rows.begin(), rows.end(),
-            [](const ResponseRow& a, const ResponseRow& b) { return a.x < b.x; });
-        fitAxis(parts.left, std::min<double>(low, lowest->x), std::max<double>(high, highest->x));
-    } else {
-        fitToValues(parts.left, rows, x);
-    }
-    fitToValues(parts.right, rows, u);
+    // The axes first, so that the curves are handed over in the units the axes count in.
+    fitTimeAxis(parts.time, timeSpan(response));
+    auto [xLow, xHigh] = valueRange(rows, x);
+    const QList<QPointF> exactPoints = exactCurve(rows, exact, columns, xLow, xHigh);
+    fitToValues(parts.left, xLow, xHigh);
+    const auto [uLow, uHigh] = valueRange(rows, u);
+    fitToValues(parts.right, uLow, uHigh);
+    parts.x->replace(ShownPoints(*parts.x, thinnedCurve(rows, columns, x)));
+    parts.u->replace(ShownPoints(*parts.u, thinnedCurve(rows, columns, u)));
+    showExactCurve(parts, exactPoints);
     parts.chart->setTitle(
         QString::fromStdString(FormatLogLine(kResponseTitleLine, {static_cast<double>(alfa)})));
 }

@@ -2,6 +2,7 @@
 #include "gui/chart/response_look.h"
 
 #include "gui/chart/axis_limits.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 
 #include <QAreaSeries>
@@ -18,6 +19,9 @@ namespace {
 
 const QColor kSetPointColour(96, 96, 96);
 const QColor kBandColour(0, 0, 255, 24);
+// The least share of the left axis's range x's own range keeps when the axis is widened to
+// hold the band.
+constexpr double kBandMinShare = 0.1;
 
 void leaveOutOfLegend(QChart* chart, QAbstractSeries* series) {
     for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
@@ -64,30 +68,54 @@ ResponseGuides AddResponseGuides(const ResponseChartParts& parts) {
 }
 
 void ShowResponseGuides(const ResponseChartParts& parts, const ResponseGuides& guides, double end) {
-    // The exact curve enters and leaves the chart; the legend makes a marker for every series
-    // that enters, and the guides' ones stay out.
+    const double low = DataValue(parts.left, parts.left->min());
+    const double high = DataValue(parts.left, parts.left->max());
+    const double bandLow = std::min(low, kSetPoint - kSettlingBand);
+    const double bandHigh = std::max(high, kSetPoint + kSettlingBand);
+    // Holding the band must leave x a share of the plot's height: a response that never
+    // comes near the set point (x below 1e-16 for a degree near 0) keeps its own range,
+    // and the band lies outside it.
+    const bool worthHolding = high - low >= kBandMinShare * (bandHigh - bandLow);
+    if (worthHolding && (low > kSetPoint - kSettlingBand || high < kSetPoint + kSettlingBand)) {
+        const int before = ShownExponent(parts.left);
+        FitValueAxis(parts.left, bandLow, bandHigh);
+        // The curves on the left axis were handed over in the units it counted in before.
+        const int after = ShownExponent(parts.left);
+        for (QLineSeries* curve : {parts.x, parts.xExact}) {
+            if (before == after || curve->count() == 0) continue;
+            QList<QPointF> points = curve->points();
+            for (QPointF& point : points) point.setY(ToShown(FromShown(point.y(), before), after));
+            curve->replace(points);
+        }
+    }
+    const auto line = [&](double value) {
+        return QList<QPointF>{ShownPoint(*guides.setPoint, QPointF(0, value)),
+                              ShownPoint(*guides.setPoint, QPointF(end, value))};
+    };
+    guides.setPoint->replace(line(kSetPoint));
+    guides.band->upperSeries()->replace(line(kSetPoint + kSettlingBand));
+    guides.band->lowerSeries()->replace(line(kSetPoint - kSettlingBand));
+    // Guides far outside the axis's range (1e17 of its units away, for a response counted
+    // in units of 1e-17) would be drawn at coordinates the painter cannot hold: they show only
+    // while they reach into the range.
+    const double shownLow = DataValue(parts.left, parts.left->min());
+    const double shownHigh = DataValue(parts.left, parts.left->max());
+    const bool reached =
+        kSetPoint + kSettlingBand >= shownLow && kSetPoint - kSettlingBand <= shownHigh;
+    guides.setPoint->setVisible(reached);
+    guides.band->setVisible(reached);
+    // The exact curve enters and leaves the chart, and a series shown again shows its marker
+    // again: the legend makes a marker for every series that enters, and the guides' ones
+    // stay out.
     leaveOutOfLegend(parts.chart, guides.band);
     leaveOutOfLegend(parts.chart, guides.setPoint);
-    guides.setPoint->replace({QPointF(0, kSetPoint), QPointF(end, kSetPoint)});
-    guides.band->upperSeries()->replace(
-        {QPointF(0, kSetPoint + kSettlingBand), QPointF(end, kSetPoint + kSettlingBand)});
-    guides.band->lowerSeries()->replace(
-        {QPointF(0, kSetPoint - kSettlingBand), QPointF(end, kSetPoint - kSettlingBand)});
-    const double low = parts.left->min();
-    const double high = parts.left->max();
-    if (low > kSetPoint - kSettlingBand || high < kSetPoint + kSettlingBand) {
-        const AxisLimits limits = PaddedLimits(std::min(low, kSetPoint - kSettlingBand),
-                                               std::max(high, kSetPoint + kSettlingBand));
-        parts.left->setRange(limits.min, limits.max);
-        parts.left->setTickCount(limits.tickCount);
-    }
 }
 
 void SetResponseTimeRange(const ResponseChartParts& parts, double from, double to) {
-    parts.time->setRange(from, to);
+    ShowDataRange(parts.time, from, to);
     parts.time->setTickType(QValueAxis::TicksDynamic);
     parts.time->setTickAnchor(0);
-    parts.time->setTickInterval(NiceStep(to - from));
+    parts.time->setTickInterval(NiceStep(parts.time->max() - parts.time->min()));
 }
 
 }  // namespace modal

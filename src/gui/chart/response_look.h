@@ -24,10 +24,13 @@ struct ResponseGuides {
 ResponseGuides AddResponseGuides(const ResponseChartParts& parts);
 
 // Stretches the guides over [0, end] of time and widens the left axis, when it does not
-// already show them, to hold the band: call after each ShowResponse.
+// already show them, to hold the band, unless x's own range would then take less than a
+// tenth of the axis (a response that never comes near the set point keeps its range, and
+// the band lies outside the plot, hidden): call after each ShowResponse.
 void ShowResponseGuides(const ResponseChartParts& parts, const ResponseGuides& guides, double end);
 
-// Sets the time axis to [from, to], its ticks on round times from 0.
+// Sets the time axis to [from, to] (seconds, whatever unit the axis counts in), its ticks on
+// round times from 0.
 void SetResponseTimeRange(const ResponseChartParts& parts, double from, double to);
 
 }  // namespace modal

@@ -26,6 +26,7 @@
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 #include "posix/atomic_file.h"
 
@@ -78,6 +79,14 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
     chart.flush();
 }
 
+// A range in the units `axis` counts in: as given when the window's axis counted in the
+// same (the same data make the same choice), converted otherwise.
+std::pair<double, double> inAxisUnits(const QValueAxis* axis, const AxisRange& range) {
+    if (ShownExponent(axis) == range.exponent) return {range.min, range.max};
+    return {ShownValue(axis, FromShown(range.min, range.exponent)),
+            ShownValue(axis, FromShown(range.max, range.exponent))};
+}
+
 // Holds the chart at a zoomed window's ranges. Set as a rubber band sets them, the chart
 // takes them for a zoom and holds its axes, rounding them as it rounds a rubber band's
 // edges; the window's ranges, rounded once already, are then put back exactly, ticks
@@ -86,13 +95,16 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
 void holdRanges(ScanChart& chart, const ChartParts& parts, const ScanAxisRanges& ranges) {
     const std::pair<QValueAxis*, const AxisRange*> axes[] = {
         {parts.bottom, &ranges.alfa}, {parts.left, &ranges.e}, {parts.right, &ranges.u}};
-    for (const auto& [axis, range] : axes) axis->setRange(range->min, range->max);
     for (const auto& [axis, range] : axes) {
+        const auto [min, max] = inAxisUnits(axis, *range);
+        axis->setRange(min, max);
+    }
+    for (const auto& [axis, range] : axes) {
+        const auto [min, max] = inAxisUnits(axis, *range);
         const QSignalBlocker unseen(axis);
-        axis->setRange(range->min, range->max);
+        axis->setRange(min, max);
         axis->setTickCount(range->tickCount);
-        axis->setLabelFormat(
-            QString::fromStdString(LabelFormatFor(range->min, range->max, range->tickCount)));
+        axis->setLabelFormat(QString::fromStdString(LabelFormatFor(min, max, range->tickCount)));
     }
     chart.flush();
 }
@@ -108,29 +120,46 @@ void renderInto(QWidget& view, QPainter& painter) {
 
 // QSvgGenerator states the size in millimetres at its resolution; a report wants the
 // picture at the pixel size that was asked for.
-QByteArray withPixelSize(const QByteArray& svg, const QSize& size) {
+QString withPixelSize(QString svg, const QSize& size) {
     static const QRegularExpression kMillimetres(
         QStringLiteral(R"(<svg width="[0-9.]+mm" height="[0-9.]+mm")"));
     const QString pixels =
         QStringLiteral(R"(<svg width="%1" height="%2")").arg(size.width()).arg(size.height());
-    return QString::fromUtf8(svg).replace(kMillimetres, pixels).toUtf8();
+    return svg.replace(kMillimetres, pixels);
+}
+
+// QSvgGenerator writes a text's size as a bare number; other renderers read it in the user
+// units of the picture, which are its pixels here. Stating the unit leaves no doubt.
+QString withFontSizeUnits(QString svg) {
+    static const QRegularExpression kBareSize(QStringLiteral(R"re(font-size="([0-9.]+)")re"));
+    return svg.replace(kBareSize, QStringLiteral(R"re(font-size="\1px")re"));
 }
 
 // The chart as SVG, drawn in memory: a file that cannot take it fails at the write that
 // follows, where every error is seen, rather than inside QSvgGenerator, which ignores them.
+//
+// The texts are laid out at the widget's resolution (a 9-point label is 12 pixels at 96
+// dpi), and their runs are placed for that size. QSvgGenerator writes a point size as
+// points × resolution / 72 at its own resolution, 72 dpi unless told: the file would say 9
+// where the glyphs were placed for 12, and other renderers would draw the text too small,
+// with gaps between its runs. Given the widget's resolution, it writes the size the text was
+// laid out at; the unit is added after (withFontSizeUnits). Setting the resolution, rather
+// than scaling the numbers afterwards, also makes the texts drawn straight onto the
+// generator (the markers' labels) take the size they were measured at.
 QByteArray svgBytes(QWidget& view, const std::filesystem::path& path,
                     const QString& title = QString::fromUtf8(kChartTitle)) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
+    generator.setResolution(view.logicalDpiY());
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(0, 0), view.size()));
     generator.setTitle(title);
     QPainter painter(&generator);
     renderInto(view, painter);
     if (!painter.end()) ThrowExportError(path, kSvgNotDrawn);
-    return withPixelSize(buffer.data(), view.size());
+    return withFontSizeUnits(withPixelSize(QString::fromUtf8(buffer.data()), view.size())).toUtf8();
 }
 
 QByteArray pngBytes(QWidget& view, const std::filesystem::path& path) {
@@ -191,22 +220,29 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
     const auto show = [&](const PixelColumns& columns) {
         ShowResponse(parts, request.response, request.exact, request.alfa, columns);
         if (!look) return;
-        ShowResponseGuides(parts, *guides, parts.time->max());
-        if (look->time) SetResponseTimeRange(parts, look->time->min, look->time->max);
+        ShowResponseGuides(parts, *guides, DataValue(parts.time, parts.time->max()));
+        if (look->time) {
+            SetResponseTimeRange(parts, FromShown(look->time->min, look->time->exponent),
+                                 FromShown(look->time->max, look->time->exponent));
+        }
         const std::pair<QValueAxis*, const std::optional<AxisRange>*> axes[] = {
             {parts.left, &look->x}, {parts.right, &look->u}};
         for (const auto& [axis, range] : axes) {
             if (!*range) continue;
-            axis->setRange((*range)->min, (*range)->max);
-            axis->setTickCount((*range)->tickCount);
+            const auto [min, max] = inAxisUnits(axis, **range);
+            const int ticks = (*range)->tickCount;
+            ShowLimits(axis, AxisLimits{min, max, ticks, LabelFormatFor(min, max, ticks),
+                                        ShownExponent(axis)});
         }
     };
     // The chart takes its final axes and layout when first shown, and only then are the
     // plot area's columns known; until then the whole width bounds them, across the range
     // shown.
     const double end = request.response.rows.empty() ? 1 : request.response.rows.back().t;
-    show(look && look->time ? PixelColumns{request.width, look->time->min, look->time->max}
-                            : PixelColumns{request.width, 0, end > 0 ? end : 1});
+    show(look && look->time
+             ? PixelColumns{request.width, FromShown(look->time->min, look->time->exponent),
+                            FromShown(look->time->max, look->time->exponent)}
+             : PixelColumns{request.width, 0, end > 0 ? end : 1});
     window.show();
     QApplication::processEvents();
     show(ResponseChartColumns(parts));

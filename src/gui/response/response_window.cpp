@@ -20,6 +20,7 @@
 #include "export/plot_format.h"
 #include "export/response_csv.h"
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
 #include "log/log_line.h"
@@ -73,8 +74,23 @@ QAction* addMenuItem(QMenu& menu, const char* caption, const char* name) {
     return action;
 }
 
-std::pair<double, double> rangeOf(const QValueAxis* axis) {
-    return {axis->min(), axis->max()};
+// The range an axis shows, in the units it counts in.
+AxisRange shownRange(const QValueAxis* axis) {
+    return AxisRange{axis->min(), axis->max(), axis->tickCount(), ShownExponent(axis)};
+}
+
+// Shows a zoomed range again, with its ticks: as it was taken, since the same data make the
+// axis count in the same units (converted, were it otherwise).
+void showRange(QValueAxis* axis, const AxisRange& range) {
+    const int exponent = ShownExponent(axis);
+    const auto shown = [&](double value) {
+        return exponent == range.exponent ? value
+                                          : ShownValue(axis, FromShown(value, range.exponent));
+    };
+    const double min = shown(range.min);
+    const double max = shown(range.max);
+    ShowLimits(axis, AxisLimits{min, max, range.tickCount,
+                                LabelFormatFor(min, max, range.tickCount), exponent});
 }
 
 // The chosen path, with the filter's extension when it has none the file could be told by.
@@ -177,11 +193,13 @@ void ResponseWindow::buildTips() {
             const std::optional<NearPoint> near =
                 NearestPoint(*chart_.chart, {chart_.x, chart_.u, chart_.xExact}, position);
             if (!near) return std::nullopt;
-            const double t = near->series->at(near->index).x();
+            const double t = DataPoint(*near->series, near->series->at(near->index)).x();
             const auto& rows = shown_->rows;
-            const auto row =
+            auto row =
                 std::lower_bound(rows.begin(), rows.end(), t,
                                  [](const ResponseRow& r, double value) { return r.t < value; });
+            // A time shown in another unit comes back within a rounding of the row's.
+            if (row != rows.begin() && (row == rows.end() || row->t - t > t - row[-1].t)) --row;
             if (row == rows.end()) return std::nullopt;
             std::string text = FormatLogLine(
                 kResponseReadout, {static_cast<double>(row->t), static_cast<double>(row->x),
@@ -276,7 +294,10 @@ void ResponseWindow::redraw() {
     const double end = runEnd();
     double from = 0;
     double to = wholeRun_ ? end : firstViewEnd_;
-    if (zoom_) std::tie(from, to) = (*zoom_)[0];
+    if (zoom_) {
+        from = FromShown((*zoom_)[0].min, (*zoom_)[0].exponent);
+        to = FromShown((*zoom_)[0].max, (*zoom_)[0].exponent);
+    }
     SetResponseTimeRange(chart_, from, to);
     PixelColumns columns = ResponseChartColumns(chart_);
     shownColumns_ = pixelColumns();
@@ -288,8 +309,8 @@ void ResponseWindow::redraw() {
     ShowResponseGuides(chart_, guides_, end);
     SetResponseTimeRange(chart_, from, to);
     if (zoom_) {
-        chart_.left->setRange((*zoom_)[1].first, (*zoom_)[1].second);
-        chart_.right->setRange((*zoom_)[2].first, (*zoom_)[2].second);
+        showRange(chart_.left, (*zoom_)[1]);
+        showRange(chart_.right, (*zoom_)[2]);
     }
     settingRanges_ = false;
 }
@@ -310,7 +331,11 @@ void ResponseWindow::zoomed() {
 
 void ResponseWindow::takeZoom() {
     zoomPending_ = false;
-    zoom_ = {rangeOf(chart_.time), rangeOf(chart_.left), rangeOf(chart_.right)};
+    // A rubber band's edges fall anywhere: the value axes' are rounded outwards once, as the
+    // scan chart rounds them, so that their ticks read cleanly (no "-0", no label twice).
+    RoundShownRange(chart_.left);
+    RoundShownRange(chart_.right);
+    zoom_ = {shownRange(chart_.time), shownRange(chart_.left), shownRange(chart_.right)};
 }
 
 void ResponseWindow::backFromZoom() {
@@ -360,13 +385,10 @@ void ResponseWindow::saveChart() {
         const std::span<const ExactSample> exact =
             shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                         : std::span<const ExactSample>();
-        const auto range = [](const QValueAxis* axis) {
-            return AxisRange{axis->min(), axis->max(), axis->tickCount()};
-        };
-        ResponseLook look{range(chart_.time), std::nullopt, std::nullopt};
+        ResponseLook look{shownRange(chart_.time), std::nullopt, std::nullopt};
         if (zoom_) {
-            look.x = range(chart_.left);
-            look.u = range(chart_.right);
+            look.x = shownRange(chart_.left);
+            look.u = shownRange(chart_.right);
         }
         content =
             DrawResponsePlot(ResponsePlotRequest{*shown_, *degree_, path, chart_.view->width(),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "export/plot_request.h"
 #include "gui/chart/bode_chart.h"
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
@@ -127,8 +128,9 @@ class ResponseWindow : public QWidget {
     bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
     bool settingRanges_ = false;  // the ranges change by the window's own hand
     bool zoomPending_ = false;
-    // The ranges a rubber band chose, held through redraws until the way back.
-    std::optional<std::array<std::pair<double, double>, 3>> zoom_;
+    // The ranges a rubber band chose (time, x, u; the value axes' rounded outwards), as the
+    // axes showed them, held through redraws until the way back.
+    std::optional<std::array<AxisRange, 3>> zoom_;
 };
 
 // The window's title for a degree: "Переходный процесс при alfa=1.600".

@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "gui/chart/response_chart.h"
+#include "gui/chart/response_look.h"
+#include "gui/chart/value_axis_fit.h"
 #include "model/response.h"
 
 namespace modal {
@@ -141,6 +143,37 @@ TEST_F(ShownResponseChart, ThinnedCurvesDrawWhatAllTheRowsDraw) {
     EXPECT_LT(differing * 200, curvePixels) << differing << " of " << curvePixels;
 }
 
+// The response window's guides: the left axis widens to hold the set point's band when x
+// keeps a fair share of the plot (a response that falls short of 1, 0.3 here), but a
+// response that never comes near it (x below 1e-16 for a degree near 0) keeps its own range,
+// counted in its power of ten, and the band lies outside.
+TEST_F(ShownResponseChart, GuidesWidenTheAxisOnlyForAResponseNearTheSetPoint) {
+    const ResponseGuides guides = AddResponseGuides(parts_);
+    for (const float reach : {0.3f, 4.2e-17f}) {
+        Response response;
+        for (int i = 0; i <= 200; ++i) {
+            const float t = static_cast<float>(i) * 0.05f;
+            response.rows.push_back({t, reach * t / 10, reach / 4});
+        }
+        ShowResponse(parts_, response, 1.6f, ResponseChartColumns(parts_));
+        ShowResponseGuides(parts_, guides, 10);
+        QApplication::processEvents();
+        const double top = DataValue(parts_.left, parts_.left->max());
+        if (reach > 0.1f) {
+            EXPECT_EQ(ShownExponent(parts_.left), 0);
+            EXPECT_GT(top, kSetPoint + kSettlingBand);
+        } else {
+            EXPECT_EQ(ShownExponent(parts_.left), -17);
+            EXPECT_EQ(parts_.left->titleText(), QString::fromUtf8("x(t), ×1e-17"));
+            EXPECT_LT(top, 1e-16);
+        }
+        // The curve and the guides in the units the axis counts in.
+        const double shownReach = ShownValue(parts_.left, reach);
+        EXPECT_NEAR(parts_.x->points().back().y(), shownReach, 1e-5 * shownReach);
+        EXPECT_EQ(guides.setPoint->points().front().y(), ShownValue(parts_.left, kSetPoint));
+    }
+}
+
 // Every numeric text the chart's scene shows: its axes' tick labels.
 QStringList TickLabels(const QChartView& view) {
     QStringList labels;
@@ -158,42 +191,72 @@ struct AxisCase {
     const char* name;
     float xLow;
     float xHigh;
-    float u;  // the control stays constant
+    float u;        // the control stays constant
+    int xExponent;  // the powers of ten the axes count in
+    int uExponent;
+    int rows = 201;
 };
 
 class ResponseAxes : public ShownResponseChart, public testing::WithParamInterface<AxisCase> {};
 
-// Whatever the range, both curves lie strictly inside their axes and every tick label reads
-// cleanly: no "-0.00", no 2.77556e-17 standing for zero.
+// The axis's title as it names the power of ten its numbers count in.
+QString titled(const char* title, int exponent) {
+    if (exponent == 0) return QString::fromUtf8(title);
+    return QString::fromUtf8(title) + QStringLiteral(", ×1e%1").arg(exponent);
+}
+
+// Whatever the range, both curves lie strictly inside their axes, off the frame, and every
+// tick label reads cleanly: no "-0.00", no 2.77556e-17 standing for zero; values far from
+// one are counted in a power of ten that the axis's title names.
 TEST_P(ResponseAxes, EveryValueInsideWithCleanLabels) {
     const AxisCase& c = GetParam();
     Response response;
     response.rows.push_back({0, c.xLow, c.u});
-    for (int i = 1; i <= 200; ++i) {
-        const float share = static_cast<float>(i) / 200;
+    for (int i = 1; i < c.rows; ++i) {
+        const float share = static_cast<float>(i) / static_cast<float>(c.rows - 1);
         response.rows.push_back({share * 3, c.xLow + (c.xHigh - c.xLow) * share, c.u});
     }
     response.completed = true;
     ShowResponse(parts_, response, 0.8f, ResponseChartColumns(parts_));
     QApplication::processEvents();
-    EXPECT_LT(parts_.left->min(), c.xLow);
-    EXPECT_GT(parts_.left->max(), c.xHigh);
-    EXPECT_LT(parts_.right->min(), c.u);
-    EXPECT_GT(parts_.right->max(), c.u);
+    EXPECT_EQ(ShownExponent(parts_.left), c.xExponent);
+    EXPECT_EQ(ShownExponent(parts_.right), c.uExponent);
+    EXPECT_EQ(parts_.left->titleText(), titled("x(t)", c.xExponent));
+    EXPECT_EQ(parts_.right->titleText(), titled("u(t)", c.uExponent));
+    EXPECT_LT(DataValue(parts_.left, parts_.left->min()), c.xLow);
+    EXPECT_GT(DataValue(parts_.left, parts_.left->max()), c.xHigh);
+    EXPECT_LT(DataValue(parts_.right, parts_.right->min()), c.u);
+    EXPECT_GT(DataValue(parts_.right, parts_.right->max()), c.u);
+    const QRectF area = parts_.chart->plotArea();
+    for (QLineSeries* curve : {parts_.x, parts_.u}) {
+        ASSERT_GT(curve->count(), 0);
+        for (const QPointF& point : curve->points()) {
+            const QPointF shown = parts_.chart->mapToPosition(point, curve);
+            EXPECT_GT(shown.y(), area.top() + 2) << curve->objectName().toStdString();
+            EXPECT_LT(shown.y(), area.bottom() - 2) << curve->objectName().toStdString();
+        }
+    }
     const QStringList labels = TickLabels(*parts_.view);
     ASSERT_GE(labels.size(), 6);
     for (const QString& label : labels) {
-        EXPECT_FALSE(label.startsWith("-0.0") && label.toDouble() == 0) << qPrintable(label);
+        EXPECT_FALSE(label.startsWith("-") && label.toDouble() == 0) << qPrintable(label);
+        EXPECT_FALSE(label.contains('e')) << qPrintable(label);
         EXPECT_LE(label.size(), 9) << qPrintable(label);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ResponseAxes,
-    testing::Values(AxisCase{"AroundZero", -0.2f, 1.07f, 2}, AxisCase{"Small", 0, 4.2e-7f, 0},
-                    AxisCase{"SmallBothSigns", -1e-6f, 3e-6f, 1e-6f},
-                    AxisCase{"Negative", -7.3f, -0.2f, -3}, AxisCase{"Constant", 1, 1, 1},
-                    AxisCase{"EndsAtOne", 0, 1, 10}),
+    testing::Values(AxisCase{"AroundZero", -0.2f, 1.07f, 2, 0, 0},
+                    AxisCase{"Small", 0, 4.2e-7f, 0, -7, 0},
+                    AxisCase{"SmallBothSigns", -1e-6f, 3e-6f, 2e-6f, -6, -6},
+                    AxisCase{"Tiny", 0, 4.2e-17f, 9e-18f, -17, -18},
+                    AxisCase{"TinyBothSigns", -1e-30f, 3e-30f, -2e-30f, -30, -30},
+                    AxisCase{"Negative", -7.3f, -0.2f, -3, 0, 0},
+                    AxisCase{"Huge", 0, 2e20f, -3e12f, 20, 12}, AxisCase{"Constant", 1, 1, 1, 0, 0},
+                    AxisCase{"ConstantTiny", 1e-16f, 1e-16f, 1e-16f, -16, -16},
+                    AxisCase{"OnePoint", 0.5f, 0.5f, 2, 0, 0, 1},
+                    AxisCase{"EndsAtOne", 0, 1, 10, 0, 0}),
     [](const testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
 }  // namespace

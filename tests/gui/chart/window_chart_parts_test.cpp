@@ -17,23 +17,28 @@ class WindowChartPartsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Limits, tick counts and the power of ten the axis counts in: min and max are the
+    // numbers the axis shows.
     void niceLimits_data() {
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
         QTest::addColumn<int>("ticks");
-        QTest::newRow("scan range") << 0.4 << 2.9999993 << 0.0 << 3.0 << 4;
-        QTest::newRow("unit") << 0.0 << 1.0 << 0.0 << 1.0 << 6;
-        QTest::newRow("small e values") << 1.861 << 2.7 << 1.8 << 2.8 << 6;
-        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 2.0 << 6;
-        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0 << 5;
-        QTest::newRow("zero only") << 0.0 << 0.0 << -1.0 << 1.0 << 5;
+        QTest::addColumn<int>("exponent");
+        QTest::newRow("scan range") << 0.4 << 2.9999993 << 0.0 << 3.0 << 4 << 0;
+        QTest::newRow("unit") << 0.0 << 1.0 << 0.0 << 1.0 << 6 << 0;
+        QTest::newRow("small e values") << 1.861 << 2.7 << 1.8 << 2.8 << 6 << 0;
+        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 2.0 << 6 << 0;
+        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0 << 5 << 0;
+        QTest::newRow("zero only") << 0.0 << 0.0 << -1.0 << 1.0 << 5 << 0;
         QTest::newRow("emin start value")
-            << 9999999827968.0 << 9999999827968.0 << 8.5e12 << 1.1e13 << 6;
-        QTest::newRow("huge span") << 0.0 << 3.4e38 << 0.0 << 4e38 << 5;
-        QTest::newRow("tiny") << 1e-7 << 3e-7 << 1e-7 << 3e-7 << 5;
-        QTest::newRow("reversed") << 1.0 << 0.0 << 0.0 << 1.0 << 6;
+            << 9999999827968.0 << 9999999827968.0 << 8.5 << 11.0 << 6 << 12;
+        QTest::newRow("huge span") << 0.0 << 3.4e38 << 0.0 << 4.0 << 5 << 38;
+        QTest::newRow("tiny") << 1e-7 << 3e-7 << 1.0 << 3.0 << 5 << -7;
+        QTest::newRow("tiny e of x1=1e-16") << 1.8e-16 << 8.1e-16 << 0.0 << 10.0 << 6 << -16;
+        QTest::newRow("tiny negative") << -4.2e-30 << -1e-30 << -5.0 << -1.0 << 5 << -30;
+        QTest::newRow("reversed") << 1.0 << 0.0 << 0.0 << 1.0 << 6 << 0;
     }
     void niceLimits() {
         QFETCH(double, low);
@@ -41,12 +46,14 @@ class WindowChartPartsTest : public QObject {
         QFETCH(double, min);
         QFETCH(double, max);
         QFETCH(int, ticks);
+        QFETCH(int, exponent);
         const AxisLimits limits = NiceLimits(low, high);
         QCOMPARE(limits.min, min);
         QCOMPARE(limits.max, max);
         QCOMPARE(limits.tickCount, ticks);
-        QVERIFY(limits.min <= std::fmin(low, high));
-        QVERIFY(limits.max >= std::fmax(low, high));
+        QCOMPARE(limits.exponent, exponent);
+        QVERIFY(limits.min <= ToShown(std::fmin(low, high), exponent));
+        QVERIFY(limits.max >= ToShown(std::fmax(low, high), exponent));
     }
 
     void niceLimitsAlwaysEncloseAndStayRound() {
@@ -61,32 +68,39 @@ class WindowChartPartsTest : public QObject {
     }
 
     // The margin keeps every value strictly inside, off the frame, by at least 3% of the
-    // span; a positive curve's axis stops at zero.
+    // span; a positive curve's axis stops at zero. min and max as the axis shows them.
     void paddedLimits_data() {
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
-        QTest::newRow("u0 on the rounded top") << 0.5 << 2.0 << 0.0 << 2.5;
-        QTest::newRow("unit") << 0.0 << 1.0 << -0.25 << 1.25;
-        QTest::newRow("e of the example") << 1.861 << 8.03 << 0.0 << 10.0;
-        QTest::newRow("small positive low end") << 0.1 << 4.2 << 0.0 << 5.0;
-        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 4.0;
-        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0;
-        QTest::newRow("huge span") << 0.0 << 3.4e38 << -1e38 << 4e38;
+        QTest::addColumn<int>("exponent");
+        QTest::newRow("u0 on the rounded top") << 0.5 << 2.0 << 0.0 << 2.5 << 0;
+        QTest::newRow("unit") << 0.0 << 1.0 << -0.25 << 1.25 << 0;
+        QTest::newRow("e of the example") << 1.861 << 8.03 << 0.0 << 10.0 << 0;
+        QTest::newRow("small positive low end") << 0.1 << 4.2 << 0.0 << 5.0 << 0;
+        QTest::newRow("negative") << -7.0 << 2.0 << -8.0 << 4.0 << 0;
+        QTest::newRow("one value") << 2.0 << 2.0 << 1.0 << 3.0 << 0;
+        QTest::newRow("huge span") << 0.0 << 3.4e38 << -1.0 << 4.0 << 38;
+        QTest::newRow("x of a degree near 0") << 0.0 << 4.2e-17 << -1.0 << 5.0 << -17;
+        QTest::newRow("one tiny value") << 1e-30 << 1e-30 << 0.0 << 2.0 << -30;
     }
     void paddedLimits() {
         QFETCH(double, low);
         QFETCH(double, high);
         QFETCH(double, min);
         QFETCH(double, max);
+        QFETCH(int, exponent);
         const AxisLimits limits = PaddedLimits(low, high);
         QCOMPARE(limits.min, min);
         QCOMPARE(limits.max, max);
+        QCOMPARE(limits.exponent, exponent);
+        const double lowest = FromShown(limits.min, exponent);
+        const double highest = FromShown(limits.max, exponent);
         const double margin = (high - low) * kAxisMargin;
-        QVERIFY(limits.max - high >= margin);
-        QVERIFY(low - limits.min >= margin || (low > 0 && limits.min == 0));
-        QVERIFY(limits.min < low && limits.max > high);
+        QVERIFY(highest - high >= margin);
+        QVERIFY(low - lowest >= margin || (low > 0 && limits.min == 0));
+        QVERIFY(lowest < low && highest > high);
     }
 
     void heldAxisKeepsItsRangeUntilRestored() {

@@ -5,7 +5,9 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHash>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -17,6 +19,7 @@
 #include <QtTest>
 
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/response/degree_report.h"
 #include "gui/response/response_runner.h"
 #include "model/response.h"
@@ -66,6 +69,43 @@ QString ExpectedPanel(const std::filesystem::path& file, float alfa) {
         lines << QString::fromStdString(line);
     }
     return lines.join('\n');
+}
+
+// Every point of `series` within the time range shown lies strictly inside the plot area's
+// height, a few pixels off its frame.
+bool InsideThePlot(QChart& chart, QLineSeries* series) {
+    const QRectF area = chart.plotArea();
+    int inside = 0;
+    for (const QPointF& point : series->points()) {
+        const QPointF shown = chart.mapToPosition(point, series);
+        if (shown.x() < area.left() || shown.x() > area.right()) continue;
+        if (shown.y() <= area.top() + 2 || shown.y() >= area.bottom() - 2) return false;
+        ++inside;
+    }
+    return inside > 0;
+}
+
+// The chart's tick labels read cleanly: no exponent form, no "-0", no long tails of digits,
+// no label twice on one axis (a range whose ticks fall between its labels' digits).
+bool CleanTickLabels(const QChart& chart, QString& offending) {
+    QHash<const QGraphicsItem*, QStringList> byAxis;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible()) continue;
+        const QString label = text->toPlainText();
+        bool number = false;
+        const double value = label.toDouble(&number);
+        if (!number) continue;
+        QStringList& axis = byAxis[item->parentItem()];
+        if (label.contains('e') || (label.startsWith('-') && value == 0) || label.size() > 8 ||
+            axis.contains(label)) {
+            offending = label;
+            return false;
+        }
+        axis << label;
+    }
+    offending = QString::number(byAxis.size()) + " axes";
+    return byAxis.size() == 3;
 }
 
 }  // namespace
@@ -184,6 +224,44 @@ class WindowResponseTabsTest : public QObject {
         // Without the exact run, its name leaves the legend.
         QVERIFY(degree.open("1.6", /*exact=*/false));
         QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+    }
+
+    // Each degree gets axes of its own in the reused window: a degree near 0, whose x stays
+    // below 4.2e-17, shows x and u inside their axes, counted in units of 1e-17 and 1e-18
+    // with clean labels (the set point's band left outside); a zoom keeps the unit; the next
+    // degree counts in plain numbers again.
+    void eachDegreeGetsAxesOfItsOwn() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        ResponseWindow& window = *degree.response;
+        const ResponseChartParts& parts = window.chart();
+        QCOMPARE(parts.left->titleText(), QString("x(t)"));
+        QString offending;
+
+        QVERIFY(degree.open("0.000001"));
+        QCOMPARE(parts.left->titleText(), QString::fromUtf8("x(t), ×1e-17"));
+        QCOMPARE(parts.right->titleText(), QString::fromUtf8("u(t), ×1e-18"));
+        QVERIFY(InsideThePlot(*parts.chart, parts.x));
+        QVERIFY(InsideThePlot(*parts.chart, parts.u));
+        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
+        QVERIFY(DataValue(parts.left, parts.left->max()) < 1e-16);
+        auto* band = parts.chart->findChild<QAreaSeries*>("ResponseBand");
+        QVERIFY(band && !band->isVisible());
+
+        const QRectF area = parts.chart->plotArea();
+        parts.chart->zoomIn(area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4,
+                                          -area.height() / 4));
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownExponent(parts.left), -17);
+        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
+
+        QVERIFY(degree.open("1.6"));
+        QCOMPARE(parts.left->titleText(), QString("x(t)"));
+        QCOMPARE(parts.right->titleText(), QString("u(t)"));
+        QVERIFY(band->isVisible());
+        QTRY_COMPARE(LegendNames(parts.chart), (QStringList{"x(t)", "u(t)"}));
+        QVERIFY(InsideThePlot(*parts.chart, parts.x));
+        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
     }
 
     // A long run against its settling opens at three times the 2% settling time;

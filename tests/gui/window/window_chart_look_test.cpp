@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scan chart as an engineer reads it: axis titles in their curves' colours, one grid,
-// no curve on the frame, a lone point shown, the u0 line labelled and the degrees a scan
-// found marked where they lie.
+// no curve on the frame at any range (tiny, huge, one point, zoomed), clean tick labels, a
+// lone point shown, the u0 line labelled and the degrees a scan found marked where they
+// lie, their labels clear of the other markers' lines.
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
 
 #include "gui/chart/chart_markers.h"
+#include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/chart/value_axis_fit.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -48,6 +54,91 @@ int reddish(const QImage& image, const QRect& area) {
         }
     }
     return count;
+}
+
+// Every numeric text the chart's scene shows: its axes' tick labels.
+QStringList tickLabels(const QChart& chart) {
+    QStringList labels;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible()) continue;
+        bool number = false;
+        text->toPlainText().toDouble(&number);
+        if (number) labels << text->toPlainText();
+    }
+    return labels;
+}
+
+// Labels without rounding noise: no exponent form (values far from one are counted in a
+// power of ten named in the axis's title), no "-0" for zero, no long tails of digits.
+void verifyCleanLabels(const QChart& chart) {
+    const QStringList labels = tickLabels(chart);
+    QVERIFY2(labels.size() >= 6, qPrintable(labels.join(' ')));
+    for (const QString& label : labels) {
+        QVERIFY2(!label.contains('e'), qPrintable(label));
+        QVERIFY2(!(label.startsWith('-') && label.toDouble() == 0), qPrintable(label));
+        QVERIFY2(label.size() <= 8, qPrintable(label));
+    }
+}
+
+// Every point of `series` strictly inside the plot area, a few pixels off its frame.
+void verifyInside(QChart& chart, QLineSeries* series) {
+    const QRectF area = chart.plotArea();
+    QVERIFY(series->count() > 0);
+    for (const QPointF& point : series->points()) {
+        const QPointF shown = chart.mapToPosition(point, series);
+        QVERIFY2(area.adjusted(2, 2, -2, -2).contains(shown),
+                 qPrintable(QStringLiteral("%1 at %2,%3 outside %4,%5 %6x%7")
+                                .arg(series->objectName())
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(area.x())
+                                .arg(area.y())
+                                .arg(area.width())
+                                .arg(area.height())));
+    }
+}
+
+// The axis's title with the factor of the power of ten it counts in, if any.
+QString titled(const char* title, const QValueAxis* axis) {
+    const int exponent = ShownExponent(axis);
+    if (exponent == 0) return QString::fromUtf8(title);
+    return QString::fromUtf8(title) + QStringLiteral(", ×1e%1").arg(exponent);
+}
+
+// No marker's label crossed by another marker's line (its half width and a pixel beside),
+// every label inside the plot area.
+void verifyLabelsClearOfLines(const ChartMarkerLayer& layer, const QRectF& area) {
+    const std::vector<ChartMarkerLayer::Placed> placed = layer.placedMarkers();
+    std::vector<QRectF> labels;
+    for (const ChartMarkerLayer::Placed& marker : placed) labels.push_back(marker.labelRect);
+    if (const std::optional<QRectF> limit = layer.limitLabelRect()) labels.push_back(*limit);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QVERIFY2(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(labels[i]),
+                 qPrintable(QString::number(i)));
+        for (std::size_t j = 0; j < placed.size(); ++j) {
+            const double x = placed[j].line.x1();
+            const bool crossed = x > labels[i].left() - 2 && x < labels[i].right() + 2;
+            QVERIFY2(!crossed, qPrintable(QStringLiteral("label %1 (%2..%3) under line %4 at %5")
+                                              .arg(i)
+                                              .arg(labels[i].left())
+                                              .arg(labels[i].right())
+                                              .arg(j)
+                                              .arg(x)));
+        }
+    }
+}
+
+// small_scan.txt with some of its values replaced ("x1=1" → "x1=1e-16").
+QByteArray smallScanWith(const QStringList& replaced) {
+    QFile file(QString::fromStdString(TestDataFile("small_scan.txt").string()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    for (const QString& line : replaced) {
+        const QString key = line.section('=', 0, 0);
+        text.replace(QRegularExpression(QStringLiteral("\\n%1=[^\\n]*").arg(key)), "\n" + line);
+    }
+    return text.toUtf8();
 }
 
 // A window shown at its own size, after the scan of `parameters`.
@@ -207,6 +298,112 @@ class WindowChartLookTest : public QObject {
         QCOMPARE(scanned.window.Series1->count(), 0);
         QVERIFY(scanned.markers().markers().empty());
         QVERIFY(scanned.markers().placedMarkers().empty());
+    }
+
+    // For any scan's values, every curve lies inside its axes off the frame, with round
+    // ticks and clean labels; values far from one are counted in a power of ten that the
+    // axis's title names. The axes are fitted afresh for each scan: each row's scan follows
+    // one of the plain small_scan.txt, and the next plain scan goes back to plain numbers. A
+    // zoom keeps the unit and the clean labels.
+    void axesFitEveryScan_data() {
+        QTest::addColumn<QStringList>("replaced");
+        QTest::addColumn<int>("points");
+        QTest::newRow("plain") << QStringList{} << 8;
+        QTest::newRow("tiny e") << QStringList{"x1=1e-16"} << 8;
+        QTest::newRow("tinier e") << QStringList{"x1=1e-30"} << 8;
+        QTest::newRow("huge e") << QStringList{"x1=1e30"} << 8;
+        QTest::newRow("one point") << QStringList{"alfa1=1.6", "alfa2=1.65"} << 1;
+        QTest::newRow("tiny and one point")
+            << QStringList{"x1=1e-16", "alfa1=1.6", "alfa2=1.65"} << 1;
+    }
+    void axesFitEveryScan() {
+        QFETCH(QStringList, replaced);
+        QFETCH(int, points);
+        QTemporaryDir folder;
+        const QByteArray plain = smallScanWith({});
+        const auto parameters = WriteFile(folder, "params.txt", plain.constData());
+        ScannedWindow scanned(parameters);
+        QVERIFY(scanned.scan());
+        WriteFile(folder, "params.txt", smallScanWith(replaced).constData());
+        QVERIFY(scanned.scan());
+        QChart& chart = scanned.chart();
+        QCOMPARE(scanned.window.Series1->count(), points);
+        QValueAxis* left = axisAt(scanned.window.Series1, Qt::AlignLeft);
+        QValueAxis* right = axisAt(scanned.window.Series2, Qt::AlignRight);
+        QValueAxis* bottom = axisAt(scanned.window.Series1, Qt::AlignBottom);
+        for (QLineSeries* series :
+             {scanned.window.Series1, scanned.window.Series2, scanned.window.Series3}) {
+            verifyInside(chart, series);
+        }
+        QCOMPARE(left->titleText(), titled("e(alfa)", left));
+        QCOMPARE(right->titleText(), titled("u(alfa)", right));
+        QCOMPARE(ShownExponent(bottom), 0);
+        const bool farFromOne = replaced.join(' ').contains("x1=1e");
+        QCOMPARE(ShownExponent(left) != 0, farFromOne);
+        verifyCleanLabels(chart);
+
+        // A zoom into the middle: the unit stays, the labels stay clean.
+        const int exponent = ShownExponent(left);
+        const QRectF area = chart.plotArea();
+        chart.zoomIn(area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4,
+                                   -area.height() / 4));
+        QVERIFY(scanned.window.scanChart().zoomed());
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownExponent(left), exponent);
+        QCOMPARE(left->titleText(), titled("e(alfa)", left));
+        verifyCleanLabels(chart);
+
+        // The next plain scan counts in plain numbers again.
+        WriteFile(folder, "params.txt", plain.constData());
+        QVERIFY(scanned.scan());
+        QCOMPARE(ShownExponent(left), 0);
+        QCOMPARE(left->titleText(), QString::fromUtf8("e(alfa)"));
+        verifyInside(chart, scanned.window.Series1);
+        verifyCleanLabels(chart);
+    }
+
+    // At any size, and with the refined optimum's line close beside the others, no
+    // marker's label (nor the u0 label) lies under another marker's line: the window after a
+    // scan, and the chart on its own as the plot export draws it.
+    void markerLabelsStayClearOfOtherLines_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("classic") << QSize(742, 607);
+        QTest::newRow("narrow") << QSize(600, 520);
+        QTest::newRow("minimum") << QSize(440, 500);
+        QTest::newRow("wide") << QSize(1200, 700);
+    }
+    void markerLabelsStayClearOfOtherLines() {
+        QFETCH(QSize, size);
+        ScannedWindow scanned(TestDataFile("small_scan.txt"));
+        scanned.window.resize(size);
+        QVERIFY(scanned.scan());
+        QTRY_COMPARE(scanned.window.width(), size.width());
+        QCoreApplication::processEvents();
+        QCOMPARE(scanned.markers().placedMarkers().size(), std::size_t(2));
+        verifyLabelsClearOfLines(scanned.markers(), scanned.chart().plotArea());
+
+        // Four lines within 0.1 of each other, the chart at the plot's sizes.
+        const int plotWidth = size.width();
+        const int plotHeight = size.height() - 270;
+        QWidget host;
+        const ChartParts parts = BuildChart(&host);
+        ScanChart chart(parts);
+        host.resize(plotWidth, plotHeight);
+        parts.view->setGeometry(0, 0, plotWidth, plotHeight);
+        for (int step = 0; step <= 7; ++step) {
+            const double alfa = 1.2 + 0.1 * step;
+            chart.addPoint(SeriesPosition::Error, alfa, 3 - (alfa - 1.7) * (alfa - 1.7),
+                           Rgb{0, 0, 255});
+            chart.addPoint(SeriesPosition::Control, alfa, alfa * alfa - 0.5, Rgb{0, 128, 0});
+            chart.addPoint(SeriesPosition::Limit, alfa, 2, Rgb{255, 0, 0});
+        }
+        chart.flush();
+        chart.setSummary(ScanSummary{1.7f, 1.6f, 1.6f, 1.63f});
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        QCOMPARE(chart.markers()->placedMarkers().size(), std::size_t(3));
+        verifyLabelsClearOfLines(*chart.markers(), parts.chart->plotArea());
     }
 
     void summaryMarkers_data() {

@@ -11,6 +11,7 @@
 
 #include "export/plot_format.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/plot/plot_export.h"
 #include "gui/window/tools/cancellable_write.h"
 #include "location/parameter_file_location.h"
@@ -29,7 +30,7 @@ AxisRange shownRange(const ScanChart& chart, SeriesPosition position, Qt::Orient
     for (const QAbstractAxis* axis : chart.series(position).series()->attachedAxes()) {
         const auto* value = qobject_cast<const QValueAxis*>(axis);
         if (value && value->orientation() == orientation) {
-            return {value->min(), value->max(), value->tickCount()};
+            return {value->min(), value->max(), value->tickCount(), ShownExponent(value)};
         }
     }
     throw std::logic_error("a scan curve without its value axis");
