@@ -48,7 +48,7 @@ double roundMultiple(double fraction) {
 }
 
 // Labels read plainly below a million when the step or the values themselves reach a
-// thousandth (0.0002, 1.00000002); beyond, in the exponent form (2.0e-09).
+// thousandth (0.0002, 1.00000002); beyond, in the exponent form (1e-09, 2.5e-10).
 std::string labelFormat(double factor, int exponent, double magnitude) {
     // A step of 2.5 × 10^k has one decimal more than its power of ten.
     const int extra = factor == 2.5 ? 1 : 0;
