@@ -169,6 +169,28 @@ class WindowScanViewTest : public QObject {
         QCOMPARE(*reading->exactE, at16.y());
     }
 
+    // An e axis counted in a power of ten (x1=1e-16): the pointer over a point of the curve
+    // still finds it, and reads the value itself, not the number the axis shows.
+    void aScaledCurveReadsOutItsValues() {
+        QTemporaryDir folder;
+        QFile small(TestDataFile("small_scan.txt"));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        const QByteArray text = small.readAll().replace("x1=1\n", "x1=1e-16\n");
+        TestWindow made = MakeWindow(WriteFile(folder, "tiny.txt", text.constData()));
+        TForm1& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(RunScan(window));
+        QCoreApplication::processEvents();
+        QVERIFY(window.Series1->count() >= 4);
+        const QPointF shown = window.Series1->at(3);
+        const std::optional<ScanPointReading> reading =
+            window.chartTools().readout().readingAt(OnViewport(window, window.Series1, shown));
+        QVERIFY(reading);
+        QCOMPARE(reading->alfa, shown.x());
+        QVERIFY2(reading->e > 1e-17 && reading->e < 1e-14, qPrintable(QString::number(reading->e)));
+    }
+
     // The legend names the curves, the exact check's only while it is drawn, and lies inside
     // the plot area, which keeps its size.
     void theLegendNamesTheCurvesInsideThePlotArea() {

@@ -10,6 +10,7 @@
 
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 #include "log/log_line.h"
 
@@ -30,12 +31,14 @@ Nearest nearestPoint(const BufferedSeries& series, QChart& chart, QPointF positi
     const QList<QPointF>& points = series.points();
     if (points.isEmpty()) return nearest;
     QLineSeries* line = series.series();
-    const double left = chart.mapToValue(position - QPointF(radius, 0), line).x();
-    const double right = chart.mapToValue(position + QPointF(radius, 0), line).x();
+    // The points hold the values; an axis may count them in a power of ten.
+    const double left = DataPoint(*line, chart.mapToValue(position - QPointF(radius, 0), line)).x();
+    const double right =
+        DataPoint(*line, chart.mapToValue(position + QPointF(radius, 0), line)).x();
     const auto byX = [](const QPointF& point, double x) { return point.x() < x; };
     auto it = std::lower_bound(points.cbegin(), points.cend(), std::min(left, right), byX);
     for (; it != points.cend() && it->x() <= std::max(left, right); ++it) {
-        const QPointF shown = chart.mapToPosition(*it, line);
+        const QPointF shown = chart.mapToPosition(ShownPoint(*line, *it), line);
         const double distance = std::hypot(shown.x() - position.x(), shown.y() - position.y());
         if (distance <= radius && (nearest.index < 0 || distance < nearest.distance)) {
             nearest = {it - points.cbegin(), distance, shown};
