@@ -19,6 +19,7 @@
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/chart/value_axis_fit.h"
+#include "gui/support/scene_labels.h"
 #include "model/response.h"
 
 namespace modal {
@@ -174,19 +175,6 @@ TEST_F(ShownResponseChart, GuidesWidenTheAxisOnlyForAResponseNearTheSetPoint) {
     }
 }
 
-// Every numeric text the chart's scene shows: its axes' tick labels.
-QStringList TickLabels(const QChartView& view) {
-    QStringList labels;
-    for (QGraphicsItem* item : view.scene()->items()) {
-        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (!text || !text->isVisible()) continue;
-        bool number = false;
-        text->toPlainText().toDouble(&number);
-        if (number) labels << text->toPlainText();
-    }
-    return labels;
-}
-
 struct AxisCase {
     const char* name;
     float xLow;
@@ -236,7 +224,7 @@ TEST_P(ResponseAxes, EveryValueInsideWithCleanLabels) {
             EXPECT_LT(shown.y(), area.bottom() - 2) << curve->objectName().toStdString();
         }
     }
-    const QStringList labels = TickLabels(*parts_.view);
+    const QStringList labels = test::TickLabels(*parts_.view->scene());
     ASSERT_GE(labels.size(), 6);
     for (const QString& label : labels) {
         EXPECT_FALSE(label.startsWith("-") && label.toDouble() == 0) << qPrintable(label);

@@ -17,6 +17,7 @@
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/chart/value_axis_fit.h"
+#include "gui/support/scene_labels.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -56,23 +57,10 @@ int reddish(const QImage& image, const QRect& area) {
     return count;
 }
 
-// Every numeric text the chart's scene shows: its axes' tick labels.
-QStringList tickLabels(const QChart& chart) {
-    QStringList labels;
-    for (QGraphicsItem* item : chart.scene()->items()) {
-        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (!text || !text->isVisible()) continue;
-        bool number = false;
-        text->toPlainText().toDouble(&number);
-        if (number) labels << text->toPlainText();
-    }
-    return labels;
-}
-
 // Labels without rounding noise: no exponent form (values far from one are counted in a
 // power of ten named in the axis's title), no "-0" for zero, no long tails of digits.
 void verifyCleanLabels(const QChart& chart) {
-    const QStringList labels = tickLabels(chart);
+    const QStringList labels = TickLabels(*chart.scene());
     QVERIFY2(labels.size() >= 6, qPrintable(labels.join(' ')));
     for (const QString& label : labels) {
         QVERIFY2(!label.contains('e'), qPrintable(label));
