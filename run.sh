@@ -10,6 +10,22 @@ modal_install_packages
 modal_build_program "$MODAL_BUILD"
 program="$MODAL_BUILD/src/app/modal-synthesis"
 
+# The build puts the example beside the program written with "."; a locale that writes
+# decimals with "," would read none of its reals. While that copy is still the unedited
+# example (in either separator), it is written in the locale's separator, as the program
+# writes a user's new file.
+beside="$(dirname "$program")/modal-synthesis.txt"
+example="$MODAL_ROOT/examples/modal-synthesis.txt"
+with_comma="$(mktemp)"
+sed -E '/^[[:space:]]*[;#[]/! s/^([^=]+=[[:space:]]*[-+]?[0-9]+)\.([0-9])/\1,\2/' "$example" \
+  > "$with_comma"
+if cmp -s "$beside" "$example" || cmp -s "$beside" "$with_comma"; then
+  wanted="$example"
+  [ "$(locale decimal_point 2>/dev/null)" = "," ] && wanted="$with_comma"
+  cmp -s "$beside" "$wanted" || cp "$wanted" "$beside"
+fi
+rm -f "$with_comma"
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" "$@"
 fi
