@@ -227,9 +227,10 @@ class WindowResponseTabsTest : public QObject {
     }
 
     // Each degree gets axes of its own in the reused window: a degree near 0, whose x stays
-    // below 4.2e-17, shows x and u inside their axes, counted in units of 1e-17 and 1e-18
+    // below a millionth, shows x and u inside their axes, counted in units of 1e-8 and 1e-9
     // with clean labels (the set point's band left outside); a zoom keeps the unit; the next
-    // degree counts in plain numbers again.
+    // degree counts in plain numbers again. (A degree like 0.000001, with x below 4.2e-17,
+    // counts the same way but takes seconds to analyse, a minute under the sanitizers.)
     void eachDegreeGetsAxesOfItsOwn() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6"));
@@ -238,13 +239,13 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(parts.left->titleText(), QString("x(t)"));
         QString offending;
 
-        QVERIFY(degree.open("0.000001"));
-        QCOMPARE(parts.left->titleText(), QString::fromUtf8("x(t), ×1e-17"));
-        QCOMPARE(parts.right->titleText(), QString::fromUtf8("u(t), ×1e-18"));
+        QVERIFY(degree.open("0.001"));
+        QCOMPARE(parts.left->titleText(), QString::fromUtf8("x(t), ×1e-8"));
+        QCOMPARE(parts.right->titleText(), QString::fromUtf8("u(t), ×1e-9"));
         QVERIFY(InsideThePlot(*parts.chart, parts.x));
         QVERIFY(InsideThePlot(*parts.chart, parts.u));
         QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
-        QVERIFY(DataValue(parts.left, parts.left->max()) < 1e-16);
+        QVERIFY(DataValue(parts.left, parts.left->max()) < 1e-6);
         auto* band = parts.chart->findChild<QAreaSeries*>("ResponseBand");
         QVERIFY(band && !band->isVisible());
 
@@ -252,7 +253,7 @@ class WindowResponseTabsTest : public QObject {
         parts.chart->zoomIn(area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4,
                                           -area.height() / 4));
         QCoreApplication::processEvents();
-        QCOMPARE(ShownExponent(parts.left), -17);
+        QCOMPARE(ShownExponent(parts.left), -8);
         QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
 
         QVERIFY(degree.open("1.6"));
