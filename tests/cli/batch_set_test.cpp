@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoEquals",
                   {"--batch", "--set", "Data.x1"},
                   "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не Data.x1"},
+        UsageCase{"NoSection",
+                  {"--batch", "--set", "x1=2"},
+                  "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не x1=2"},
         UsageCase{
             "WithoutBatch", {"--set", "Data.x1=1"}, "--set используется только вместе с --batch"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -19,16 +19,15 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::variant<ParameterOverride, std::string> ParseParameterOverride(std::string_view argument) {
     const std::size_t equals = argument.find('=');
-    if (equals == std::string_view::npos) {
+    const std::size_t dot = argument.substr(0, equals).find('.');
+    // "x1=2" names no section: the form is wrong, not the key, which may well be known.
+    if (equals == std::string_view::npos || dot == std::string_view::npos) {
         return "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не " + std::string(argument);
     }
     const std::string_view name = argument.substr(0, equals);
     const std::string_view value = argument.substr(equals + 1);
-    const std::size_t dot = name.find('.');
     const ParameterKey* key =
-        dot == std::string_view::npos
-            ? nullptr
-            : FindParameterKey(trimBlanks(name.substr(0, dot)), trimBlanks(name.substr(dot + 1)));
+        FindParameterKey(trimBlanks(name.substr(0, dot)), trimBlanks(name.substr(dot + 1)));
     if (!key) return "неизвестный параметр " + std::string(name);
     if (value.find_first_of("\r\n") != std::string_view::npos) {
         return "значение --set " + std::string(name) + " не может содержать перевод строки";

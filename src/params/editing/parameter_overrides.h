@@ -19,8 +19,8 @@ struct ParameterOverride {
 
 // Parses "SECTION.KEY=VALUE" (names in any letter case, blanks around them ignored, as in
 // the file). Gives the override, or the usage error without the program's name: "неизвестный
-// параметр SECTION.KEY" for a name the table lacks, or the form's error for a text without "="
-// or a value with a line break.
+// параметр SECTION.KEY" for a name the table lacks, or the form's error for a text without "=",
+// a name without "." or a value with a line break.
 std::variant<ParameterOverride, std::string> ParseParameterOverride(std::string_view argument);
 
 // `text` with each override applied as an edit of the file would apply it; of several
