@@ -8,11 +8,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "field_checks/parameter_field_checks.h"
+#include "gui/placement/screen_placement.h"
 #include "gui/texts/parameters_dialog_texts.h"
 #include "params/editing/parameter_file_warnings.h"
 #include "params/editing/parameter_keys.h"
@@ -32,16 +38,43 @@ QString defaultText(const ParameterKey& key, char separator) {
     return QStringLiteral("0") + QChar(separator) + QStringLiteral("1");
 }
 
+// The width at which a line edit shows its placeholder text without eliding it.
+int placeholderWidth(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    // QLineEdit's own text margins (2 pixels each side) and a space's width to spare.
+    const QFontMetrics metrics = edit.fontMetrics();
+    const int text = metrics.horizontalAdvance(edit.placeholderText()) + 2 * 2 +
+                     metrics.horizontalAdvance(QLatin1Char(' '));
+    return edit.style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, edit.sizeHint().height()),
+                           &edit)
+        .width();
+}
+
+// A Cyrillic "х" or "а" looks like the Latin letter the program's names are spelled with;
+// such a name is told apart, or "неизвестный ключ х1" would seem to name x1 itself.
+QString nonLatinNote(std::string_view name) {
+    const bool nonAscii = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return nonAscii ? QString::fromUtf8(kNonLatinNameNote) : QString();
+}
+
 QString unreadLine(const UnreadEntry& entry) {
     switch (entry.kind) {
         case UnreadEntry::Kind::UnknownKey:
             return QString::fromUtf8(kUnknownKeyLine)
-                .arg(entry.line)
-                .arg(fromStd(entry.key), fromStd(entry.section));
+                       .arg(entry.line)
+                       .arg(fromStd(entry.key), fromStd(entry.section)) +
+                   nonLatinNote(entry.key);
         case UnreadEntry::Kind::UnknownSection:
             return QString::fromUtf8(kUnknownSectionLine)
-                .arg(entry.line)
-                .arg(fromStd(entry.section));
+                       .arg(entry.line)
+                       .arg(fromStd(entry.section)) +
+                   nonLatinNote(entry.section);
         case UnreadEntry::Kind::RepeatedKey:
             return QString::fromUtf8(kRepeatedKeyLine)
                 .arg(entry.line)
@@ -50,6 +83,24 @@ QString unreadLine(const UnreadEntry& entry) {
     }
     return {};
 }
+
+// The fields' area: as large as its contents want, wrapped texts at their full height, and
+// scrolled only where the screen is too small for that.
+class FieldsScrollArea : public QScrollArea {
+  public:
+    QSize sizeHint() const override {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        const int height = heightForWidth(content.width() + frameWidth() * 2);
+        return {content.width() + frameWidth() * 2, height};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (!widget()) return 0;
+        const int inner = width - frameWidth() * 2;
+        const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(inner) : -1;
+        return (height < 0 ? widget()->sizeHint().height() : height) + frameWidth() * 2;
+    }
+};
 
 ParametersDialog::Seams boxSeams() {
     return {[](QWidget* parent, const QString& question) {
@@ -78,13 +129,21 @@ ParametersDialog::ParametersDialog(std::filesystem::path file, char decimalSepar
     buildFields();
     buildFooter();
     checkFields();
+    fitToContents();
 }
 
 ParametersDialog::~ParametersDialog() = default;
 
 void ParametersDialog::buildFields() {
-    auto* sections = new QHBoxLayout;
-    static_cast<QVBoxLayout*>(layout())->addLayout(sections);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Fields"));
+    auto* sections = new QHBoxLayout(content);
+    sections->setContentsMargins(0, 0, 0, 0);
+    fieldsArea_ = new FieldsScrollArea;
+    fieldsArea_->setFrameShape(QFrame::NoFrame);
+    fieldsArea_->setWidgetResizable(true);
+    fieldsArea_->setWidget(content);
+    static_cast<QVBoxLayout*>(layout())->addWidget(fieldsArea_, 1);
     const std::span<const ParameterKey> keys = ParameterKeys();
     QGridLayout* grid = nullptr;
     std::string_view section;
@@ -110,11 +169,12 @@ void ParametersDialog::buildFields() {
         auto* name = new QLabel(fromStd(key.key));
         auto* edit = new QLineEdit;
         edit->setObjectName(fromStd(key.key));
-        edit->setMinimumWidth(90);
         const std::optional<std::string> value = document_.value(key.section, key.key);
         if (value) edit->setText(QString::fromStdString(*value));
         edit->setPlaceholderText(defaultText(key, separator_) + QStringLiteral(" — ") +
                                  QString::fromUtf8(kDefaultMark));
+        // Wide enough for the default's mark to be read whole.
+        edit->setMinimumWidth(placeholderWidth(*edit));
         auto* meaning = new QLabel(QString::fromUtf8(kKeyMeanings[i]));
         meaning->setWordWrap(true);
         meaning->setMinimumWidth(260);
@@ -217,6 +277,33 @@ void ParametersDialog::checkFields() {
     }
     save_->setEnabled(valid);
     saveAndScan_->setEnabled(valid);
+    // A message shown or gone changes the fields' height; the dialog follows it.
+    fieldsArea_->updateGeometry();
+    if (isVisible()) fitToContents();
+}
+
+void ParametersDialog::fitToContents() {
+    ensurePolished();
+    // Shown, the dialog keeps the width the user gave it and never shrinks under the user.
+    int width = isVisible() ? this->width() : sizeHint().width();
+    const int needed = std::max(heightForWidth(width), sizeHint().height());
+    int height = isVisible() ? std::max(needed, this->height()) : needed;
+    // The screen's free area bounds it (the frame around it counted); the fields scroll,
+    // their scroll bar beside them rather than over their right edge.
+    if (const QScreen* shownOn = screen()) {
+        const QSize decoration = frameGeometry().size() - geometry().size();
+        const QSize room = shownOn->availableGeometry().size() - decoration;
+        if (height > room.height()) {
+            height = room.height();
+            width = std::max(width,
+                             sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        }
+        width = std::min(width, room.width());
+    }
+    const QSize wanted = QSize(width, height).expandedTo(minimumSizeHint());
+    if (wanted == size()) return;
+    resize(wanted);
+    if (isVisible()) KeepOnScreen(*this);
 }
 
 bool ParametersDialog::saveFile() {

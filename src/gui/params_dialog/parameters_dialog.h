@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace modal {
 
@@ -58,6 +59,8 @@ class ParametersDialog : public QDialog {
     void buildFields();
     void buildFooter();
     void checkFields();
+    // Sizes the dialog to show every field and message whole, within the screen.
+    void fitToContents();
     // Writes the edits; false when the user kept the other program's file or the write failed.
     bool saveFile();
 
@@ -68,6 +71,7 @@ class ParametersDialog : public QDialog {
     Seams seams_;
     std::vector<QLineEdit*> fields_;
     std::vector<QLabel*> messages_;
+    QScrollArea* fieldsArea_ = nullptr;
     QLabel* fileLabel_ = nullptr;
     QLabel* unreadLabel_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "gui/params_dialog/parameters_dialog.h"
+#include "gui/placement/screen_placement.h"
 #include "gui/window/parameters_item.h"
 #include "window_test_support.h"
 
@@ -50,6 +52,49 @@ ParametersDialog* openDialog(TForm1& window, const std::shared_ptr<DialogRecord>
 const char kFile[] =
     "; my plant\r\n[Data]\r\nx1=1\r\nх1=9\r\npart = \"0.5\"\r\nu0=2\r\n[Model]\r\nfactor=20\r\n"
     "factor=40\r\n[Notes]\r\nby=me\r\n";
+
+// Where `widget` lies in `dialog`'s coordinates.
+QRect placeIn(const QWidget* widget, const QWidget* dialog) {
+    return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+}
+
+// Whether every field and text of the dialog shows whole: a label as high as its wrapped
+// text needs, a field's default with its mark not elided, and none covering another.
+QString cutOrOverlapping(const ParametersDialog& dialog) {
+    QList<QWidget*> shown;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&dialog)) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty()) continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->sizeHint().height();
+            if (label->height() < needed) {
+                return QString("%1 is %2 high, needs %3")
+                    .arg(label->text())
+                    .arg(label->height())
+                    .arg(needed);
+            }
+            shown << label;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (edit->text().isEmpty() &&
+                edit->width() <
+                    edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4) {
+                return QString("%1 elides %2").arg(edit->objectName(), edit->placeholderText());
+            }
+            shown << edit;
+        }
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            if (placeIn(shown[i], &dialog).intersects(placeIn(shown[j], &dialog))) {
+                return QString("%1 covers %2")
+                    .arg(shown[i]->objectName() + " " + shown[i]->property("text").toString(),
+                         shown[j]->objectName() + " " + shown[j]->property("text").toString());
+            }
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -98,7 +143,8 @@ class WindowParametersTest : public QObject {
         QVERIFY(dialog->fileLabel()->text().endsWith(QString::fromStdString(file.string())));
         QCOMPARE(dialog->unreadLabel()->text(),
                  QString("Программа не читает из этого файла:\n"
-                         "строка 4: неизвестный ключ х1 в разделе [Data]\n"
+                         "строка 4: неизвестный ключ х1 в разделе [Data] (в имени есть "
+                         "нелатинские буквы)\n"
                          "строка 9: повтор ключа factor, читается строка 8\n"
                          "строка 10: неизвестный раздел [Notes]\n"
                          "строка 11: неизвестный ключ by в разделе [Notes]"));
@@ -158,6 +204,56 @@ class WindowParametersTest : public QObject {
         field->clear();  // the default again
         QVERIFY(!dialog->message(key.toStdString())->isVisibleTo(dialog));
         QVERIFY(dialog->saveButton()->isEnabled());
+    }
+
+    // Every message at once, the long refusals wrapped over lines, on the offscreen screen
+    // (800 x 600): the dialog grows to show them whole, keeps within the screen, and scrolls
+    // the fields rather than squeezing them over one another.
+    void showsEveryFieldAndMessageWhole_data() {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("point") << '.';
+        QTest::newRow("comma") << ',';
+    }
+    void showsEveryFieldAndMessageWhole() {
+        QFETCH(char, separator);
+        // As the program keeps its windows on the screen.
+        ScreenPlacement placement;
+        qApp->installEventFilter(&placement);
+        const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&placement); });
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt",
+                                    "[Data]\nx1=1\nх1=2\n[alfa]\nalfa1=1\nalfa2=3\n[Model]\n"
+                                    "factor=20\n[Notes]\nby=me\n");
+        TestWindow made = MakeWindow(file);
+        made.window->setDecimalSeparatorSource([separator] { return separator; });
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect screen = dialog->screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(dialog->frameGeometry()),
+                     qPrintable(QString("%1,%2 %3x%4")
+                                    .arg(dialog->x())
+                                    .arg(dialog->y())
+                                    .arg(dialog->width())
+                                    .arg(dialog->height())));
+        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+
+        const QSize opened = dialog->size();
+        const std::pair<const char*, const char*> wrong[] = {
+            {"x1", "-1"},    {"f0", "a"},       {"Ku", "b"},      {"Kf", "c"},
+            {"part", "0;5"}, {"u0", "d"},       {"a2", "e"},      {"a1", "f"},
+            {"alfa1", "5"},  {"alfastep", "0"}, {"factor", "-1"}, {"tfinite", "0"}};
+        for (const auto& [key, text] : wrong) {
+            QLineEdit* field = dialog->field(key);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QVERIFY2(dialog->message(key)->isVisibleTo(dialog), key);
+        }
+        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+        QVERIFY(dialog->height() >= opened.height());
+        QCOMPARE(dialog->width(), opened.width());
+        QVERIFY(screen.contains(dialog->frameGeometry()));
     }
 
     void savesOnlyTheChangedValuesThenScans() {
