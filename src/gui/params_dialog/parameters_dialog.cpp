@@ -276,10 +276,15 @@ void ParametersDialog::checkFields() {
         valid = valid && problems[i].empty();
     }
     save_->setEnabled(valid);
-    saveAndScan_->setEnabled(valid);
+    saveAndScan_->setEnabled(valid && !scanRunning_);
     // A message shown or gone changes the fields' height; the dialog follows it.
     fieldsArea_->updateGeometry();
     if (isVisible()) fitToContents();
+}
+
+void ParametersDialog::setScanRunning(bool running) {
+    scanRunning_ = running;
+    saveAndScan_->setEnabled(save_->isEnabled() && !scanRunning_);
 }
 
 void ParametersDialog::fitToContents() {

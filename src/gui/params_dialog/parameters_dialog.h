@@ -41,6 +41,9 @@ class ParametersDialog : public QDialog {
     ~ParametersDialog() override;
 
     void setSeams(Seams seams) { seams_ = std::move(seams); }
+    // While a scan runs, "Сохранить и построить график" could not start another one: it is
+    // disabled, and "Сохранить" alone saves for the next scan.
+    void setScanRunning(bool running);
 
     // The field and the message label of a key, by its name as the table spells it.
     QLineEdit* field(std::string_view key) const;
@@ -69,6 +72,7 @@ class ParametersDialog : public QDialog {
     ParameterFileSnapshot opened_;
     IniDocument document_;
     Seams seams_;
+    bool scanRunning_ = false;
     std::vector<QLineEdit*> fields_;
     std::vector<QLabel*> messages_;
     QScrollArea* fieldsArea_ = nullptr;

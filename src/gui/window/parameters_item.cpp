@@ -41,10 +41,16 @@ void ParametersItem::open() {
     dialog_ = new ParametersDialog(source.path, source.decimalSeparator, &target_.window);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     if (seams_) dialog_->setSeams(*seams_);
+    dialog_->setScanRunning(scanRunning_);
     connect(dialog_, &ParametersDialog::saved, this, [this](bool thenScan) {
         if (thenScan) scan_();
     });
     dialog_->open();
+}
+
+void ParametersItem::setScanRunning(bool running) {
+    scanRunning_ = running;
+    if (dialog_) dialog_->setScanRunning(running);
 }
 
 }  // namespace modal

@@ -39,6 +39,8 @@ class ParametersItem : public QObject {
     void setDialogSeams(ParametersDialog::Seams seams) { seams_ = std::move(seams); }
     // Opens the dialog, or brings the open one forward.
     void open();
+    // Whether a scan runs, which the dialog's "Сохранить и построить график" waits out.
+    void setScanRunning(bool running);
 
   private:
     Target target_;
@@ -47,6 +49,7 @@ class ParametersItem : public QObject {
     QAction* action_ = nullptr;
     QPointer<ParametersDialog> dialog_;
     std::optional<ParametersDialog::Seams> seams_;
+    bool scanRunning_ = false;
 };
 
 }  // namespace modal

@@ -280,6 +280,44 @@ class WindowParametersTest : public QObject {
         QVERIFY(LogLines(*made.window).join('\n').contains("part=0.250"));
     }
 
+    // A scan under way cannot be followed by another: the dialog saves for the next one
+    // only, until the scan has ended.
+    void saveAndScanWaitsForTheRunningScan() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt",
+                                    "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                                    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.00001\n"
+                                    "[Model]\nfactor=20\ntfinite=30\n");
+        TestWindow made = MakeWindow(file);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        made.window->Button1Click();
+        QVERIFY(made.window->stopScanAction->isVisible());
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QVERIFY(dialog->saveButton()->isEnabled());
+        QVERIFY(!dialog->saveAndScanButton()->isEnabled());
+        // A wrong field keeps it disabled after the scan too; a right one enables it.
+        dialog->field("x1")->setText("0");
+        made.window->stopScanAction->trigger();
+        QVERIFY(WaitForScanEnd(*made.window));
+        QVERIFY(!dialog->saveAndScanButton()->isEnabled());
+        dialog->field("x1")->setText("2");
+        QVERIFY(dialog->saveAndScanButton()->isEnabled());
+        dialog->reject();
+
+        // Opened while no scan runs, it is disabled by a scan that starts meanwhile.
+        dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        QVERIFY(dialog->saveAndScanButton()->isEnabled());
+        made.window->Button1Click();
+        QVERIFY(!dialog->saveAndScanButton()->isEnabled());
+        made.window->stopScanAction->trigger();
+        QVERIFY(WaitForScanEnd(*made.window));
+        QVERIFY(dialog->saveAndScanButton()->isEnabled());
+    }
+
     void asksBeforeReplacingAnotherProgramsChange() {
         QTemporaryDir folder;
         const auto file = WriteFile(folder, "p.txt", "[Data]\nx1=1\n[alfa]\nalfa2=3\n");
