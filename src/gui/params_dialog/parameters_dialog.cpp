@@ -282,6 +282,16 @@ void ParametersDialog::checkFields() {
     if (isVisible()) fitToContents();
 }
 
+bool ParametersDialog::changedMeanwhile() const {
+    try {
+        return ParameterFileChangedSince(file_, opened_);
+    } catch (const std::exception&) {
+        // No longer readable (its permissions changed, say): whatever it holds now is not
+        // what the dialog showed, so the user decides.
+        return true;
+    }
+}
+
 void ParametersDialog::setScanRunning(bool running) {
     scanRunning_ = running;
     saveAndScan_->setEnabled(save_->isEnabled() && !scanRunning_);
@@ -328,8 +338,7 @@ bool ParametersDialog::saveFile() {
         changed = true;
     }
     if (!changed) return true;
-    if (ParameterFileChangedSince(file_, opened_) &&
-        !seams_.askReplace(this, QString::fromUtf8(kFileChangedQuestion))) {
+    if (changedMeanwhile() && !seams_.askReplace(this, QString::fromUtf8(kFileChangedQuestion))) {
         return false;
     }
     try {

@@ -37,6 +37,8 @@ class ParametersDialog : public QDialog {
         std::function<void(QWidget*, const QString&)> showError;
     };
 
+    // Reads `file` (see TakeParameterFileSnapshot); a file that cannot be read throws the
+    // reading's CommandError.
     ParametersDialog(std::filesystem::path file, char decimalSeparator, QWidget* parent = nullptr);
     ~ParametersDialog() override;
 
@@ -64,6 +66,9 @@ class ParametersDialog : public QDialog {
     void checkFields();
     // Sizes the dialog to show every field and message whole, within the screen.
     void fitToContents();
+    // Whether another program changed the file since the dialog opened; a file that can no
+    // longer be read counts as changed.
+    bool changedMeanwhile() const;
     // Writes the edits; false when the user kept the other program's file or the write failed.
     bool saveFile();
 

@@ -11,8 +11,9 @@
 namespace modal {
 
 ParametersItem::ParametersItem(Target target, std::function<ParameterSource()> source,
-                               std::function<void()> scan)
-    : target_(target), source_(std::move(source)), scan_(std::move(scan)) {
+                               std::function<void()> scan,
+                               std::function<void(const std::function<void()>&)> run)
+    : target_(target), source_(std::move(source)), scan_(std::move(scan)), run_(std::move(run)) {
     action_ = new QAction(QString::fromUtf8(kEditParametersCaption), &target_.window);
     action_->setObjectName(QStringLiteral("EditParametersAction"));
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -28,7 +29,7 @@ ParametersItem::ParametersItem(Target target, std::function<ParameterSource()> s
     const QString tip = target_.scanButton.toolTip();
     target_.scanButton.setToolTip((tip.isEmpty() ? QString() : tip + QStringLiteral("\n")) +
                                   QString::fromUtf8(kEditParametersTip));
-    connect(action_, &QAction::triggered, this, [this] { open(); });
+    connect(action_, &QAction::triggered, this, [this] { run_([this] { open(); }); });
 }
 
 void ParametersItem::open() {

@@ -29,8 +29,11 @@ class ParametersItem : public QObject {
         QAction& after;  // the item it follows in the menu
         QPushButton& scanButton;
     };
+    // `run` runs a handler's body and shows what it throws, as the window's commands do:
+    // a parameter file that cannot be read (no permission) is told, not fatal.
     ParametersItem(Target target, std::function<ParameterSource()> source,
-                   std::function<void()> scan);
+                   std::function<void()> scan,
+                   std::function<void(const std::function<void()>&)> run);
 
     QAction* action() const { return action_; }
     // The open dialog, null when none is open.
@@ -46,6 +49,7 @@ class ParametersItem : public QObject {
     Target target_;
     std::function<ParameterSource()> source_;
     std::function<void()> scan_;
+    std::function<void(const std::function<void()>&)> run_;
     QAction* action_ = nullptr;
     QPointer<ParametersDialog> dialog_;
     std::optional<ParametersDialog::Seams> seams_;

@@ -152,7 +152,8 @@ void TForm1::buildControls() {
 
     parametersItem_ = std::make_unique<ParametersItem>(
         ParametersItem::Target{*this, *PopupMenu1, *N2, *Button1},
-        [this] { return parameterSource(); }, [this] { Button1Click(); });
+        [this] { return parameterSource(); }, [this] { Button1Click(); },
+        [this](const std::function<void()>& body) { runHandler(body); });
     connect(this, &TForm1::scanRunningChanged, parametersItem_.get(),
             &ParametersItem::setScanRunning);
 

@@ -14,6 +14,7 @@
 #include "gui/params_dialog/parameters_dialog.h"
 #include "gui/placement/screen_placement.h"
 #include "gui/window/parameters_item.h"
+#include "support/address_space_limit.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -316,6 +317,31 @@ class WindowParametersTest : public QObject {
         made.window->stopScanAction->trigger();
         QVERIFY(WaitForScanEnd(*made.window));
         QVERIFY(dialog->saveAndScanButton()->isEnabled());
+    }
+
+    // A file the dialog cannot read is told in the window's error box, and the window goes
+    // on: here one grown (sparse) past what memory holds, read in one allocation, as a file
+    // without read permission is (which root, running the tests, would read anyway).
+    void unreadableFileIsToldNotFatal() {
+        if (!testing::kAddressSpaceLimitUsable) QSKIP(testing::kAddressSpaceLimitUnusable);
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt", "[Data]\nx1=1\n");
+        TestWindow made = MakeWindow(file);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QCoreApplication::processEvents();
+        std::filesystem::resize_file(file, std::uintmax_t(1) << 40);
+        {
+            const testing::AddressSpaceLimit limit(16 << 20);
+            QVERIFY(limit.active());
+            made.window->parametersItem().action()->trigger();
+        }
+        QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
+        QVERIFY(!made.window->parametersItem().dialog());
+        std::filesystem::resize_file(file, 12);
+        made.window->parametersItem().action()->trigger();
+        QVERIFY(made.window->parametersItem().dialog());
+        QCOMPARE(made.window->parametersItem().dialog()->field("x1")->text(), QString("1"));
     }
 
     void asksBeforeReplacingAnotherProgramsChange() {
