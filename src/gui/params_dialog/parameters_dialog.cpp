@@ -266,8 +266,22 @@ QLabel* ParametersDialog::message(std::string_view key) const {
 }
 
 void ParametersDialog::checkFields() {
+    // Each field is checked as the commands will read it once saved: blanks around it and
+    // quotes around it go as the file's reading removes them ("20 " is factor 20), and a
+    // value the file already quotes is read as typed.
     std::vector<std::string> texts;
-    for (const QLineEdit* edit : fields_) texts.push_back(edit->text().toStdString());
+    IniDocument saved = document_;
+    const std::span<const ParameterKey> keys = ParameterKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string text = fields_[i]->text().toStdString();
+        try {
+            saved.setValue(keys[i].section, keys[i].key, text);
+            text = saved.value(keys[i].section, keys[i].key).value_or(std::string());
+        } catch (const std::invalid_argument&) {
+            // A line break, which no reading takes for a number: checked as it is.
+        }
+        texts.push_back(std::move(text));
+    }
     const std::vector<std::string> problems = CheckParameterFields(texts, separator_);
     bool valid = true;
     for (std::size_t i = 0; i < messages_.size(); ++i) {

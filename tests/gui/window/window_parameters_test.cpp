@@ -257,6 +257,47 @@ class WindowParametersTest : public QObject {
         QVERIFY(screen.contains(dialog->frameGeometry()));
     }
 
+    // A field is checked as the file will be read once it is saved: the reading drops blanks
+    // and quotes around an unquoted value, and keeps what stands inside the file's quotes.
+    void checksTheTextAsTheFileWillBeRead_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("integer with blanks")
+            << "factor"
+            << " 40  " << QString() << QByteArray("factor= 40  \n");
+        QTest::newRow("quoted integer") << "factor"
+                                        << "\"40\"" << QString() << QByteArray("factor=\"40\"\n");
+        QTest::newRow("inside the file's quotes")
+            << "part"
+            << "\"0.25\"" << QString("не число при разделителе «.»") << QByteArray();
+        QTest::newRow("blanks inside the file's quotes")
+            << "part"
+            << " 0.25 " << QString() << QByteArray("part=\" 0.25 \"\n");
+    }
+    void checksTheTextAsTheFileWillBeRead() {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, saved);
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt",
+                                    "[Data]\npart=\"0.5\"\n[alfa]\nalfa1=1\nalfa2=2\n[Model]\n"
+                                    "factor=20\n");
+        TestWindow made = MakeWindow(file);
+        made.window->setDecimalSeparatorSource([] { return '.'; });
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        dialog->field(key.toStdString())->setText(typed);
+        QCOMPARE(dialog->message(key.toStdString())->text(), message);
+        QCOMPARE(dialog->saveButton()->isEnabled(), message.isEmpty());
+        if (saved.isEmpty()) return;
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QVERIFY2(contents(file).contains(saved), contents(file).constData());
+    }
+
     void savesOnlyTheChangedValuesThenScans() {
         QTemporaryDir folder;
         const auto file = WriteFile(folder, "p.txt", kFile);
