@@ -63,13 +63,12 @@ QString nonLatinNote(std::string_view name) {
     return nonAscii ? QString::fromUtf8(kNonLatinNameNote) : QString();
 }
 
-QString unreadLine(const UnreadEntry& entry) {
+// An unknown key is told in the words standard error uses, so that what the dialog shows
+// can be searched for in a batch run's output and the other way round.
+QString unreadLine(const std::string& path, const UnreadEntry& entry) {
     switch (entry.kind) {
         case UnreadEntry::Kind::UnknownKey:
-            return QString::fromUtf8(kUnknownKeyLine)
-                       .arg(entry.line)
-                       .arg(fromStd(entry.key), fromStd(entry.section)) +
-                   nonLatinNote(entry.key);
+            return fromStd(UnknownKeyWarning(path, entry)) + nonLatinNote(entry.key);
         case UnreadEntry::Kind::UnknownSection:
             return QString::fromUtf8(kUnknownSectionLine)
                        .arg(entry.line)
@@ -199,7 +198,8 @@ void ParametersDialog::buildFields() {
 
 void ParametersDialog::buildFooter() {
     auto* main = static_cast<QVBoxLayout*>(layout());
-    QString path = QString::fromStdString(std::filesystem::absolute(file_).string());
+    const std::string absolutePath = std::filesystem::absolute(file_).string();
+    const QString path = QString::fromStdString(absolutePath);
     fileLabel_ = new QLabel(QString::fromUtf8(kFileLine) + path +
                             (opened_.exists ? QString() : QString::fromUtf8(kFileMissing)));
     fileLabel_->setObjectName(QStringLiteral("FileLabel"));
@@ -208,9 +208,10 @@ void ParametersDialog::buildFooter() {
     main->addWidget(fileLabel_);
 
     QStringList unread;
-    for (const UnreadEntry& entry : document_.unreadEntries()) unread << unreadLine(entry);
+    for (const UnreadEntry& entry : document_.unreadEntries())
+        unread << unreadLine(absolutePath, entry);
     if (opened_.exists && opened_.regular && !HoldsKnownKey(document_)) {
-        unread << QString::fromUtf8(kNoKnownKeyLine);
+        unread << fromStd(NoKnownKeyWarning(absolutePath));
     }
     unreadLabel_ = new QLabel(unread.isEmpty() ? QString()
                                                : QString::fromUtf8(kUnreadTitle) +

@@ -21,13 +21,10 @@ inline constexpr char kDefaultMark[] = "по умолчанию";
 inline constexpr char kFileLine[] = "Файл параметров: ";
 inline constexpr char kFileMissing[] = " (будет создан при сохранении)";
 inline constexpr char kUnreadTitle[] = "Программа не читает из этого файла:";
-inline constexpr char kUnknownKeyLine[] = "строка %1: неизвестный ключ %2 в разделе [%3]";
 inline constexpr char kUnknownSectionLine[] = "строка %1: неизвестный раздел [%2]";
 inline constexpr char kRepeatedKeyLine[] = "строка %1: повтор ключа %2, читается строка %3";
 // After an unknown name with letters outside Latin, which may look like a known one.
 inline constexpr char kNonLatinNameNote[] = " (в имени есть нелатинские буквы)";
-inline constexpr char kNoKnownKeyLine[] =
-    "в файле не найдено ни одного известного ключа: все значения по умолчанию";
 
 // Before replacing a file that another program changed since the dialog opened.
 inline constexpr char kFileChangedQuestion[] =

@@ -32,18 +32,25 @@ bool HoldsKnownKey(const IniDocument& document) {
     return false;
 }
 
+std::string UnknownKeyWarning(const std::string& path, const UnreadEntry& entry) {
+    return "modal-synthesis: " + path + ":" + std::to_string(entry.line) + ": неизвестный ключ " +
+           printable(entry.key) + " в разделе [" + printable(entry.section) + "]";
+}
+
+std::string NoKnownKeyWarning(const std::string& path) {
+    return "modal-synthesis: в файле параметров " + path +
+           " не найдено ни одного известного ключа: все значения по умолчанию";
+}
+
 std::vector<std::string> ParameterFileWarnings(const std::string& path,
                                                const IniDocument& document) {
     std::vector<std::string> lines;
     for (const UnreadEntry& entry : document.unreadEntries()) {
         if (entry.kind != UnreadEntry::Kind::UnknownKey) continue;
-        lines.push_back("modal-synthesis: " + path + ":" + std::to_string(entry.line) +
-                        ": неизвестный ключ " + printable(entry.key) + " в разделе [" +
-                        printable(entry.section) + "]");
+        lines.push_back(UnknownKeyWarning(path, entry));
     }
     if (!HoldsKnownKey(document)) {
-        lines.push_back("modal-synthesis: в файле параметров " + path +
-                        " не найдено ни одного известного ключа: все значения по умолчанию");
+        lines.push_back(NoKnownKeyWarning(path));
     }
     return lines;
 }

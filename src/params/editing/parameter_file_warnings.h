@@ -16,6 +16,11 @@ namespace modal {
 std::vector<std::string> ParameterFileWarnings(const std::string& path,
                                                const IniDocument& document);
 
+// One warning each: a key no command reads, and a file without any key the program reads.
+// The window's dialog shows the same words as standard error.
+std::string UnknownKeyWarning(const std::string& path, const UnreadEntry& entry);
+std::string NoKnownKeyWarning(const std::string& path);
+
 // Whether the document holds any key the program reads.
 bool HoldsKnownKey(const IniDocument& document);
 

@@ -142,19 +142,42 @@ class WindowParametersTest : public QObject {
         QCOMPARE(dialog->field("Ku")->placeholderText(), QString("0.1 — по умолчанию"));
         QCOMPARE(dialog->field("tfinite")->placeholderText(), QString("10 — по умолчанию"));
         QVERIFY(dialog->fileLabel()->text().endsWith(QString::fromStdString(file.string())));
+        // Unknown keys in the words standard error uses; the rest in the dialog's own.
+        const QString warned =
+            "modal-synthesis: " + QString::fromStdString(std::filesystem::absolute(file).string());
         QCOMPARE(dialog->unreadLabel()->text(),
-                 QString("Программа не читает из этого файла:\n"
-                         "строка 4: неизвестный ключ х1 в разделе [Data] (в имени есть "
-                         "нелатинские буквы)\n"
-                         "строка 9: повтор ключа factor, читается строка 8\n"
-                         "строка 10: неизвестный раздел [Notes]\n"
-                         "строка 11: неизвестный ключ by в разделе [Notes]"));
+                 "Программа не читает из этого файла:\n" + warned +
+                     ":4: неизвестный ключ х1 в разделе [Data] (в имени есть "
+                     "нелатинские буквы)\n"
+                     "строка 9: повтор ключа factor, читается строка 8\n"
+                     "строка 10: неизвестный раздел [Notes]\n" +
+                     warned + ":11: неизвестный ключ by в разделе [Notes]");
         // Without an [alfa] section the defaults make an empty range: told beside alfa1.
         QCOMPARE(dialog->message("alfa1")->text(),
                  QString("Диапазон alfa1..alfa2 пуст: задайте alfa1 меньше alfa2"));
         QVERIFY(!dialog->saveButton()->isEnabled());
         dialog->field("alfa2")->setText("3");
         QVERIFY(dialog->saveButton()->isEnabled());
+    }
+
+    void tellsAFileWithoutAKnownKey() {
+        QTemporaryDir folder;
+        // A misspelt section: every key in it is unknown, so nothing is read.
+        const auto file = WriteFile(folder, "p.txt", "[Dta]\nx1=2\n");
+        TestWindow made = MakeWindow(file);
+        auto record = std::make_shared<DialogRecord>();
+        ParametersDialog* dialog = openDialog(*made.window, record);
+        QVERIFY(dialog);
+        const QString path = QString::fromStdString(std::filesystem::absolute(file).string());
+        QCOMPARE(dialog->unreadLabel()->text(),
+                 "Программа не читает из этого файла:\nстрока 1: неизвестный раздел [Dta]\n"
+                 "modal-synthesis: " +
+                     path +
+                     ":2: неизвестный ключ x1 в разделе [Dta]\n"
+                     "modal-synthesis: в файле параметров " +
+                     path + " не найдено ни одного известного ключа: все значения по умолчанию");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!made.window->parametersItem().dialog());
     }
 
     void checksAsTheUserTypes_data() {
