@@ -100,6 +100,9 @@ if command -v readelf >/dev/null; then
   symbols=$(readelf --dyn-syms -W "$program")
   [[ "$symbols" == *__stack_chk_fail* ]] || fail "the program has no stack protector"
   grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the program uses no fortified function"
+  # Stripped as dh_strip strips: no compilers' notes left (lintian's unneeded-section tags).
+  readelf -SW "$program" | grep -E '\] \.(comment|note) ' &&
+    fail "the installed program keeps .comment or .note (above)"
 fi
 
 # The documentation: a DEP-5 copyright naming the GPL-3+, the changelog for this version
@@ -160,6 +163,14 @@ for key in x1 f0 Ku Kf part u0 a2 a1 alfa1 alfa2 alfastep factor tfinite; do
     grep -q "^\.B \[[A-Za-z0-9]*\] $key\$" <<<"$page" || fail "a man page lacks the key $key"
   done
 done
+# The plot sizes the pages give are the ones --help gives, which the program enforces.
+sizes=$(grep -oE 'от [0-9]+x[0-9]+ до [0-9]+x[0-9]+' <<<"$help") ||
+  fail "--help gives no range of --size"
+read -r _ smallest _ largest <<<"$sizes"
+for page in "$man_en" "$man_ru"; do
+  grep -q "$smallest" <<<"$page" && grep -q "$largest" <<<"$page" ||
+    fail "a man page does not give --size from $smallest to $largest"
+done
 for page in "$man_en" "$man_ru"; do
   grep -q '/usr/share/modal-synthesis/modal-synthesis.txt' <<<"$page" ||
     fail "a man page does not name the installed example"
@@ -176,21 +187,37 @@ complete_words() {
       - "$completion" modal-synthesis "$@")
 }
 mkdir -p "$scratch/completion/folder"
-touch "$scratch/completion/"{chart.svg,chart.png,params.txt}
+touch "$scratch/completion/"{chart.svg,chart.png,params.txt,UPPER.PNG}
 [ "$(complete_words --ex)" = "--exact-delay" ] || fail "completion of --ex: $(complete_words --ex)"
-[ "$(complete_words --params "")" = "chart.png chart.svg folder params.txt" ] ||
+[ "$(complete_words --params "")" = "UPPER.PNG chart.png chart.svg folder params.txt" ] ||
   fail "completion after --params: $(complete_words --params "")"
-[ "$(complete_words --plot "")" = "chart.png chart.svg folder" ] ||
+[ "$(complete_words --plot "")" = "UPPER.PNG chart.png chart.svg folder" ] ||
   fail "completion after --plot: $(complete_words --plot "")"
 [ "$(complete_words --csv = pa)" = "params.txt" ] ||
   fail "completion after --csv=: $(complete_words --csv = pa)"
 [ -z "$(complete_words --jobs "")" ] || fail "completion after --jobs offers something"
+# After the "=" inside --set's value (bash splits the word there) comes a value, not an option.
+[ -z "$(complete_words --set Data.x1 = "")" ] ||
+  fail "completion after --set Data.x1= offers: $(complete_words --set Data.x1 = "")"
 
 # The checks Debian's own tools make, where they are installed.
 if command -v man >/dev/null; then
+  # In a narrow and a wide terminal, in English and (where the machine has it) a Russian
+  # locale: no warning, and no word split by a hyphen (the pages are full of paths, option
+  # values and column names, which must stay whole).
+  locales=(C.UTF-8)
+  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && locales+=(ru_RU.UTF-8)
   for page in "$root"/usr/share/man/{,ru/}man1/modal-synthesis.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns on $page:"$'\n'"$warnings"
+    for locale in "${locales[@]}"; do
+      for width in 50 80 120; do
+        rendered="$scratch/man.txt"
+        warnings=$(LC_ALL=$locale MANWIDTH=$width man --warnings -E UTF-8 -l "$page" \
+                     2>&1 >"$rendered")
+        [ -z "$warnings" ] || fail "man warns on $page ($locale, $width columns):"$'\n'"$warnings"
+        grep -n '‐$' "$rendered" &&
+          fail "man splits words with hyphens in $page ($locale, $width columns; above)"
+      done
+    done
   done
 else
   echo "man is not installed: the man pages' rendering is not checked"
