@@ -174,7 +174,7 @@ done
 for page in "$man_en" "$man_ru"; do
   grep -q '/usr/share/modal-synthesis/modal-synthesis.txt' <<<"$page" ||
     fail "a man page does not name the installed example"
-  for section in SIGINT SIGTERM SIGHUP XDG_CONFIG_HOME; do
+  for section in SIGINT SIGTERM SIGHUP XDG_CONFIG_HOME WAYLAND_DISPLAY; do
     grep -q "$section" <<<"$page" || fail "a man page does not mention $section"
   done
 done
