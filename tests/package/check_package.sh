@@ -8,12 +8,23 @@
 # and this runs as root, it also installs the package, runs the installed program from a
 # clean HOME, and removes the package again.
 # Usage: check_package.sh CPACK BUILD_DIR SCRATCH VERSION EXAMPLE
-# Exit status 77 (a skip for CTest) when dpkg-deb is missing.
+# Exit status 77 (a skip for CTest) when dpkg-deb is missing. A checking tool that is not
+# installed is noted and its check left out, unless MODAL_PACKAGE_TOOLS_REQUIRED=1 (as
+# test.sh sets, having installed them all): then its absence fails the test.
 set -euo pipefail
 cpack="$1" build="$2" scratch="$3" version="$4" example="$5"
 
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb is missing: skipped"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+if ! command -v dpkg-deb >/dev/null; then
+  [ "${MODAL_PACKAGE_TOOLS_REQUIRED:-0}" != 1 ] || fail "dpkg-deb is not installed"
+  echo "dpkg-deb is missing: skipped"
+  exit 77
+fi
+# not_checked TOOL WHAT: TOOL is missing, so WHAT is not checked.
+not_checked() {
+  [ "${MODAL_PACKAGE_TOOLS_REQUIRED:-0}" != 1 ] || fail "$1 is not installed: $2 cannot be checked"
+  echo "$1 is not installed: $2 left unchecked"
+}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -92,6 +103,7 @@ help=$(env -i LC_ALL=C.UTF-8 "$root/usr/bin/modal-synthesis" --help)
 
 # Hardened as Debian builds: PIE, read-only relocations bound at start, stack protector,
 # checked string functions.
+command -v readelf >/dev/null || not_checked readelf "the hardening"
 if command -v readelf >/dev/null; then
   program="$root/usr/bin/modal-synthesis"
   readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not PIE"
@@ -122,6 +134,7 @@ gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^modal-synthesis ($version) " 
   fail "the changelog does not start with version $version"
 
 # The icons: each PNG as large as its folder says.
+command -v file >/dev/null || not_checked file "the icons' sizes"
 for size in "${icon_sizes[@]}"; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png"
   if command -v file >/dev/null; then
@@ -220,17 +233,17 @@ if command -v man >/dev/null; then
     done
   done
 else
-  echo "man is not installed: the man pages' rendering is not checked"
+  not_checked man "the man pages' rendering"
 fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
-  echo "desktop-file-validate is not installed: not checked"
+  not_checked desktop-file-validate "the desktop entry"
 fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 else
-  echo "appstreamcli is not installed: not checked"
+  not_checked appstreamcli "the metainfo"
 fi
 if command -v lintian >/dev/null; then
   # No error, no warning; informational tags are allowed. Lintian's note that it runs as
@@ -239,7 +252,7 @@ if command -v lintian >/dev/null; then
     { cat "$scratch/lintian.log" >&2; fail "lintian"; }
   grep -E '^[EW]: ' "$scratch/lintian.log" && fail "lintian (above)"
 else
-  echo "lintian is not installed: not checked"
+  not_checked lintian "the package against Debian's policy"
 fi
 
 if [ "${MODAL_PACKAGE_INSTALL_TEST:-0}" != 1 ] || [ "$(id -u)" -ne 0 ]; then
