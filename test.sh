@@ -17,6 +17,10 @@ modal_build "$MODAL_BUILD"
 if [ "$(id -u)" -eq 0 ]; then
   export MODAL_PACKAGE_INSTALL_TEST=1
 fi
+# setup.sh has installed every tool the package test checks with (lintian, appstreamcli,
+# desktop-file-validate, man, readelf, file): a missing one is a fault of the setup, not a
+# reason to leave its check out.
+export MODAL_PACKAGE_TOOLS_REQUIRED=1
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
 
 # The instrumented builds compile only what their tests need, at -O1 with line tables only:

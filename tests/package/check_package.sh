@@ -8,12 +8,23 @@
 # and this runs as root, it also installs the package, runs the installed program from a
 # clean HOME, and removes the package again.
 # Usage: check_package.sh CPACK BUILD_DIR SCRATCH VERSION EXAMPLE
-# Exit status 77 (a skip for CTest) when dpkg-deb is missing.
+# Exit status 77 (a skip for CTest) when dpkg-deb is missing. A checking tool that is not
+# installed is noted and its check left out, unless MODAL_PACKAGE_TOOLS_REQUIRED=1 (as
+# test.sh sets, having installed them all): then its absence fails the test.
 set -euo pipefail
 cpack="$1" build="$2" scratch="$3" version="$4" example="$5"
 
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb is missing: skipped"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+if ! command -v dpkg-deb >/dev/null; then
+  [ "${MODAL_PACKAGE_TOOLS_REQUIRED:-0}" != 1 ] || fail "dpkg-deb is not installed"
+  echo "dpkg-deb is missing: skipped"
+  exit 77
+fi
+# not_checked TOOL WHAT: TOOL is missing, so WHAT is not checked.
+not_checked() {
+  [ "${MODAL_PACKAGE_TOOLS_REQUIRED:-0}" != 1 ] || fail "$1 is not installed: $2 cannot be checked"
+  echo "$1 is not installed: $2 left unchecked"
+}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -92,6 +103,7 @@ help=$(env -i LC_ALL=C.UTF-8 "$root/usr/bin/modal-synthesis" --help)
 
 # Hardened as Debian builds: PIE, read-only relocations bound at start, stack protector,
 # checked string functions.
+command -v readelf >/dev/null || not_checked readelf "the hardening"
 if command -v readelf >/dev/null; then
   program="$root/usr/bin/modal-synthesis"
   readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not PIE"
@@ -100,6 +112,9 @@ if command -v readelf >/dev/null; then
   symbols=$(readelf --dyn-syms -W "$program")
   [[ "$symbols" == *__stack_chk_fail* ]] || fail "the program has no stack protector"
   grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the program uses no fortified function"
+  # Stripped as dh_strip strips: no compilers' notes left (lintian's unneeded-section tags).
+  readelf -SW "$program" | grep -E '\] \.(comment|note) ' &&
+    fail "the installed program keeps .comment or .note (above)"
 fi
 
 # The documentation: a DEP-5 copyright naming the GPL-3+, the changelog for this version
@@ -119,6 +134,7 @@ gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^modal-synthesis ($version) " 
   fail "the changelog does not start with version $version"
 
 # The icons: each PNG as large as its folder says.
+command -v file >/dev/null || not_checked file "the icons' sizes"
 for size in "${icon_sizes[@]}"; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png"
   if command -v file >/dev/null; then
@@ -160,10 +176,18 @@ for key in x1 f0 Ku Kf part u0 a2 a1 alfa1 alfa2 alfastep factor tfinite; do
     grep -q "^\.B \[[A-Za-z0-9]*\] $key\$" <<<"$page" || fail "a man page lacks the key $key"
   done
 done
+# The plot sizes the pages give are the ones --help gives, which the program enforces.
+sizes=$(grep -oE 'от [0-9]+x[0-9]+ до [0-9]+x[0-9]+' <<<"$help") ||
+  fail "--help gives no range of --size"
+read -r _ smallest _ largest <<<"$sizes"
+for page in "$man_en" "$man_ru"; do
+  grep -q "$smallest" <<<"$page" && grep -q "$largest" <<<"$page" ||
+    fail "a man page does not give --size from $smallest to $largest"
+done
 for page in "$man_en" "$man_ru"; do
   grep -q '/usr/share/modal-synthesis/modal-synthesis.txt' <<<"$page" ||
     fail "a man page does not name the installed example"
-  for section in SIGINT SIGTERM SIGHUP XDG_CONFIG_HOME; do
+  for section in SIGINT SIGTERM SIGHUP XDG_CONFIG_HOME WAYLAND_DISPLAY; do
     grep -q "$section" <<<"$page" || fail "a man page does not mention $section"
   done
 done
@@ -176,34 +200,50 @@ complete_words() {
       - "$completion" modal-synthesis "$@")
 }
 mkdir -p "$scratch/completion/folder"
-touch "$scratch/completion/"{chart.svg,chart.png,params.txt}
+touch "$scratch/completion/"{chart.svg,chart.png,params.txt,UPPER.PNG}
 [ "$(complete_words --ex)" = "--exact-delay" ] || fail "completion of --ex: $(complete_words --ex)"
-[ "$(complete_words --params "")" = "chart.png chart.svg folder params.txt" ] ||
+[ "$(complete_words --params "")" = "UPPER.PNG chart.png chart.svg folder params.txt" ] ||
   fail "completion after --params: $(complete_words --params "")"
-[ "$(complete_words --plot "")" = "chart.png chart.svg folder" ] ||
+[ "$(complete_words --plot "")" = "UPPER.PNG chart.png chart.svg folder" ] ||
   fail "completion after --plot: $(complete_words --plot "")"
 [ "$(complete_words --csv = pa)" = "params.txt" ] ||
   fail "completion after --csv=: $(complete_words --csv = pa)"
 [ -z "$(complete_words --jobs "")" ] || fail "completion after --jobs offers something"
+# After the "=" inside --set's value (bash splits the word there) comes a value, not an option.
+[ -z "$(complete_words --set Data.x1 = "")" ] ||
+  fail "completion after --set Data.x1= offers: $(complete_words --set Data.x1 = "")"
 
 # The checks Debian's own tools make, where they are installed.
 if command -v man >/dev/null; then
+  # In a narrow and a wide terminal, in English and (where the machine has it) a Russian
+  # locale: no warning, and no word split by a hyphen (the pages are full of paths, option
+  # values and column names, which must stay whole).
+  locales=(C.UTF-8)
+  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && locales+=(ru_RU.UTF-8)
   for page in "$root"/usr/share/man/{,ru/}man1/modal-synthesis.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns on $page:"$'\n'"$warnings"
+    for locale in "${locales[@]}"; do
+      for width in 50 80 120; do
+        rendered="$scratch/man.txt"
+        warnings=$(LC_ALL=$locale MANWIDTH=$width man --warnings -E UTF-8 -l "$page" \
+                     2>&1 >"$rendered")
+        [ -z "$warnings" ] || fail "man warns on $page ($locale, $width columns):"$'\n'"$warnings"
+        grep -n '‐$' "$rendered" &&
+          fail "man splits words with hyphens in $page ($locale, $width columns; above)"
+      done
+    done
   done
 else
-  echo "man is not installed: the man pages' rendering is not checked"
+  not_checked man "the man pages' rendering"
 fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
-  echo "desktop-file-validate is not installed: not checked"
+  not_checked desktop-file-validate "the desktop entry"
 fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 else
-  echo "appstreamcli is not installed: not checked"
+  not_checked appstreamcli "the metainfo"
 fi
 if command -v lintian >/dev/null; then
   # No error, no warning; informational tags are allowed. Lintian's note that it runs as
@@ -212,7 +252,7 @@ if command -v lintian >/dev/null; then
     { cat "$scratch/lintian.log" >&2; fail "lintian"; }
   grep -E '^[EW]: ' "$scratch/lintian.log" && fail "lintian (above)"
 else
-  echo "lintian is not installed: not checked"
+  not_checked lintian "the package against Debian's policy"
 fi
 
 if [ "${MODAL_PACKAGE_INSTALL_TEST:-0}" != 1 ] || [ "$(id -u)" -ne 0 ]; then
