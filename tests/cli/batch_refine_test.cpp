@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: --refine adds two lines after the scan's summary (before the exact check's),
 // the same for any --jobs, marks the refined optimum on --plot, is refused beside --alfa and
-// --response, and stops on a signal like the scan.
+// --response, and stops on SIGINT, SIGTERM and SIGHUP like the scan.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -102,20 +102,23 @@ TEST_F(BatchRefine, IsRefusedBesideTheOtherCommandsAndWithoutBatch) {
 
 TEST_F(BatchRefine, ASignalDuringTheRefinementKeepsTheScansLines) {
     writeParams("long.txt", kLongRuns);
-    RunningProcess child(MODAL_EXECUTABLE,
-                         {"--batch", "--params", "long.txt", "--refine", "--csv", "scan.csv"},
-                         dir_);
-    // The refinement begins right after the summary's gains line.
-    ASSERT_TRUE(child.waitForOutput(
-        "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 b2=0.4394531250 "
-        "b1=1.6308593750\n",
-        kEndBound));
-    child.sendSignal(SIGINT);
-    const ProcessOutcome outcome = child.finish(kEndBound);
-    EXPECT_EQ(outcome.signal, SIGINT) << "exit status " << outcome.exitStatus;
-    EXPECT_EQ(outcome.err, "Расчет прерван\n");
-    EXPECT_TRUE(outcome.out.ends_with("b1=1.6308593750\n")) << outcome.out;
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "scan.csv"));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        RunningProcess child(MODAL_EXECUTABLE,
+                             {"--batch", "--params", "long.txt", "--refine", "--csv", "scan.csv"},
+                             dir_);
+        // The refinement begins right after the summary's gains line.
+        ASSERT_TRUE(child.waitForOutput(
+            "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 b2=0.4394531250 "
+            "b1=1.6308593750\n",
+            kEndBound));
+        child.sendSignal(signal);
+        const ProcessOutcome outcome = child.finish(kEndBound);
+        EXPECT_EQ(outcome.signal, signal) << "exit status " << outcome.exitStatus;
+        EXPECT_EQ(outcome.err, "Расчет прерван\n");
+        EXPECT_TRUE(outcome.out.ends_with("b1=1.6308593750\n")) << outcome.out;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "scan.csv"));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Уточнять оптимум": the context menu's checkable item that refines the optimum after the
 // window's scans: the two log lines, the labelled marker of the refined alfaопт, the
-// response window following it, and Esc stopping the refinement like the scan.
+// response window following it, and Esc, "Остановить расчет" and a close stopping the
+// refinement like the scan.
 #include <QAction>
 #include <QChartView>
 #include <QMenu>
@@ -44,6 +45,14 @@ const char* const kRefinedGains =
     "b1=1.6398816109";
 
 }  // namespace
+
+enum class StopWay { Esc, MenuItem, Close };
+
+}  // namespace modal::test
+
+Q_DECLARE_METATYPE(modal::test::StopWay)
+
+namespace modal::test {
 
 class WindowRefineTest : public QObject {
     Q_OBJECT
@@ -104,7 +113,14 @@ class WindowRefineTest : public QObject {
         QCOMPARE(response->degree(), std::optional<float>(scanOptimum));
     }
 
-    void escStopsTheRefinementAndKeepsTheScansLines() {
+    void aStopEndsTheRefinementAndKeepsTheScansLines_data() {
+        QTest::addColumn<StopWay>("way");
+        QTest::newRow("Esc") << StopWay::Esc;
+        QTest::newRow("context menu item") << StopWay::MenuItem;
+        QTest::newRow("close") << StopWay::Close;
+    }
+    void aStopEndsTheRefinementAndKeepsTheScansLines() {
+        QFETCH(StopWay, way);
         QTemporaryDir folder;
         TestWindow made = MakeWindow(WriteFile(folder, "long.txt", kLongRuns));
         TForm1& window = *made.window;
@@ -121,8 +137,21 @@ class WindowRefineTest : public QObject {
             },
             120000));
         QVERIFY(window.scanRunning());
-        window.Memo1->setFocus();
-        QTest::keyClick(window.Memo1, Qt::Key_Escape);
+        switch (way) {
+            case StopWay::Esc:
+                window.Memo1->setFocus();
+                QTest::keyClick(window.Memo1, Qt::Key_Escape);
+                break;
+            case StopWay::MenuItem:
+                QVERIFY(window.stopScanAction->isVisible());
+                window.stopScanAction->trigger();
+                break;
+            case StopWay::Close:
+                // The close does not wait for the refinement's runs either.
+                QVERIFY(window.close());
+                QVERIFY(!window.scanRunning());
+                break;
+        }
         QVERIFY(WaitForScanEnd(window));
 
         const QStringList lines = LogLines(window);
