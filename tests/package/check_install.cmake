@@ -45,6 +45,7 @@ foreach(file bin/modal-synthesis
              share/doc/modal-synthesis/copyright
              share/doc/modal-synthesis/changelog.gz
              share/doc/modal-synthesis/README.md.gz
+             share/doc/modal-synthesis/docs/window.png
              ${icons})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

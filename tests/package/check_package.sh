@@ -35,7 +35,7 @@ deb=("$scratch"/modal-synthesis_*.deb)
 deb="${deb[0]}"
 
 # The files: exactly the program, the example, the desktop entry, the icons, the metainfo,
-# the man pages, the bash completion and the documentation.
+# the man pages, the bash completion and the documentation with the README's screenshots.
 icon_sizes=(16 22 24 32 48 64 128 256)
 app_id=io.github.modal_synthesis.ModalSynthesis
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
@@ -47,6 +47,10 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/README.md.gz
 ./usr/share/doc/modal-synthesis/changelog.gz
 ./usr/share/doc/modal-synthesis/copyright
+./usr/share/doc/modal-synthesis/docs/frequency.png
+./usr/share/doc/modal-synthesis/docs/parameters.png
+./usr/share/doc/modal-synthesis/docs/response.png
+./usr/share/doc/modal-synthesis/docs/window.png
 ./usr/share/icons/hicolor/scalable/apps/modal-synthesis.svg
 ./usr/share/man/man1/modal-synthesis.1.gz
 ./usr/share/man/ru/man1/modal-synthesis.1.gz
