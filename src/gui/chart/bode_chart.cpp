@@ -79,11 +79,24 @@ void removeMarks(QChart* chart) {
     }
 }
 
+// Where (omega, value) lies in the chart, from the axes' ranges and the plot area as they
+// are now. The chart's own mapping lags behind while a range is being set: the other chart,
+// whose ω axis follows a zoom, still maps through its old range when told of the new one.
+QPointF positionOf(const QChart* chart, const QLogValueAxis* omega, const QValueAxis* value,
+                   QPointF point) {
+    const QRectF area = chart->plotArea();
+    const double across =
+        std::log(point.x() / omega->min()) / std::log(omega->max() / omega->min());
+    const double up = (point.y() - value->min()) / (value->max() - value->min());
+    return {area.left() + across * area.width(), area.bottom() - up * area.height()};
+}
+
 // Keeps a mark's label beside its point as the axes and the plot area change: below and left
 // of it, or above and right, away from a curve that falls to the right.
-void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text, bool belowLeft) {
+void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text,
+                const QLogValueAxis* omega, const QValueAxis* value, bool belowLeft) {
     if (series->count() == 0) return;
-    const QPointF point = chart->mapToPosition(series->at(0), series);
+    const QPointF point = positionOf(chart, omega, value, series->at(0));
     const QRectF size = text->boundingRect();
     const QPointF corner =
         belowLeft ? point + QPointF(-size.width() - 2, 2) : point + QPointF(2, -size.height() - 2);
@@ -111,8 +124,8 @@ void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* 
         text->setObjectName(QStringLiteral("BodeMarkLabel"));
         text->setDefaultTextColor(kMarkColour);
         text->setZValue(chart->zValue() + 10);
-        const auto place = [chart, series, text, labelsBelowLeft] {
-            placeLabel(chart, series, text, labelsBelowLeft);
+        const auto place = [chart, series, text, omega, value, labelsBelowLeft] {
+            placeLabel(chart, series, text, omega, value, labelsBelowLeft);
         };
         QObject::connect(chart, &QChart::plotAreaChanged, series, place);
         QObject::connect(omega, &QLogValueAxis::rangeChanged, series, place);
