@@ -26,6 +26,7 @@ const QColor kPhaseColour(0, 128, 0);
 const QColor kGuideColour(160, 0, 0);
 const QColor kMarkColour(192, 0, 0);
 constexpr double kMinusHalfTurn = -180;
+constexpr int kChartMargin = 4;  // around each chart, in pixels
 
 QChart* makeChart() {
     auto* chart = new QChart();
@@ -34,7 +35,7 @@ QChart* makeChart() {
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->setMargins(QMargins(kChartMargin, 2, kChartMargin, 2));
     return chart;
 }
 
@@ -134,6 +135,33 @@ void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* 
     }
 }
 
+// Lines the two plot areas up, so that one ω lies at one x on both charts: the chart whose
+// value labels are narrower ("-40" against "-1000") gets the difference as extra margin.
+// Each chart's own edges are its plot area's less the extra it already has, so a second pass
+// changes nothing.
+void alignPlotAreas(QChart* magnitude, QChart* phase) {
+    // Until the layout has given both charts their width (a tab not yet shown), their edges
+    // say nothing of each other.
+    if (magnitude->plotArea().isEmpty() || phase->plotArea().isEmpty() ||
+        std::fabs(magnitude->size().width() - phase->size().width()) > 0.5) {
+        return;
+    }
+    const auto ownLeft = [](const QChart* chart) {
+        return chart->plotArea().left() - (chart->margins().left() - kChartMargin);
+    };
+    const auto ownRight = [](const QChart* chart) {
+        return chart->plotArea().right() + (chart->margins().right() - kChartMargin);
+    };
+    const double left = std::max(ownLeft(magnitude), ownLeft(phase));
+    const double right = std::min(ownRight(magnitude), ownRight(phase));
+    for (QChart* chart : {magnitude, phase}) {
+        QMargins margins = chart->margins();
+        margins.setLeft(kChartMargin + static_cast<int>(std::lround(left - ownLeft(chart))));
+        margins.setRight(kChartMargin + static_cast<int>(std::lround(ownRight(chart) - right)));
+        if (margins != chart->margins()) chart->setMargins(margins);
+    }
+}
+
 void fitValueAxis(QValueAxis* axis, double low, double high) {
     const AxisLimits limits = PaddedLimits(low, high);
     axis->setRange(limits.min, limits.max);
@@ -171,6 +199,12 @@ BodeChartParts BuildBodeChart(QWidget* parent) {
     layout->setSpacing(0);
     layout->addWidget(parts.magnitudeView, 1);
     layout->addWidget(parts.phaseView, 1);
+    for (QChart* chart : {parts.magnitude, parts.phase}) {
+        QObject::connect(chart, &QChart::plotAreaChanged, parts.widget,
+                         [magnitude = parts.magnitude, phase = parts.phase] {
+                             alignPlotAreas(magnitude, phase);
+                         });
+    }
     return parts;
 }
 

@@ -211,6 +211,19 @@ class WindowResponseTabsTest : public QObject {
         // The example's margins: 2.94 dB at 2.7540 rad/s, 18.25° at 2.0389 rad/s.
         QVERIFY2(labels.contains("по амплитуде 2.94 дБ"), qPrintable(labels.join('|')));
         QVERIFY2(labels.contains("по фазе 18.25°"), qPrintable(labels.join('|')));
+        // One ω at one x on both charts, although "-1000" is wider than "-40": the plot
+        // areas line up, at the first size and at another.
+        tabs.setCurrentIndex(1);
+        for (int width : {800, 700}) {
+            degree.response->resize(width, degree.response->height());
+            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().left()),
+                         std::lround(bode.phase->plotArea().left()));
+            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().right()),
+                         std::lround(bode.phase->plotArea().right()));
+            const QPointF one = bode.magnitude->mapToPosition(QPointF(1, 0), bode.zeroDb);
+            const QPointF same = bode.phase->mapToPosition(QPointF(1, -180), bode.minus180);
+            QVERIFY(std::fabs(one.x() - same.x()) < 1);
+        }
     }
 
     void marksCarryEachCrossingsMargin() {
