@@ -277,7 +277,7 @@ class WindowResponseTabsTest : public QObject {
     // below a millionth, shows x and u inside their axes, counted in units of 1e-8 and 1e-9
     // with clean labels (the set point's band left outside); a zoom keeps the unit; the next
     // degree counts in plain numbers again. (A degree like 0.000001, with x below 4.2e-17,
-    // counts the same way but takes seconds to analyse, a minute under the sanitizers.)
+    // counts the same way.)
     void eachDegreeGetsAxesOfItsOwn() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6"));
