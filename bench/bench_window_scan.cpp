@@ -78,6 +78,7 @@ class FailingPresenter : public Presenter {
   public:
     void showError(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
     void showMessage(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+    void showWarning(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
 };
 
 void BM_ScanBatch(benchmark::State& state) {
