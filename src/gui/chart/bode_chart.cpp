@@ -93,16 +93,25 @@ QPointF positionOf(const QChart* chart, const QLogValueAxis* omega, const QValue
 }
 
 // Keeps a mark's label beside its point as the axes and the plot area change: below and left
-// of it, or above and right, away from a curve that falls to the right.
+// of it, or above and right, away from a curve that falls to the right, and inside the plot.
 void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text,
                 const QLogValueAxis* omega, const QValueAxis* value, bool belowLeft) {
     if (series->count() == 0) return;
     const QPointF point = positionOf(chart, omega, value, series->at(0));
     const QRectF size = text->boundingRect();
-    const QPointF corner =
-        belowLeft ? point + QPointF(-size.width() - 2, 2) : point + QPointF(2, -size.height() - 2);
-    text->setPos(corner);
-    text->setVisible(chart->plotArea().adjusted(-1, -1, 1, 1).contains(point));
+    const QRectF area = chart->plotArea();
+    // Its side of the point, unless the label would leave the plot there (a mark near an
+    // edge): then the other side, so that it never covers an axis or runs off the chart.
+    const double left = point.x() - size.width() - 2, right = point.x() + 2;
+    const double below = point.y() + 2, above = point.y() - size.height() - 2;
+    double x = belowLeft ? left : right;
+    if (x < area.left()) x = right;
+    if (x + size.width() > area.right()) x = left;
+    double y = belowLeft ? below : above;
+    if (y < area.top()) y = below;
+    if (y + size.height() > area.bottom()) y = above;
+    text->setPos(x, y);
+    text->setVisible(area.adjusted(-1, -1, 1, 1).contains(point));
 }
 
 void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* omega,

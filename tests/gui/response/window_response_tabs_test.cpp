@@ -250,6 +250,30 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(PhaseMarginAt(-190), -10.0);
     }
 
+    // A degree near 0 has its gain margin's crossing at the left end of the view and its
+    // phase margin's near the right end: their labels turn to the side that keeps them
+    // inside the plot (they ran over the axis and off the chart).
+    void markLabelsStayInsideThePlot() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("0.000001"));
+        degree.response->tabs().setCurrentIndex(1);
+        const BodeChartParts& bode = degree.response->bode();
+        QCoreApplication::processEvents();
+        for (QChart* chart : {bode.magnitude, bode.phase}) {
+            int shown = 0;
+            for (QGraphicsTextItem* label :
+                 chart->findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+                if (!label->isVisible()) continue;
+                const QRectF box(label->pos(), label->boundingRect().size());
+                QVERIFY2(chart->plotArea().adjusted(-1, -1, 1, 1).contains(box),
+                         qPrintable(label->toPlainText()));
+                ++shown;
+            }
+            QCOMPARE(shown, 1);
+            QVERIFY(LabelsBesideTheirMarks(*chart));
+        }
+    }
+
     void theLegendTheSetPointAndItsBand() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6", /*exact=*/true));
