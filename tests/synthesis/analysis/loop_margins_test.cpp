@@ -158,16 +158,21 @@ TEST(LoopMargins, IndependentOfTheFrequencyGrid) {
     }
 }
 
-// The sensitivity peak is no lower than 1/|1 + L| anywhere on a fine grid, and reached.
+// The sensitivity peak is no lower than 1/|1 + L| anywhere on a fine grid, and reached. At
+// 1e-6 the peak, 2.194e8 where L passes closest to -1 at 1.414e-9 rad/s, was missed for
+// 2.188e8 at 1.11e-9: the slope's polynomial form is rounding noise there.
 TEST(LoopMargins, SensitivityPeakBoundsADenseSampling) {
-    for (float alfa : {0.5f, 1.6f, 2.2f}) {
+    for (float alfa : {1e-6f, 0.5f, 1.6f, 2.2f}) {
+        SCOPED_TRACE(::testing::Message() << "alfa " << alfa);
         const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
         const LoopMargins m = ComputeLoopMargins(loop);
         double sampled = 0;
-        for (double w = 1e-3; w < 1e3; w *= 1.0001) {
+        for (double w = alfa < 1e-3f ? 1e-12 : 1e-3; w < 1e3; w *= 1.0001) {
             sampled = std::max(sampled, 1 / std::abs(1.0 + modal::LoopAt(loop, w)));
         }
-        EXPECT_GE(m.sensitivityPeak * (1 + 1e-12), sampled);
+        // Near 0, 1 + L is 5e-9 at the peak and 1/|1 + L| is known to a relative 1e-8.
+        const double noise = alfa < 1e-3f ? 1e-7 : 1e-12;
+        EXPECT_GE(m.sensitivityPeak * (1 + noise), sampled);
         EXPECT_LE(m.sensitivityPeak, sampled * (1 + 1e-6));
         expectRelative(1 / std::abs(1.0 + modal::LoopAt(loop, m.sensitivityFrequency)),
                        m.sensitivityPeak);
