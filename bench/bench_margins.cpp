@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench_fixtures.h"
@@ -19,22 +20,32 @@ namespace {
 
 using namespace modal;
 
-// The degree is range(0) / 10: 1.0 (robust), 1.6 (the optimum), 1.9 (unstable).
-float degreeOf(const benchmark::State& state) {
-    return static_cast<float>(state.range(0)) / 10;
+// The degrees by index: 1.0 (robust), 1.6 (the optimum), 1.9 (unstable), and degrees far
+// from them: near 0 the gains reach 1e18 and the loop stays near -1 over decades of w;
+// at 10 and 100 the loop is unstable with many phase crossings and closed-loop roots.
+constexpr float kDegrees[] = {1.0f, 1.6f, 1.9f, 1e-6f, 1e-3f, 0.1f, 10.0f, 100.0f};
+
+float degreeOf(benchmark::State& state) {
+    const float alfa = kDegrees[state.range(0)];
+    state.SetLabel("alfa=" + std::to_string(alfa));
+    return alfa;
+}
+
+void everyDegree(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < std::size(kDegrees); ++i) b->Arg(static_cast<std::int64_t>(i));
 }
 
 void BM_LoopMargins(benchmark::State& benchState) {
     const OpenLoop loop = OpenLoop::forDegree(bench::ExamplePlant(30), degreeOf(benchState));
     for (auto _ : benchState) benchmark::DoNotOptimize(ComputeLoopMargins(loop));
 }
-BENCHMARK(BM_LoopMargins)->Arg(10)->Arg(16)->Arg(19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopMargins)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 
 void BM_DominantPoles(benchmark::State& benchState) {
     const OpenLoop loop = OpenLoop::forDegree(bench::ExamplePlant(30), degreeOf(benchState));
     for (auto _ : benchState) benchmark::DoNotOptimize(ComputeDominantPoles(loop));
 }
-BENCHMARK(BM_DominantPoles)->Arg(10)->Arg(16)->Arg(19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DominantPoles)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 
 // What a scan computes per degree for --margins (goal: under 5 ms).
 void BM_AnalyzeLoop(benchmark::State& benchState) {
@@ -42,7 +53,7 @@ void BM_AnalyzeLoop(benchmark::State& benchState) {
     const float alfa = degreeOf(benchState);
     for (auto _ : benchState) benchmark::DoNotOptimize(AnalyzeLoop(params, alfa));
 }
-BENCHMARK(BM_AnalyzeLoop)->Arg(10)->Arg(16)->Arg(19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyzeLoop)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 
 // Counts the plotted degrees.
 class CountingHost : public bench::NullHost {

@@ -26,6 +26,7 @@ const QColor kPhaseColour(0, 128, 0);
 const QColor kGuideColour(160, 0, 0);
 const QColor kMarkColour(192, 0, 0);
 constexpr double kMinusHalfTurn = -180;
+constexpr int kChartMargin = 4;  // around each chart, in pixels
 
 QChart* makeChart() {
     auto* chart = new QChart();
@@ -34,7 +35,7 @@ QChart* makeChart() {
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->setMargins(QMargins(kChartMargin, 2, kChartMargin, 2));
     return chart;
 }
 
@@ -79,16 +80,38 @@ void removeMarks(QChart* chart) {
     }
 }
 
+// Where (omega, value) lies in the chart, from the axes' ranges and the plot area as they
+// are now. The chart's own mapping lags behind while a range is being set: the other chart,
+// whose ω axis follows a zoom, still maps through its old range when told of the new one.
+QPointF positionOf(const QChart* chart, const QLogValueAxis* omega, const QValueAxis* value,
+                   QPointF point) {
+    const QRectF area = chart->plotArea();
+    const double across =
+        std::log(point.x() / omega->min()) / std::log(omega->max() / omega->min());
+    const double up = (point.y() - value->min()) / (value->max() - value->min());
+    return {area.left() + across * area.width(), area.bottom() - up * area.height()};
+}
+
 // Keeps a mark's label beside its point as the axes and the plot area change: below and left
-// of it, or above and right, away from a curve that falls to the right.
-void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text, bool belowLeft) {
+// of it, or above and right, away from a curve that falls to the right, and inside the plot.
+void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text,
+                const QLogValueAxis* omega, const QValueAxis* value, bool belowLeft) {
     if (series->count() == 0) return;
-    const QPointF point = chart->mapToPosition(series->at(0), series);
+    const QPointF point = positionOf(chart, omega, value, series->at(0));
     const QRectF size = text->boundingRect();
-    const QPointF corner =
-        belowLeft ? point + QPointF(-size.width() - 2, 2) : point + QPointF(2, -size.height() - 2);
-    text->setPos(corner);
-    text->setVisible(chart->plotArea().adjusted(-1, -1, 1, 1).contains(point));
+    const QRectF area = chart->plotArea();
+    // Its side of the point, unless the label would leave the plot there (a mark near an
+    // edge): then the other side, so that it never covers an axis or runs off the chart.
+    const double left = point.x() - size.width() - 2, right = point.x() + 2;
+    const double below = point.y() + 2, above = point.y() - size.height() - 2;
+    double x = belowLeft ? left : right;
+    if (x < area.left()) x = right;
+    if (x + size.width() > area.right()) x = left;
+    double y = belowLeft ? below : above;
+    if (y < area.top()) y = below;
+    if (y + size.height() > area.bottom()) y = above;
+    text->setPos(x, y);
+    text->setVisible(area.adjusted(-1, -1, 1, 1).contains(point));
 }
 
 void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* omega,
@@ -111,13 +134,40 @@ void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* 
         text->setObjectName(QStringLiteral("BodeMarkLabel"));
         text->setDefaultTextColor(kMarkColour);
         text->setZValue(chart->zValue() + 10);
-        const auto place = [chart, series, text, labelsBelowLeft] {
-            placeLabel(chart, series, text, labelsBelowLeft);
+        const auto place = [chart, series, text, omega, value, labelsBelowLeft] {
+            placeLabel(chart, series, text, omega, value, labelsBelowLeft);
         };
         QObject::connect(chart, &QChart::plotAreaChanged, series, place);
         QObject::connect(omega, &QLogValueAxis::rangeChanged, series, place);
         QObject::connect(value, &QValueAxis::rangeChanged, series, place);
         place();
+    }
+}
+
+// Lines the two plot areas up, so that one ω lies at one x on both charts: the chart whose
+// value labels are narrower ("-40" against "-1000") gets the difference as extra margin.
+// Each chart's own edges are its plot area's less the extra it already has, so a second pass
+// changes nothing.
+void alignPlotAreas(QChart* magnitude, QChart* phase) {
+    // Until the layout has given both charts their width (a tab not yet shown), their edges
+    // say nothing of each other.
+    if (magnitude->plotArea().isEmpty() || phase->plotArea().isEmpty() ||
+        std::fabs(magnitude->size().width() - phase->size().width()) > 0.5) {
+        return;
+    }
+    const auto ownLeft = [](const QChart* chart) {
+        return chart->plotArea().left() - (chart->margins().left() - kChartMargin);
+    };
+    const auto ownRight = [](const QChart* chart) {
+        return chart->plotArea().right() + (chart->margins().right() - kChartMargin);
+    };
+    const double left = std::max(ownLeft(magnitude), ownLeft(phase));
+    const double right = std::min(ownRight(magnitude), ownRight(phase));
+    for (QChart* chart : {magnitude, phase}) {
+        QMargins margins = chart->margins();
+        margins.setLeft(kChartMargin + static_cast<int>(std::lround(left - ownLeft(chart))));
+        margins.setRight(kChartMargin + static_cast<int>(std::lround(ownRight(chart) - right)));
+        if (margins != chart->margins()) chart->setMargins(margins);
     }
 }
 
@@ -158,6 +208,12 @@ BodeChartParts BuildBodeChart(QWidget* parent) {
     layout->setSpacing(0);
     layout->addWidget(parts.magnitudeView, 1);
     layout->addWidget(parts.phaseView, 1);
+    for (QChart* chart : {parts.magnitude, parts.phase}) {
+        QObject::connect(chart, &QChart::plotAreaChanged, parts.widget,
+                         [magnitude = parts.magnitude, phase = parts.phase] {
+                             alignPlotAreas(magnitude, phase);
+                         });
+    }
     return parts;
 }
 

@@ -59,7 +59,8 @@ BodeChartParts BuildBodeChart(QWidget* parent);
 
 // Shows `plot`; an empty one clears the charts. Each mark is a point series of its own named
 // "BodeMark"; its label a text item "BodeMarkLabel" beside the point (below and left on the
-// magnitude chart, above and right on the phase chart, where the falling curves leave room). The ω
+// magnitude chart, above and right on the phase chart, where the falling curves leave room;
+// on the other side where it would leave the plot). The ω
 // axes span the points, the value axes fit the curves and the lines of 0 dB and −180°.
 void ShowBode(const BodeChartParts& parts, const BodePlot& plot);
 

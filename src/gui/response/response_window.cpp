@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -141,12 +142,13 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     buildMenu();
     buildTips();
     new ViewZoom(*chart_.view, [this] { backFromZoom(); });
-    new ViewZoom(*bode_.magnitudeView, [this] { FitBode(bode_); });
-    new ViewZoom(*bode_.phaseView, [this] { FitBode(bode_); });
+    new ViewZoom(*bode_.magnitudeView, [this] { fitBode(); });
+    new ViewZoom(*bode_.phaseView, [this] { fitBode(); });
     connect(chart_.time, &QValueAxis::rangeChanged, this, [this] {
         if (!settingRanges_) zoomed();
     });
     linkOmegaAxes();
+    roundBodeZooms();
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
 }
@@ -244,6 +246,28 @@ void ResponseWindow::linkOmegaAxes() {
     follow(bode_.phaseOmega, bode_.magnitudeOmega);
 }
 
+// A rubber band's edges fall anywhere: a frequency chart's value axis is rounded outwards
+// once the zoom has set it, as the response chart's are, so that its ticks read cleanly.
+void ResponseWindow::roundBodeZooms() {
+    for (QValueAxis* axis : {bode_.db, bode_.degrees}) {
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] {
+            if (fittingBode_) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, axis] {
+                    const QScopedValueRollback<bool> own(fittingBode_, true);
+                    RoundShownRange(axis);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void ResponseWindow::fitBode() {
+    const QScopedValueRollback<bool> own(fittingBode_, true);
+    FitBode(bode_);
+}
+
 void ResponseWindow::showDegree(float alfa) {
     degree_ = alfa;
     setWindowTitle(ResponseWindowTitle(alfa));
@@ -276,8 +300,11 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
         panel_->setStyleSheet(QStringLiteral("color: #b00000"));
     }
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
-    ShowBode(bode_, outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency)
-                                                       : BodePlot{});
+    {
+        const QScopedValueRollback<bool> own(fittingBode_, true);
+        ShowBode(bode_, outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency)
+                                                           : BodePlot{});
+    }
     redraw();
     emit responseShown();
 }
@@ -349,7 +376,7 @@ void ResponseWindow::showWholeRun() {
     zoomPending_ = false;
     wholeRun_ = true;
     redraw();
-    FitBode(bode_);
+    fitBode();
 }
 
 QWidget& ResponseWindow::shownPicture() const {

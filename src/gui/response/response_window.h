@@ -105,6 +105,8 @@ class ResponseWindow : public QWidget {
     void saveChart();
     void saveData();
     void linkOmegaAxes();
+    void roundBodeZooms();
+    void fitBode();
     QWidget& shownPicture() const;
     int pixelColumns() const;
     double runEnd() const;
@@ -128,6 +130,7 @@ class ResponseWindow : public QWidget {
     bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
     bool settingRanges_ = false;  // the ranges change by the window's own hand
     bool zoomPending_ = false;
+    bool fittingBode_ = false;  // the frequency charts' ranges change by the window's own hand
     // The ranges a rubber band chose (time, x, u; the value axes' rounded outwards), as the
     // axes showed them, held through redraws until the way back.
     std::optional<std::array<AxisRange, 3>> zoom_;

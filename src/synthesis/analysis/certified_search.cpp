@@ -53,6 +53,31 @@ struct Piece {
     double a, b, fa, fb;
 };
 
+// Bounds of |f'| and |f''| over |w - middle| <= radius. With h = w - middle, the delayed part
+// is Im(C(w) e^(-j w tau)) = V(h) cos(h tau) - U(h) sin(h tau), where U + jV = C(middle + h)
+// e^(-j middle tau): the phase at the middle is taken out, so the part of C in phase with the
+// real axis there (often by far the larger, as where L stays near -1 over decades) counts
+// only through |sin(h tau)| <= radius tau, while |cos| <= 1. Differentiating twice:
+//   f'  = V' c - tau V s - U' s - tau U c
+//   f'' = V'' c - 2 tau V' s - tau^2 V c - U'' s - 2 tau U' c + tau^2 U s,
+// and the plain part adds the bounds of Im C0's derivatives.
+struct SlopeBounds {
+    double slope, curvature;
+};
+
+SlopeBounds slopeAndCurvatureBounds(const OscillatingFunction& f, double middle, double radius) {
+    const double tau = f.tau;
+    const PolynomialBounds plain = SplitBoundsOver(f.plain, middle, radius).im;
+    const ComplexBounds delayed =
+        SplitBoundsOver(f.c, middle, radius, std::polar(1.0, -middle * tau));
+    const PolynomialBounds& u = delayed.re;
+    const PolynomialBounds& v = delayed.im;
+    const double sine = std::min(1.0, radius * tau);
+    return {plain.slope + v.slope + tau * v.value * sine + u.slope * sine + tau * u.value,
+            plain.curvature + v.curvature + 2 * tau * v.slope * sine + tau * tau * v.value +
+                u.curvature * sine + 2 * tau * u.slope + tau * tau * u.value * sine};
+}
+
 }  // namespace
 
 double OscillatingFunction::operator()(double w) const {
@@ -92,11 +117,7 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
         // A zero exactly at the right end belongs to the next piece (or lies outside).
         const bool signChange = p.fb != 0 && signOf(p.fa) != signOf(p.fb);
         const double middle = 0.5 * (p.a + p.b), radius = 0.5 * (p.b - p.a);
-        const PolynomialBounds c = BoundsOver(f.c, middle, radius);
-        const PolynomialBounds c0 = BoundsOver(f.plain, middle, radius);
-        const double slopeBound = c0.slope + c.slope + f.tau * c.value;
-        const double curvatureBound =
-            c0.curvature + c.curvature + 2 * f.tau * c.slope + f.tau * f.tau * c.value;
+        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius);
         if (std::fabs(f.derivative(middle)) > curvatureBound * radius) {
             // Monotone: one zero at a sign change, none otherwise.
             if (signChange) zeros.push_back(refineZero(f, p.a, p.b, p.fa));

@@ -25,8 +25,9 @@ struct OscillatingFunction {
 // times its half width (f is monotone there: one zero at a sign change, none otherwise), or
 // f keeps one sign at both ends with |f(a)| + |f(b)| above the bound of |f'| times its width
 // (a zero inside would need a steeper slope). The bounds come from the Taylor coefficients
-// of C at the piece's middle (BoundsOver), so no zero is missed between grid points, however
-// coarse the grid; only zeros where f touches 0 without changing sign are not reported.
+// of C at the piece's middle, rotated by its delay there (SplitBoundsOver), so no zero is missed
+// between grid points, however coarse the grid; only zeros where f touches 0 without changing sign
+// are not reported.
 std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, double high,
                                     int pointsPerDecade);
 

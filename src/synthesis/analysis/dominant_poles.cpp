@@ -33,12 +33,25 @@ struct Characteristic {
 // |K| |b2 s^2 + b1 s + 1| e^(-Re s part) <= C (|b2| |s|^2 + |b1| |s| + 1) with
 // C = |K| e^(-sigma part), while |s| |a2 s^2 + a1 s + 1| >= |a2| |s|^3 - |a1| |s|^2 - |s|; so
 // |s| is at most the largest root of |a2| r^3 - (|a1| + C |b2|) r^2 - (1 + C |b1|) r - C,
-// which Cauchy's bound puts below 1 + max of the lower coefficients over |a2|.
+// which lies below Cauchy's bound, 1 + max of the lower coefficients over |a2|. The cubic is
+// negative from 0 up to its one positive root and positive beyond, so bisection between 0
+// and Cauchy's bound closes in on the root from above; far tighter than the bound itself
+// when K is large (a box of a few hundred instead of a million for alfa = 100), which keeps
+// the starting grid finer than the spacing of the roots.
 double rootRadius(const OpenLoop& loop, double sigma) {
     const double c = std::fabs(loop.kuKe) * std::exp(-sigma * loop.part);
-    const double largest =
-        std::max({std::fabs(loop.a1) + c * std::fabs(loop.b2), 1 + c * std::fabs(loop.b1), c});
-    return 1 + largest / std::fabs(loop.a2);
+    const double a2 = std::fabs(loop.a2);
+    const double quadratic = std::fabs(loop.a1) + c * std::fabs(loop.b2);
+    const double linear = 1 + c * std::fabs(loop.b1);
+    const double cauchy = 1 + std::max({quadratic, linear, c}) / a2;
+    if (!std::isfinite(cauchy)) return cauchy;
+    const auto cubic = [&](double r) { return ((a2 * r - quadratic) * r - linear) * r - c; };
+    double below = 0, above = cauchy;
+    for (int i = 0; i < 200 && above - below > 1e-12 * above; ++i) {
+        const double middle = 0.5 * (below + above);
+        (cubic(middle) > 0 ? above : below) = middle;
+    }
+    return above;
 }
 
 // Newton's method from `start`; the root when it converges to a relative 1e-13.
@@ -86,6 +99,9 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
             const Complex z = from + (to - from) * (done / length);
             const double reach = std::min(length - done, 1.0);
             const double step = std::min(reach, 0.5 * magnitude / slopeBound(chi.loop, z, reach));
+            // Steps that shrink to nothing close in on a root on the boundary (each halves
+            // the distance left): said at once rather than after millions of steps.
+            if (!(step > 1e-14 * std::max(1.0, std::abs(z)))) return std::nullopt;
             done = step >= length - done ? length : done + step;
             const Complex next = chi(from + (to - from) * (done / length));
             turn += std::arg(next / value);
@@ -131,8 +147,12 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
                         continue;
                     }
                     const Complex r(root->real(), std::fabs(root->imag()));
+                    // Newton stops within 1e-13 of a root (absolute below 1, relative
+                    // above), so copies of one root agree far closer than this; two roots
+                    // closer than 1e-7 to each other near 0 (a degree near 0 has them 1e-8
+                    // apart) stay two.
                     const bool known = std::any_of(roots.begin(), roots.end(), [&](Complex o) {
-                        return std::abs(o - r) <= 1e-7 * std::max(1.0, std::abs(r));
+                        return std::abs(o - r) <= 1e-7 * std::abs(r) + 1e-12;
                     });
                     if (!known) roots.push_back(r);
                 }

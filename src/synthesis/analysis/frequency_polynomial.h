@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstddef>
 
@@ -60,24 +61,36 @@ inline FrequencyPolynomial operator*(std::complex<double> a, FrequencyPolynomial
     return p;
 }
 
-// Bounds of |p|, |p'| and |p''| over |w - centre| <= radius, from the Taylor coefficients
-// at the centre: sum |t_k| r^k and its derivatives in r. Exact polynomials, so the bounds
-// hold for every w of the interval.
+// Bounds of a real polynomial's |value|, |slope| and |curvature| over an interval.
 struct PolynomialBounds {
     double value = 0, slope = 0, curvature = 0;
 };
 
-inline PolynomialBounds BoundsOver(const FrequencyPolynomial& p, double centre, double radius) {
+// Bounds of the real and the imaginary part of p(w) * rotation (|rotation| = 1), and of their
+// derivatives, over |w - centre| <= radius: sum |t_k| r^k and its derivatives in r, from the
+// real and the imaginary parts of the rotated Taylor coefficients t_k. Much tighter than
+// bounds of |p| where p * rotation is nearly real (or imaginary) while its other part is
+// large. Exact polynomials, so the bounds hold for every w of the interval.
+struct ComplexBounds {
+    PolynomialBounds re, im;
+};
+
+inline ComplexBounds SplitBoundsOver(const FrequencyPolynomial& p, double centre, double radius,
+                                     std::complex<double> rotation = 1.0) {
     const FrequencyPolynomial t = p.shiftedTo(centre);
-    PolynomialBounds b;
-    double power = 1;   // radius^k
-    double lower = 0;   // radius^(k - 1)
-    double lowest = 0;  // radius^(k - 2)
+    ComplexBounds b;
+    double power = 1, lower = 0, lowest = 0;
     for (std::size_t k = 0; k < kTerms; ++k) {
-        const double a = std::abs(t.c[k]);
-        b.value += a * power;
-        b.slope += a * double(k) * lower;
-        b.curvature += a * double(k * (k > 0 ? k - 1 : 0)) * lowest;
+        const std::complex<double> rotated = t.c[k] * rotation;
+        const double re = std::fabs(rotated.real()), im = std::fabs(rotated.imag());
+        const double slope = double(k) * lower;
+        const double curvature = double(k * (k > 0 ? k - 1 : 0)) * lowest;
+        b.re.value += re * power;
+        b.re.slope += re * slope;
+        b.re.curvature += re * curvature;
+        b.im.value += im * power;
+        b.im.slope += im * slope;
+        b.im.curvature += im * curvature;
         lowest = lower;
         lower = power;
         power *= radius;

@@ -218,6 +218,43 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
         from = top;
         top = aboveWhichLoopBelow(loop, envelope, top);
     }
+    // Where 1 + L comes near 0 over a wide band (a degree near 0, whose L stays near -1 over
+    // decades) the slope's polynomial form cancels down to rounding noise, while 1/|1 + L|
+    // itself is still computed well. So the crossings, where L is real or |L| = 1, are
+    // candidates too, and the best is polished by a golden-section search of 1/|1 + L| over
+    // log w around it; either only ever raises the peak found.
+    for (const std::vector<double>* crossings : {&margins.phaseCrossings, &margins.gainCrossings}) {
+        for (double w : *crossings) {
+            const double value = sensitivity(w);
+            if (value > best.value) best = {value, w};
+        }
+    }
+    if (std::isfinite(best.omega) && best.omega > 0) {
+        const double golden = (std::sqrt(5.0) - 1) / 2;
+        double a = std::log(best.omega / 2), b = std::log(best.omega * 2);
+        const auto at = [&](double x) {
+            const double w = std::exp(x), value = sensitivity(w);
+            if (value > best.value) best = {value, w};
+            return value;
+        };
+        double c = b - golden * (b - a), d = a + golden * (b - a);
+        double fc = at(c), fd = at(d);
+        for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
+            if (fc > fd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = b - golden * (b - a);
+                fc = at(c);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = a + golden * (b - a);
+                fd = at(d);
+            }
+        }
+    }
     margins.sensitivityPeak = best.value;
     margins.sensitivityFrequency = best.omega;
     return margins;

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/value_axis_fit.h"
@@ -108,6 +110,38 @@ bool CleanTickLabels(const QChart& chart, QString& offending) {
     return byAxis.size() == 3;
 }
 
+// Both ends of the axis are multiples of its tick step, a step of 1, 2, 2.5 or 5 times a
+// power of ten.
+bool RoundTicks(const QValueAxis& axis) {
+    if (axis.tickCount() < 2) return false;
+    const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double factor = step / power;
+    const double factors[] = {1.0, 2.0, 2.5, 5.0, 10.0};
+    const bool roundStep = std::any_of(std::begin(factors), std::end(factors),
+                                       [&](double f) { return std::fabs(factor - f) < 1e-9; });
+    const auto whole = [&](double v) { return std::fabs(v / step - std::round(v / step)) < 1e-6; };
+    return roundStep && whole(axis.min()) && whole(axis.max());
+}
+
+// Every visible mark label of the chart lies next to its mark's point as the chart draws it:
+// its nearest corner within a few pixels of the point.
+bool LabelsBesideTheirMarks(QChart& chart) {
+    int labels = 0;
+    for (QGraphicsTextItem* label : chart.findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+        if (!label->isVisible()) continue;
+        auto* mark = qobject_cast<QScatterSeries*>(label->parent());
+        if (!mark || mark->count() == 0) return false;
+        const QPointF point = chart.mapToPosition(mark->at(0), mark);
+        const QRectF box(label->pos(), label->boundingRect().size());
+        const double dx = std::max({box.left() - point.x(), point.x() - box.right(), 0.0});
+        const double dy = std::max({box.top() - point.y(), point.y() - box.bottom(), 0.0});
+        if (dx > 6 || dy > 6) return false;
+        ++labels;
+    }
+    return labels > 0;
+}
+
 }  // namespace
 
 class WindowResponseTabsTest : public QObject {
@@ -177,6 +211,19 @@ class WindowResponseTabsTest : public QObject {
         // The example's margins: 2.94 dB at 2.7540 rad/s, 18.25° at 2.0389 rad/s.
         QVERIFY2(labels.contains("по амплитуде 2.94 дБ"), qPrintable(labels.join('|')));
         QVERIFY2(labels.contains("по фазе 18.25°"), qPrintable(labels.join('|')));
+        // One ω at one x on both charts, although "-1000" is wider than "-40": the plot
+        // areas line up, at the first size and at another.
+        tabs.setCurrentIndex(1);
+        for (int width : {800, 700}) {
+            degree.response->resize(width, degree.response->height());
+            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().left()),
+                         std::lround(bode.phase->plotArea().left()));
+            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().right()),
+                         std::lround(bode.phase->plotArea().right()));
+            const QPointF one = bode.magnitude->mapToPosition(QPointF(1, 0), bode.zeroDb);
+            const QPointF same = bode.phase->mapToPosition(QPointF(1, -180), bode.minus180);
+            QVERIFY(std::fabs(one.x() - same.x()) < 1);
+        }
     }
 
     void marksCarryEachCrossingsMargin() {
@@ -201,6 +248,30 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(PhaseMarginAt(-135 - 360), 45.0);
         QCOMPARE(PhaseMarginAt(-360), 180.0);
         QCOMPARE(PhaseMarginAt(-190), -10.0);
+    }
+
+    // A degree near 0 has its gain margin's crossing at the left end of the view and its
+    // phase margin's near the right end: their labels turn to the side that keeps them
+    // inside the plot (they ran over the axis and off the chart).
+    void markLabelsStayInsideThePlot() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("0.000001"));
+        degree.response->tabs().setCurrentIndex(1);
+        const BodeChartParts& bode = degree.response->bode();
+        QCoreApplication::processEvents();
+        for (QChart* chart : {bode.magnitude, bode.phase}) {
+            int shown = 0;
+            for (QGraphicsTextItem* label :
+                 chart->findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+                if (!label->isVisible()) continue;
+                const QRectF box(label->pos(), label->boundingRect().size());
+                QVERIFY2(chart->plotArea().adjusted(-1, -1, 1, 1).contains(box),
+                         qPrintable(label->toPlainText()));
+                ++shown;
+            }
+            QCOMPARE(shown, 1);
+            QVERIFY(LabelsBesideTheirMarks(*chart));
+        }
     }
 
     void theLegendTheSetPointAndItsBand() {
@@ -230,7 +301,7 @@ class WindowResponseTabsTest : public QObject {
     // below a millionth, shows x and u inside their axes, counted in units of 1e-8 and 1e-9
     // with clean labels (the set point's band left outside); a zoom keeps the unit; the next
     // degree counts in plain numbers again. (A degree like 0.000001, with x below 4.2e-17,
-    // counts the same way but takes seconds to analyse, a minute under the sanitizers.)
+    // counts the same way.)
     void eachDegreeGetsAxesOfItsOwn() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6"));
@@ -399,6 +470,27 @@ class WindowResponseTabsTest : public QObject {
         bode.magnitude->zoomIn(bode.magnitude->plotArea().adjusted(40, 10, -40, -10));
         QVERIFY(bode.magnitudeOmega->max() < omegaMax);
         QCOMPARE(bode.phaseOmega->max(), bode.magnitudeOmega->max());
+        // The zoomed dB axis is rounded outwards to round ticks (a band's edges gave
+        // 17.0833, 0.416667), and each chart's labels stay beside their marks: the chart
+        // that follows the zoom along ω left its labels where the old range had put them.
+        QTRY_VERIFY2(RoundTicks(*bode.db), qPrintable(QString("%1 .. %2, %3 ticks")
+                                                          .arg(bode.db->min())
+                                                          .arg(bode.db->max())
+                                                          .arg(bode.db->tickCount())));
+        QCoreApplication::processEvents();
+        QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
+        QVERIFY(LabelsBesideTheirMarks(*bode.phase));
+        SendMouse(bode.phaseView->viewport(), QEvent::MouseButtonDblClick,
+                  bode.phaseView->viewport()->rect().center(), Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(bode.phaseOmega->max(), omegaMax);
+        QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
+        QVERIFY(LabelsBesideTheirMarks(*bode.phase));
+        bode.phase->zoomIn(bode.phase->plotArea().adjusted(60, 5, -20, -20));
+        QTRY_VERIFY(RoundTicks(*bode.degrees));
+        QCoreApplication::processEvents();
+        QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
+        QVERIFY(LabelsBesideTheirMarks(*bode.phase));
         window.showWholeAction->trigger();
         QCOMPARE(bode.phaseOmega->max(), omegaMax);
     }

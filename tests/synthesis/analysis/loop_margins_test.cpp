@@ -3,6 +3,7 @@
 // stability in the time domain, and independence from the search's grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -138,7 +139,7 @@ TEST(LoopMargins, UnstableLoopHasNoDelayMargin) {
 
 // The results do not depend on the grid the certified search starts from.
 TEST(LoopMargins, IndependentOfTheFrequencyGrid) {
-    for (float alfa : {0.4f, 1.0f, 1.6f, 1.9f, 3.0f}) {
+    for (float alfa : {1e-6f, 1e-3f, 0.4f, 1.0f, 1.6f, 1.9f, 3.0f, 10.0f}) {
         const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
         const LoopMargins reference = ComputeLoopMargins(loop, {8});
         for (int grid : {1, 3, 40, 300}) {
@@ -151,21 +152,27 @@ TEST(LoopMargins, IndependentOfTheFrequencyGrid) {
             expectRelative(m.phaseMarginDeg, reference.phaseMarginDeg);
             expectRelative(m.phaseFrequency, reference.phaseFrequency);
             expectRelative(m.delayMargin, reference.delayMargin);
-            expectRelative(m.sensitivityPeak, reference.sensitivityPeak);
+            // Near 0, 1 + L is 5e-9 at the peak, known to a relative 1e-8 only.
+            expectRelative(m.sensitivityPeak, reference.sensitivityPeak, 1e-7);
         }
     }
 }
 
-// The sensitivity peak is no lower than 1/|1 + L| anywhere on a fine grid, and reached.
+// The sensitivity peak is no lower than 1/|1 + L| anywhere on a fine grid, and reached. At
+// 1e-6 the peak, 2.194e8 where L passes closest to -1 at 1.414e-9 rad/s, was missed for
+// 2.188e8 at 1.11e-9: the slope's polynomial form is rounding noise there.
 TEST(LoopMargins, SensitivityPeakBoundsADenseSampling) {
-    for (float alfa : {0.5f, 1.6f, 2.2f}) {
+    for (float alfa : {1e-6f, 0.5f, 1.6f, 2.2f}) {
+        SCOPED_TRACE(::testing::Message() << "alfa " << alfa);
         const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
         const LoopMargins m = ComputeLoopMargins(loop);
         double sampled = 0;
-        for (double w = 1e-3; w < 1e3; w *= 1.0001) {
+        for (double w = alfa < 1e-3f ? 1e-12 : 1e-3; w < 1e3; w *= 1.0001) {
             sampled = std::max(sampled, 1 / std::abs(1.0 + modal::LoopAt(loop, w)));
         }
-        EXPECT_GE(m.sensitivityPeak * (1 + 1e-12), sampled);
+        // Near 0, 1 + L is 5e-9 at the peak and 1/|1 + L| is known to a relative 1e-8.
+        const double noise = alfa < 1e-3f ? 1e-7 : 1e-12;
+        EXPECT_GE(m.sensitivityPeak * (1 + noise), sampled);
         EXPECT_LE(m.sensitivityPeak, sampled * (1 + 1e-6));
         expectRelative(1 / std::abs(1.0 + modal::LoopAt(loop, m.sensitivityFrequency)),
                        m.sensitivityPeak);
@@ -228,6 +235,81 @@ TEST(LoopMargins, DelayMarginIsTheEdgeOfStabilityInTime) {
         EXPECT_NEAR(poles.re, 0, 1e-8);
         expectRelative(poles.im, m.phaseFrequency, 1e-8);
     }
+}
+
+// L(jw) at w in long double, from the loop's coefficients: a computation of its own, for
+// the scans below.
+std::complex<long double> loopAtWide(const OpenLoop& loop, long double w) {
+    using C = std::complex<long double>;
+    const C numerator(1 - (long double)loop.b2 * w * w, (long double)loop.b1 * w);
+    const C denominator(1 - (long double)loop.a2 * w * w, (long double)loop.a1 * w);
+    const long double angle = -w * (long double)loop.part;
+    return (long double)loop.kuKe * numerator * C(std::cos(angle), std::sin(angle)) /
+           (C(0, w) * denominator);
+}
+
+// Degrees near 0 give gains of 1e18 whose loop stays near -1 over decades of w (K b1 is
+// -1 to within 5e-9): every phase crossing a dense log scan finds, up to where |L| is small,
+// gives a 1/|L| no smaller than the gain margin, which is 1/|L| at a frequency where L is
+// real and negative. A search whose bounds lost the structure of such a loop gave up there
+// and reported 7.461 at 22 rad/s instead of 1.000 at 1.4e-9 rad/s.
+TEST(LoopMargins, DegreesNearZeroMissNoPhaseCrossing) {
+    for (float alfa : {1e-6f, 1e-3f, 0.1f, 10.0f}) {
+        SCOPED_TRACE(::testing::Message() << "alfa " << alfa);
+        const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
+        const LoopMargins m = ComputeLoopMargins(loop);
+        ASSERT_TRUE(m.defined);
+        ASSERT_FALSE(m.gainMarginInfinite);
+        double scanned = INFINITY;
+        long double previous = 1e-20L;
+        auto before = loopAtWide(loop, previous);
+        for (int i = 1; i <= 24 * 4000; ++i) {
+            const long double w = 1e-20L * std::pow(10.0L, i / 4000.0L);
+            const auto l = loopAtWide(loop, w);
+            if ((l.imag() > 0) != (before.imag() > 0) && l.real() < 0) {
+                scanned = std::min(scanned, double(1 / std::abs(l)));
+            }
+            previous = w;
+            before = l;
+        }
+        ASSERT_TRUE(std::isfinite(scanned));
+        EXPECT_LE(m.gainMargin, scanned * (1 + 1e-6));
+        EXPECT_GE(m.gainMargin, scanned * (1 - 1e-3));
+        const std::complex<double> at = modal::LoopAt(loop, m.gainFrequency);
+        EXPECT_LT(at.real(), 0);
+        EXPECT_LT(std::fabs(at.imag()), 1e-7 * std::abs(at));
+        expectRelative(1 / std::abs(at), m.gainMargin, 1e-8);
+    }
+}
+
+// The closed loop's characteristic function s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1)
+// e^(-s part) on the real axis, in long double.
+long double characteristicOnAxis(const OpenLoop& l, long double s) {
+    return s * ((l.a2 * s + l.a1) * s + 1) +
+           l.kuKe * ((l.b2 * s + l.b1) * s + 1) * std::exp(-s * (long double)l.part);
+}
+
+// Near 0 the loop of a degree of 1e-6 has two real roots 8.7e-9 apart, -2.25e-10 and
+// -8.89e-9 (0.5 s^2 + 4.56e-9 s + 1e-18 to leading order); the rightmost is the first sign
+// change of the characteristic function left of 0, where it is K > 0. Merging roots closer
+// than 1e-7 reported the other one.
+TEST(DominantPoles, TwoRealRootsCloseToZeroStayTwo) {
+    const OpenLoop loop = OpenLoop::forDegree(exampleState(), 1e-6f);
+    const modal::DominantPoles poles = ComputeDominantPoles(loop);
+    ASSERT_TRUE(poles.found);
+    ASSERT_GT(characteristicOnAxis(loop, 0), 0);
+    long double right = 0, left = -1e-12L;
+    while (characteristicOnAxis(loop, left) > 0) {
+        right = left;
+        left *= 1.01L;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const long double middle = (left + right) / 2;
+        (characteristicOnAxis(loop, middle) > 0 ? right : left) = middle;
+    }
+    EXPECT_EQ(poles.im, 0);
+    EXPECT_NEAR(poles.re, double(right), 1e-6 * std::fabs(double(right)));
+    EXPECT_NEAR(poles.re, -2.25e-10, 0.01e-10);
 }
 
 // Without dead time the poles are the cubic's roots: (s + 1)(s + 2)(s + 3) with a2 = 1,
