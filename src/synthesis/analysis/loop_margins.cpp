@@ -110,6 +110,45 @@ double cauchyBound(const std::array<double, analysis::kTerms>& c) {
     return 1 + largest;
 }
 
+// 1/|1 + L(jw)|.
+double sensitivityAt(const OpenLoop& loop, double w) {
+    return 1 / std::abs(1.0 + LoopAt(loop, w));
+}
+
+struct SensitivityPeak {
+    double value, omega;
+};
+
+// Raises `best` to the highest 1/|1 + L| that a golden-section search over log w finds
+// within a factor of 2 around it.
+void polishPeak(const OpenLoop& loop, SensitivityPeak& best) {
+    if (!(std::isfinite(best.omega) && best.omega > 0)) return;
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    double a = std::log(best.omega / 2), b = std::log(best.omega * 2);
+    const auto at = [&](double x) {
+        const double w = std::exp(x), value = sensitivityAt(loop, w);
+        if (value > best.value) best = {value, w};
+        return value;
+    };
+    double c = b - golden * (b - a), d = a + golden * (b - a);
+    double fc = at(c), fd = at(d);
+    for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
+        if (fc > fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - golden * (b - a);
+            fc = at(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + golden * (b - a);
+            fd = at(d);
+        }
+    }
+}
+
 }  // namespace
 
 LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search) {
@@ -189,10 +228,8 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
     // above that; a peak no higher than 1 is the limit 1 at infinite frequency.
     const auto [plain, delayed] = pieces.sensitivitySlope(loop.part);
     const analysis::OscillatingFunction turning{delayed, loop.part, plain};
-    const auto sensitivity = [&](double w) { return 1 / std::abs(1.0 + LoopAt(loop, w)); };
-    struct Peak {
-        double value, omega;
-    } best{1, INFINITY};
+    const auto sensitivity = [&](double w) { return sensitivityAt(loop, w); };
+    SensitivityPeak best{1, INFINITY};
     from = low;
     envelope = 0.5;
     top = gainTop;
@@ -229,32 +266,7 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
             if (value > best.value) best = {value, w};
         }
     }
-    if (std::isfinite(best.omega) && best.omega > 0) {
-        const double golden = (std::sqrt(5.0) - 1) / 2;
-        double a = std::log(best.omega / 2), b = std::log(best.omega * 2);
-        const auto at = [&](double x) {
-            const double w = std::exp(x), value = sensitivity(w);
-            if (value > best.value) best = {value, w};
-            return value;
-        };
-        double c = b - golden * (b - a), d = a + golden * (b - a);
-        double fc = at(c), fd = at(d);
-        for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
-            if (fc > fd) {
-                b = d;
-                d = c;
-                fd = fc;
-                c = b - golden * (b - a);
-                fc = at(c);
-            } else {
-                a = c;
-                c = d;
-                fc = fd;
-                d = a + golden * (b - a);
-                fd = at(d);
-            }
-        }
-    }
+    polishPeak(loop, best);
     margins.sensitivityPeak = best.value;
     margins.sensitivityFrequency = best.omega;
     return margins;
