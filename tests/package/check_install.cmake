@@ -46,6 +46,8 @@ foreach(file bin/modal-synthesis
              share/doc/modal-synthesis/changelog.gz
              share/doc/modal-synthesis/README.md.gz
              share/doc/modal-synthesis/docs/window.png
+             share/doc/modal-synthesis/docs/guide.md
+             share/doc/modal-synthesis/docs/departures.md
              ${icons})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

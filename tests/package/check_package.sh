@@ -35,7 +35,8 @@ deb=("$scratch"/modal-synthesis_*.deb)
 deb="${deb[0]}"
 
 # The files: exactly the program, the example, the desktop entry, the icons, the metainfo,
-# the man pages, the bash completion and the documentation with the README's screenshots.
+# the man pages, the bash completion and the documentation: the README, the user's guide and
+# the departures with their screenshots.
 icon_sizes=(16 22 24 32 48 64 128 256)
 app_id=io.github.modal_synthesis.ModalSynthesis
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
@@ -47,7 +48,9 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/README.md.gz
 ./usr/share/doc/modal-synthesis/changelog.gz
 ./usr/share/doc/modal-synthesis/copyright
+./usr/share/doc/modal-synthesis/docs/departures.md
 ./usr/share/doc/modal-synthesis/docs/frequency.png
+./usr/share/doc/modal-synthesis/docs/guide.md
 ./usr/share/doc/modal-synthesis/docs/parameters.png
 ./usr/share/doc/modal-synthesis/docs/response.png
 ./usr/share/doc/modal-synthesis/docs/window.png
