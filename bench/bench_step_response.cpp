@@ -61,6 +61,44 @@ void BM_ExampleScan(benchmark::State& benchState) {
 }
 BENCHMARK(BM_ExampleScan)->Unit(benchmark::kMillisecond);
 
+// The shipped example with one key of [Model] replaced, in a file of its own for one
+// benchmark.
+class ExampleWithModel {
+  public:
+    ExampleWithModel(const char* name, int factor, int tfinite)
+        : path_(std::filesystem::temp_directory_path() / name) {
+        std::ofstream(path_) << "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n"
+                                "[L1P]\na2=1\na1=3\n[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n"
+                                "[Model]\nfactor="
+                             << factor << "\ntfinite=" << tfinite << "\n";
+    }
+    ~ExampleWithModel() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The example's degrees over tfinite 20000 s: 800,000 steps a degree, nearly all of them after
+// the run has settled, which end in closed form. One thread.
+void BM_SettledScan(benchmark::State& benchState) {
+    const ExampleWithModel params("modal-bench-settled-scan.txt", 20, 20000);
+    ModelState state;
+    bench::NullHost host;
+    for (auto _ : benchState) ScanStabilityDegrees(state, {params.path(), '.'}, host, {1});
+}
+BENCHMARK(BM_SettledScan)->Unit(benchmark::kMillisecond);
+
+// The example with factor 20000 (dt 25 us): 1.2 million steps a degree, none settled, about
+// 20 million in all. One thread.
+void BM_MovingScan(benchmark::State& benchState) {
+    const ExampleWithModel params("modal-bench-moving-scan.txt", 20000, 30);
+    ModelState state;
+    bench::NullHost host;
+    for (auto _ : benchState) ScanStabilityDegrees(state, {params.path(), '.'}, host, {1});
+}
+BENCHMARK(BM_MovingScan)->Unit(benchmark::kMillisecond);
+
 // A long scan: the shipped example's plant over 200 stable degrees (0.4 to 1.9) of 100 000
 // steps each, on 1, 2 and every core's threads. Wall-clock time, since the runs are made on
 // the pool's threads; compare the rows for the speed-up.

@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/response.h"
 
-#include <cmath>
-
 #include "log/log_line.h"
 #include "model/command_error.h"
 #include "model/step_loop.h"
+#include "model/time_grid.h"
 
 namespace modal {
 namespace {
 
-// The steps the run takes to bring t to tfinite, found by advancing t alone exactly as the
-// run does; counting stops past `limit`, and at a step that would overflow or not advance t
-// (the run itself reports those). An abandoned run takes fewer.
+// The steps the run takes to bring t to tfinite, found by advancing its clock alone; counting
+// stops past `limit`, and at a step that would overflow or not advance t (the run itself
+// reports those). An abandoned run takes fewer.
 std::int64_t stepsToFinish(const ModelState& state, std::int64_t limit) {
-    std::int64_t steps = 0;
-    float t = 0;
-    while (t < state.tfinite && steps <= limit) {
-        const Extended next = Extended(state.dt) + t;
-        if (!(std::fabs(next) < detail::kSingleOverflow)) break;
-        if (!(static_cast<float>(next) > t)) break;
-        t = static_cast<float>(next);
-        ++steps;
-    }
-    return steps;
+    return detail::AdvanceClock(state.dt, 0.0f, state.tfinite, limit + 1).steps;
 }
 
 }  // namespace

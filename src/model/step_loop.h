@@ -10,22 +10,22 @@
 #include "model/extended.h"
 #include "model/gains.h"
 #include "model/model_state.h"
+#include "model/settled_run.h"
 #include "model/step_response.h"
+#include "model/time_grid.h"
 
 namespace modal::detail {
 
 // Never set: a run that nothing can interrupt still tests a flag, so the loop has one shape.
 inline const std::atomic<bool> kNeverInterrupted{false};
 
-// The CommandError of a dt that no longer advances t.
-[[noreturn]] void RefuseStalledTime();
-
 // The one Euler loop of a step-response run. SimulateRun and ComputeResponse both
 // instantiate it, so that a trajectory is the very run a scan makes, to the bit; SimulateRun
-// passes an observer that does nothing, which the compiler removes.
+// passes NoStepObserver, which lets a settled run end without stepping its clock.
 // `observe(t, x, u)` follows every step that advanced t, with t and x after the step and u,
 // the controller output computed in it, before the delay line. Returns and throws as
-// SimulateRun documents.
+// SimulateRun documents. Once a step changes nothing but t, the rest of the run is
+// FinishSettledRun's: the same t, rows, refusals and stops without the model's arithmetic.
 template <typename StepObserver>
 inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
                                   const std::atomic<bool>* interrupt, StepObserver&& observe) {
@@ -41,8 +41,10 @@ inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, 
     for (std::int32_t i = 0; i < state.factor; ++i) delayLine.Push(0.0f);
     float u = 0, E = 0, t = 0;
     float uMax = 0;
+    SettlingWatch settling(delayLine.length(), state.factor);
 
     while (t < tfinite) {
+        const float xBefore = x, dxBefore = dx, ddxBefore = ddx, uBefore = u, EBefore = E;
         x = StoreSingle(Extended(dx) * dt + x);
         dx = StoreSingle(Extended(ddx) * dt + dx);
         ddx =
@@ -51,14 +53,18 @@ inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, 
             StoreSingle((((1.0L - x) - Extended(b1) * dx) - Extended(b2) * ddx) * Ke);
         uMax = std::fmax(uMax, std::fabs(control));
         delayLine.Push(control);
+        settling.pushed(control);
         u = delayLine.Delayed();
         E = StoreSingle(Extended(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
         if (E > 10) return false;
-        const float next = StoreSingle(Extended(dt) + t);
-        if (!(next > t)) RefuseStalledTime();
-        t = next;
+        t = StepClock(dt, t);
         observe(t, x, control);
         if (stop.load(std::memory_order_relaxed)) throw CommandInterrupted();
+        if (settling.lineIsUniform() && SameBits(uBefore, control) && SameBits(xBefore, x) &&
+            SameBits(dxBefore, dx) && SameBits(ddxBefore, ddx) && SameBits(EBefore, E)) {
+            FinishSettledRun(dt, t, tfinite, x, control, delayLine, stop, observe);
+            break;
+        }
     }
 
     result.e = StoreSingle(Extended(E) * state.x1);

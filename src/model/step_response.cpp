@@ -20,7 +20,7 @@ void RefuseStalledTime() {
 bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
                  const std::atomic<bool>* interrupt) {
     return detail::IntegrateStepResponse(state, delayLine, alfa, result, interrupt,
-                                         [](float, float, float) {});
+                                         detail::NoStepObserver{});
 }
 
 }  // namespace modal
