@@ -12,6 +12,7 @@
 #include <string>
 
 #include "posix/file_descriptor.h"
+#include "posix/kept_old_file.h"
 #include "posix/system_reason.h"
 #include "posix/write_all.h"
 
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kInterrupted = "работа прервана";
+constexpr const char* kNotOnDisk = "не удалось сохранить на диск: ";
 
 bool stopped(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -139,10 +141,6 @@ void ExportFile::writeDirectly() {
     failOn(path_, file.close(), stop_);
 }
 
-void ExportFile::replace() {
-    failOn(path_, temporary_.replace(target_), stop_);
-}
-
 ExportFile& ExportFiles::add(const fs::path& path) {
     return *files_.emplace_back(std::make_unique<ExportFile>(path, stop_));
 }
@@ -157,8 +155,33 @@ void ExportFiles::publish() {
         failOn(file->path_, file->temporary_.complete(), stop_);
         if (stopped(stop_)) ThrowExportError(file->path_, kInterrupted);
     }
+    replaceAll();
+}
+
+void ExportFiles::replaceAll() {
+    std::vector<ExportFile*> regular;
     for (const auto& file : files_) {
-        if (!file->direct_) file->replace();
+        if (!file->direct_) regular.push_back(file.get());
+    }
+    // One rename is atomic; a set of them is not. Each old file keeps a second name until
+    // every new one is in place, so that a failed rename can put the earlier ones back.
+    std::vector<KeptOldFile> kept(regular.size() > 1 ? regular.size() : 0);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        failOn(regular[i]->path_, kept[i].keep(regular[i]->target_), stop_);
+    }
+    for (std::size_t i = 0; i < regular.size(); ++i) {
+        const int error = regular[i]->temporary_.replace(regular[i]->target_);
+        if (error == 0) continue;
+        for (std::size_t done = i; done-- > 0;) static_cast<void>(kept[done].putBack());
+        failOn(regular[i]->path_, error, stop_);
+    }
+    kept.clear();
+    // Every file is complete and in place; a folder that fails to reach the disk is still
+    // reported, as the files may not survive a crash of the machine.
+    for (ExportFile* file : regular) {
+        if (const int error = SyncFolder(folderOf(file->target_)); error != 0) {
+            ThrowExportError(file->path_, std::string(kNotOnDisk) + SystemReason(error));
+        }
     }
 }
 

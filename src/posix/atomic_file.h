@@ -52,7 +52,6 @@ class ExportFile {
   private:
     friend class ExportFiles;
     void writeDirectly();
-    void replace();
 
     std::filesystem::path path_;    // as the user named it, for the messages
     std::filesystem::path target_;  // the file replaced, after its symbolic links
@@ -74,9 +73,14 @@ class ExportFiles {
     // until it has a reader), then, if no stop came, replaces the regular ones, each synced
     // to the disk before and its folder after. Throws ExportError naming the file and the
     // reason for every failed open, write or close, and for a stop before the replacements.
+    // A rename that fails puts the files replaced before it back as they were. A folder
+    // that fails to sync after every file is in place leaves the new files there and
+    // throws "...: не удалось сохранить на диск: REASON".
     void publish();
 
   private:
+    void replaceAll();
+
     const std::atomic<bool>* stop_;
     std::vector<std::unique_ptr<ExportFile>> files_;
 };

@@ -23,14 +23,6 @@ std::string randomName() {
     return name;
 }
 
-// A rename is on the disk only once the folder is: errors are left out, as the file is in
-// place by then whatever they say.
-void syncFolder(const std::filesystem::path& folder) {
-    const FileDescriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) static_cast<void>(::fsync(fd.get()));
-}
-
 // EINVAL and EROFS: a file (a special one, or on a file system that does not sync) that
 // cannot be synced is as safe as it gets.
 int syncFile(int fd) {
@@ -54,6 +46,20 @@ int TemporaryFile::create(const std::filesystem::path& folder) {
             ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             file_ = FileDescriptor(fd);
+            path_ = std::move(candidate);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+int TemporaryFile::createLink(const std::filesystem::path& existing,
+                              const std::filesystem::path& folder) {
+    folder_ = folder;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::filesystem::path candidate = folder / randomName();
+        if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, candidate.c_str(), 0) == 0) {
             path_ = std::move(candidate);
             return 0;
         }
@@ -126,8 +132,16 @@ int TemporaryFile::replace(const std::filesystem::path& target) {
     if (const int error = complete(); error != 0) return error;
     if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
     path_.clear();
-    syncFolder(target.parent_path());
     return 0;
+}
+
+int SyncFolder(const std::filesystem::path& folder) {
+    const FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder one may write in but not read cannot be opened to be synced: the rename is
+    // then as safe as this user can make it.
+    if (!fd) return 0;
+    return syncFile(fd.get());
 }
 
 }  // namespace modal

@@ -40,10 +40,16 @@ class TemporaryFile {
     // Syncs the file to the disk, gives an unnamed file its temporary name and closes it: 0,
     // or the errno of the failure. What could still fail before the rename fails here.
     int complete();
-    // Completes the file (when not done yet) and renames it to `target`,
-    // replacing it, then syncs the folder, so that after a crash the target is the old file
-    // or the whole new one: 0, or the errno of the failure.
+    // Gives the existing file `existing` a second, temporary name in `folder` (a hard link,
+    // no descriptor): 0, or the errno of the failure (EPERM, EMLINK or EOPNOTSUPP where the
+    // file system or its rules allow no such link).
+    int createLink(const std::filesystem::path& existing, const std::filesystem::path& folder);
+    // Completes the file (when not done yet) and renames it to `target`, replacing it: 0,
+    // or the errno of the failure. The rename is on the disk once the folder is synced
+    // (SyncFolder).
     int replace(const std::filesystem::path& target);
+    // Forgets the file's name, which then stays on the disk.
+    void release() { path_.clear(); }
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -55,5 +61,9 @@ class TemporaryFile {
     std::filesystem::path folder_;  // where an unnamed file is linked in
     bool unnamed_ = false;
 };
+
+// Syncs `folder`, so that a rename in it survives a crash of the machine: 0, or the errno of
+// the failure. A file system that cannot sync a folder (EINVAL, EROFS) is as safe as it gets.
+int SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace modal
