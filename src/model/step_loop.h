@@ -52,6 +52,9 @@ inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, 
         uMax = std::fmax(uMax, std::fabs(control));
         delayLine.Push(control);
         u = delayLine.Delayed();
+        // |1 - x| as the original program takes it, with the C library's fabs(double): the
+        // extended difference is rounded to double for the call, and e matches the original's
+        // to the bit only with that rounding.
         E = StoreSingle(Extended(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
         if (E > 10) return false;
         const float next = StoreSingle(Extended(dt) + t);
