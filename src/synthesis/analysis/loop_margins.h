@@ -31,6 +31,9 @@ double LoopMagnitudeDb(const OpenLoop& loop, double omega);
 // The phase of L(jw) in degrees, continuous in w, -90 as w -> 0 (for K > 0).
 double LoopPhaseDeg(const OpenLoop& loop, double omega);
 
+// Whether K, the quadratics' coefficients and the dead time are all finite.
+bool HasFiniteCoefficients(const OpenLoop& loop);
+
 // Why the delay margin has no value.
 enum class DelayMarginKind {
     Finite,    // delayMargin holds it
@@ -38,7 +41,8 @@ enum class DelayMarginKind {
     Undefined  // no gain crossing
 };
 
-// The loop's margins over all w > 0. Every crossing is found to a relative 1e-9.
+// The loop's margins over all w > 0. Every crossing is the sign change of its function as
+// computed in double, located to a relative 1e-13 of its frequency (FindSignChanges).
 struct LoopMargins {
     bool defined = false;  // false when K <= 0 (or not finite): nothing below is meaningful
 
