@@ -82,12 +82,18 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search 
 
 // The dominant closed-loop poles with the true dead time: the rightmost root of
 //   s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part) = 0
-// and its conjugate, to 1e-9.
+// and its conjugate: Newton's method stops when its step is below 1e-13 of max(1, |s|).
 struct DominantPoles {
     bool found = false;  // false when no root could be found (K of any sign is fine)
     double re = 0;
     double im = 0;       // >= 0; 0: a real root
     double damping = 0;  // -re / |s|
+    // The search found fewer roots than the argument principle counts where it looked: the
+    // rightmost may be among those it missed, so the root above is the rightmost found only.
+    bool uncertain = false;
+
+    // The rightmost root is known.
+    bool certain() const { return found && !uncertain; }
 };
 
 DominantPoles ComputeDominantPoles(const OpenLoop& loop);
