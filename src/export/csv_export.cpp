@@ -24,8 +24,8 @@ void appendMargins(std::string& out, const MarginsAndPoles& loop) {
     AppendCsvCell(out, m.defined && m.phaseMarginDefined, m.phaseMarginDeg);
     AppendCsvCell(out, m.defined && m.delayKind == DelayMarginKind::Finite, m.delayMargin);
     AppendCsvCell(out, m.defined, m.sensitivityPeak);
-    AppendCsvCell(out, p.found, p.re);
-    AppendCsvCell(out, p.found, p.im);
+    AppendCsvCell(out, p.certain(), p.re);
+    AppendCsvCell(out, p.certain(), p.im);
 }
 
 std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,

@@ -24,8 +24,8 @@ std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exa
 // "gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im": nine
 // significant digits, "inf" for an infinite gain margin, an empty cell where a figure is not
 // defined (every one when Ku·Ke is not positive; the delay margin also when the loop with
-// the dead time is unstable; the poles when none was found). pole_im is >= 0: the pole and
-// its conjugate.
+// the dead time is unstable; the poles when none was found, or when the search may have
+// missed the rightmost). pole_im is >= 0: the pole and its conjugate.
 std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
                     std::span<const MarginsRow> margins);
 

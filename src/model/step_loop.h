@@ -55,6 +55,9 @@ inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, 
         delayLine.Push(control);
         settling.pushed(control);
         u = delayLine.Delayed();
+        // |1 - x| as the original program takes it, with the C library's fabs(double): the
+        // extended difference is rounded to double for the call, and e matches the original's
+        // to the bit only with that rounding.
         E = StoreSingle(Extended(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
         if (E > 10) return false;
         t = StepClock(dt, t);

@@ -58,8 +58,8 @@ std::string expectedCells(const MarginsAndPoles& loop) {
     AppendCsvCell(cells, m.phaseMarginDefined, m.phaseMarginDeg);
     AppendCsvCell(cells, m.delayKind == DelayMarginKind::Finite, m.delayMargin);
     AppendCsvCell(cells, true, m.sensitivityPeak);
-    AppendCsvCell(cells, loop.poles.found, loop.poles.re);
-    AppendCsvCell(cells, loop.poles.found, loop.poles.im);
+    AppendCsvCell(cells, loop.poles.certain(), loop.poles.re);
+    AppendCsvCell(cells, loop.poles.certain(), loop.poles.im);
     return cells;
 }
 
@@ -182,7 +182,9 @@ TEST_F(BatchCommandLine, ResponseLogsTheAnalysisAfterTheTypedDegree) {
 
 TEST(MarginsCsv, InfiniteAndUndefinedCells) {
     ScanSeries series;
-    for (std::size_t s = 0; s < 3; ++s) series[s] = {{1, 2, {}}, {2, 3, {}}, {3, 4, {}}};
+    for (std::size_t s = 0; s < 3; ++s) {
+        series[s] = {{1, 2, {}}, {2, 3, {}}, {3, 4, {}}, {4, 5, {}}};
+    }
     MarginsAndPoles infinite;
     infinite.margins.defined = true;
     infinite.margins.gainMarginInfinite = true;
@@ -197,13 +199,17 @@ TEST(MarginsCsv, InfiniteAndUndefinedCells) {
     unstable.margins.gainMargin = 0.5;
     unstable.margins.delayKind = DelayMarginKind::Unstable;
     unstable.poles = {true, 0.125, 2.5, -0.05};
-    MarginsAndPoles undefined;  // Ku·Ke not positive, no pole found
-    const std::vector<MarginsRow> rows = {{1, infinite}, {2, unstable}, {3, undefined}};
+    MarginsAndPoles undefined;          // Ku·Ke not positive, no pole found
+    MarginsAndPoles missed = unstable;  // the rightmost root may be among those not found
+    missed.poles.uncertain = true;
+    const std::vector<MarginsRow> rows = {
+        {1, infinite}, {2, unstable}, {3, undefined}, {4, missed}};
     EXPECT_EQ(ScanCsv(series, std::nullopt, rows), std::string("alfa,e,uMax,u0,") + kMarginsHeader +
                                                        "\n"
                                                        "1,2,2,2,inf,90,0.25,1,-1,0\n"
                                                        "2,3,3,3,0.5,90,,1,0.125,2.5\n"
-                                                       "3,4,4,4,,,,,,\n");
+                                                       "3,4,4,4,,,,,,\n"
+                                                       "4,5,5,5,0.5,90,,1,,\n");
 }
 
 }  // namespace

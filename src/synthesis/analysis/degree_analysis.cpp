@@ -111,6 +111,7 @@ std::string MarginsLine(const LoopMargins& margins, double part) {
 
 std::string PolesLine(const DominantPoles& poles) {
     if (!poles.found) return "Доминирующие полюса с запаздыванием не найдены";
+    if (poles.uncertain) return "Доминирующие полюса не определены: поиск корней не сошелся";
     if (poles.im == 0) return FormatLogLine("Доминирующий полюс с запаздыванием: %.4f", {poles.re});
     return FormatLogLine("Доминирующие полюса с запаздыванием: %.4f ± %.4fj, затухание %.3f",
                          {poles.re, poles.im, poles.damping});

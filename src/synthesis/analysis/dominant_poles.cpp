@@ -111,70 +111,117 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
     return static_cast<int>(std::lround(turn / (2 * std::acos(-1.0))));
 }
 
+constexpr int kDensestGrid = 128;  // starting points a side of the finest grid
+
+// The box [sigma, right] x [-height, height] of the complex plane.
+struct RootBox {
+    double sigma, right, height;
+};
+
+// The distinct roots in `box` that Newton's method reaches from a grid of (density + 1)^2
+// starting points over its upper half, each with Im s >= 0 (the roots come in conjugate
+// pairs).
+std::vector<Complex> rootsFromGrid(const Characteristic& chi, const RootBox& box, int density) {
+    std::vector<Complex> roots;
+    const double dx = (box.right - box.sigma) / density, dy = box.height / density;
+    for (int i = 0; i <= density; ++i) {
+        for (int k = 0; k <= density; ++k) {
+            const auto root = newton(chi, Complex(box.sigma + i * dx, k * dy));
+            if (!root || root->real() < box.sigma || root->real() > box.right ||
+                std::fabs(root->imag()) > box.height) {
+                continue;
+            }
+            const Complex r(root->real(), std::fabs(root->imag()));
+            // Newton stops within 1e-13 of a root (absolute below 1, relative above), so
+            // copies of one root agree far closer than this; two roots closer than 1e-7 to
+            // each other near 0 (a degree near 0 has them 1e-8 apart) stay two.
+            const bool known = std::any_of(roots.begin(), roots.end(), [&](Complex o) {
+                return std::abs(o - r) <= 1e-7 * std::abs(r) + 1e-12;
+            });
+            if (!known) roots.push_back(r);
+        }
+    }
+    return roots;
+}
+
+// Whether the poles show a root as a conjugate pair: its imaginary part is above 1e-9 of
+// max(1, |s|); closer to the axis it is shown as a real root.
+bool isComplex(Complex root) {
+    return root.imag() > 1e-9 * std::max(1.0, std::abs(root));
+}
+
+// Whether a root is one of a conjugate pair at all: its imaginary part is above ten times
+// Newton's accuracy, 1e-13 of max(1, |s|) (a root reached from a start on the real axis
+// stays on it). A degree near 0 has a pair 1e-9 off the axis.
+bool isPair(Complex root) {
+    return root.imag() > 1e-12 * std::max(1.0, std::abs(root));
+}
+
+// How many roots `roots` stand for, each that `pair` accepts with its conjugate.
+int rootsCounted(const std::vector<Complex>& roots, bool (*pair)(Complex)) {
+    int found = 0;
+    for (Complex r : roots) found += pair(r) ? 2 : 1;
+    return found;
+}
+
+struct RootsInBox {
+    std::vector<Complex> roots;
+    bool complete = true;  // they account for the argument principle's count (or it is unknown)
+};
+
+// The roots in `box` from ever finer grids of starting points, until they account for
+// `count` or the finest grid, of kDensestGrid points a side, is spent. The refinement stops
+// once the roots account for the count even with the pairs near the axis taken for single
+// roots; whether they are complete is judged with every pair counted as two.
+RootsInBox rootsInBox(const Characteristic& chi, const RootBox& box, std::optional<int> count) {
+    RootsInBox found;
+    for (int density = 8; density <= kDensestGrid; density *= 2) {
+        found.roots = rootsFromGrid(chi, box, density);
+        if (!count || rootsCounted(found.roots, isComplex) >= *count) break;
+    }
+    found.complete = !count || rootsCounted(found.roots, isPair) >= *count;
+    return found;
+}
+
+DominantPoles rightmostOf(const RootsInBox& found) {
+    const Complex rightmost =
+        *std::max_element(found.roots.begin(), found.roots.end(),
+                          [](Complex x, Complex y) { return x.real() < y.real(); });
+    DominantPoles poles;
+    poles.found = true;
+    poles.re = rightmost.real();
+    poles.im = isComplex(rightmost) ? rightmost.imag() : 0;
+    const double modulus = std::hypot(poles.re, poles.im);
+    poles.damping = modulus > 0 ? -poles.re / modulus : 1;
+    poles.uncertain = !found.complete;
+    return poles;
+}
+
 }  // namespace
 
 // The rightmost root: a box that holds every root with Re s >= sigma (rootRadius) is
 // searched by Newton's method from a grid of starting points, and the argument principle
 // counts the roots in it; the grid is refined until the roots found account for the count.
 // While the box holds no root, sigma moves left. The roots to the right of sigma are then
-// all known, and so is the rightmost.
+// all known, and so is the rightmost; when the finest grid still leaves some unfound, the
+// rightmost of those found is only a candidate, and the poles say so.
 DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
-    DominantPoles poles;
-    const bool finite = std::isfinite(loop.kuKe) && std::isfinite(loop.a1) &&
-                        std::isfinite(loop.a2) && std::isfinite(loop.b1) &&
-                        std::isfinite(loop.b2) && std::isfinite(loop.part);
-    if (!finite || loop.a2 == 0 || loop.part < 0) return poles;
+    if (!HasFiniteCoefficients(loop) || loop.a2 == 0 || loop.part < 0) return {};
     const Characteristic chi{loop};
     double sigma = -1;
-    std::vector<Complex> best;
     for (int attempt = 0; attempt < 40; ++attempt, sigma = 2 * sigma - 1) {
         const double radius = rootRadius(loop, sigma);
-        const double right = radius * (1 + 1e-6), height = radius * (1 + 1e-6);
-        std::optional<int> count = rootsInside(chi, sigma, right, height);
+        RootBox box{sigma, radius * (1 + 1e-6), radius * (1 + 1e-6)};
+        std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
         if (!count) {
             sigma -= 1e-3 * (1 + std::fabs(sigma));
-            count = rootsInside(chi, sigma, right, height);
+            box.sigma = sigma;
+            count = rootsInside(chi, box.sigma, box.right, box.height);
         }
-        std::vector<Complex> roots;
-        for (int density = 8; density <= 128; density *= 2) {
-            roots.clear();
-            const double dx = (right - sigma) / density, dy = height / density;
-            for (int i = 0; i <= density; ++i) {
-                for (int k = 0; k <= density; ++k) {
-                    const auto root = newton(chi, Complex(sigma + i * dx, k * dy));
-                    if (!root || root->real() < sigma || root->real() > right ||
-                        std::fabs(root->imag()) > height) {
-                        continue;
-                    }
-                    const Complex r(root->real(), std::fabs(root->imag()));
-                    // Newton stops within 1e-13 of a root (absolute below 1, relative
-                    // above), so copies of one root agree far closer than this; two roots
-                    // closer than 1e-7 to each other near 0 (a degree near 0 has them 1e-8
-                    // apart) stay two.
-                    const bool known = std::any_of(roots.begin(), roots.end(), [&](Complex o) {
-                        return std::abs(o - r) <= 1e-7 * std::abs(r) + 1e-12;
-                    });
-                    if (!known) roots.push_back(r);
-                }
-            }
-            int found = 0;
-            for (Complex r : roots) found += r.imag() > 1e-9 * std::max(1.0, std::abs(r)) ? 2 : 1;
-            if (!count || found >= *count) break;
-        }
-        if (!roots.empty()) {
-            best = roots;
-            break;
-        }
+        const RootsInBox found = rootsInBox(chi, box, count);
+        if (!found.roots.empty()) return rightmostOf(found);
     }
-    if (best.empty()) return poles;
-    const Complex rightmost = *std::max_element(
-        best.begin(), best.end(), [](Complex x, Complex y) { return x.real() < y.real(); });
-    poles.found = true;
-    poles.re = rightmost.real();
-    poles.im = rightmost.imag() > 1e-9 * std::max(1.0, std::abs(rightmost)) ? rightmost.imag() : 0;
-    const double modulus = std::hypot(poles.re, poles.im);
-    poles.damping = modulus > 0 ? -poles.re / modulus : 1;
-    return poles;
+    return {};
 }
 
 }  // namespace modal

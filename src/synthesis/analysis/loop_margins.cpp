@@ -51,6 +51,11 @@ double LoopPhaseDeg(const OpenLoop& loop, double omega) {
     return radians * (180 / std::numbers::pi) - 90 + (loop.kuKe < 0 ? -180 : 0);
 }
 
+bool HasFiniteCoefficients(const OpenLoop& loop) {
+    return std::isfinite(loop.kuKe) && std::isfinite(loop.a1) && std::isfinite(loop.a2) &&
+           std::isfinite(loop.b1) && std::isfinite(loop.b2) && std::isfinite(loop.part);
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -110,6 +115,14 @@ double cauchyBound(const std::array<double, analysis::kTerms>& c) {
     return 1 + largest;
 }
 
+// A frequency beyond every real zero of Im p(w), a real polynomial: Cauchy's bound, a little
+// widened so that a zero on the bound itself lies inside the search.
+double beyondRealZerosOfImaginaryPart(const FrequencyPolynomial& p) {
+    std::array<double, analysis::kTerms> imaginary{};
+    for (std::size_t k = 0; k < imaginary.size(); ++k) imaginary[k] = p.c[k].imag();
+    return cauchyBound(imaginary) * (1 + 1e-9);
+}
+
 // 1/|1 + L(jw)|.
 double sensitivityAt(const OpenLoop& loop, double w) {
     return 1 / std::abs(1.0 + LoopAt(loop, w));
@@ -123,64 +136,65 @@ struct SensitivityPeak {
 // within a factor of 2 around it.
 void polishPeak(const OpenLoop& loop, SensitivityPeak& best) {
     if (!(std::isfinite(best.omega) && best.omega > 0)) return;
-    const double golden = (std::sqrt(5.0) - 1) / 2;
+    const double inverseGolden = (std::sqrt(5.0) - 1) / 2;
     double a = std::log(best.omega / 2), b = std::log(best.omega * 2);
     const auto at = [&](double x) {
         const double w = std::exp(x), value = sensitivityAt(loop, w);
         if (value > best.value) best = {value, w};
         return value;
     };
-    double c = b - golden * (b - a), d = a + golden * (b - a);
+    double c = b - inverseGolden * (b - a), d = a + inverseGolden * (b - a);
     double fc = at(c), fd = at(d);
     for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
         if (fc > fd) {
             b = d;
             d = c;
             fd = fc;
-            c = b - golden * (b - a);
+            c = b - inverseGolden * (b - a);
             fc = at(c);
         } else {
             a = c;
             c = d;
             fc = fd;
-            d = a + golden * (b - a);
+            d = a + inverseGolden * (b - a);
             fd = at(d);
         }
     }
 }
 
-}  // namespace
-
-LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search) {
-    LoopMargins margins;
-    const bool finite = std::isfinite(loop.kuKe) && std::isfinite(loop.a1) &&
-                        std::isfinite(loop.a2) && std::isfinite(loop.b1) &&
-                        std::isfinite(loop.b2) && std::isfinite(loop.part);
-    if (!finite || !(loop.kuKe > 0) || loop.a2 == 0 || loop.part < 0) return margins;
-    const double low = belowWhichLoopLarge(loop);
-    const double gainTop = aboveWhichLoopBelow(loop, 0.5, low);
-    if (!(low > 0) || !std::isfinite(gainTop)) return margins;
-    margins.defined = true;
-    const LoopPieces pieces(loop);
-    const int grid = search.pointsPerDecade;
-
-    // Gain crossings: the zeros of K^2 |N|^2 - |Q|^2, a real polynomial, all in [low, gainTop].
-    margins.gainCrossings = analysis::FindSignChanges(
-        {{}, 0, std::complex<double>(0, 1) * pieces.gainPolynomial()}, low, gainTop, grid);
-
-    // Phase crossings: where L is real and negative. Beyond W(e), |L| < e, so a crossing
-    // there has 1/|L| > 1/e: the search widens until the least 1/|L| found is below 1/e.
-    // Without dead time, Im(N conj(Q)) is a polynomial and its Cauchy bound closes the range.
-    const analysis::OscillatingFunction realAxis{pieces.phasePolynomial(), loop.part, {}};
-    double from = low, envelope = 0.5;
-    double top = gainTop;
-    if (loop.part == 0) {
-        std::array<double, analysis::kTerms> imaginary{};
-        for (std::size_t k = 0; k < imaginary.size(); ++k) imaginary[k] = realAxis.c.c[k].imag();
-        top = std::max(top, cauchyBound(imaginary) * (1 + 1e-9));
+// Raises `best` to the highest 1/|1 + L| at the frequencies `omegas`.
+void raisePeakAt(const OpenLoop& loop, const std::vector<double>& omegas, SensitivityPeak& best) {
+    for (double w : omegas) {
+        const double value = sensitivityAt(loop, w);
+        if (value > best.value) best = {value, w};
     }
+}
+
+// What every search of the margins starts from: [low, gainTop] holds every gain crossing,
+// and no w below `low` holds a crossing or a sensitivity peak.
+struct SearchRange {
+    double low, gainTop;
+    int pointsPerDecade;
+};
+
+// Gain crossings: the zeros of K^2 |N|^2 - |Q|^2, a real polynomial, all in [low, gainTop].
+std::vector<double> findGainCrossings(const LoopPieces& pieces, const SearchRange& range) {
+    return analysis::FindSignChanges({{}, 0, std::complex<double>(0, 1) * pieces.gainPolynomial()},
+                                     range.low, range.gainTop, range.pointsPerDecade);
+}
+
+// Phase crossings: where L is real and negative, into margins.phaseCrossings, and the gain
+// margin, the least 1/|L| among them. Beyond W(e), |L| < e, so a crossing there has
+// 1/|L| > 1/e: the search widens until the least 1/|L| found is below 1/e. Without dead time,
+// Im(N conj(Q)) is a polynomial and its Cauchy bound closes the range.
+void findPhaseCrossings(const OpenLoop& loop, const LoopPieces& pieces, const SearchRange& range,
+                        LoopMargins& margins) {
+    const analysis::OscillatingFunction realAxis{pieces.phasePolynomial(), loop.part, {}};
+    double from = range.low, envelope = 0.5;
+    double top = range.gainTop;
+    if (loop.part == 0) top = std::max(top, beyondRealZerosOfImaginaryPart(realAxis.c));
     for (int widening = 0; widening < 64; ++widening) {
-        for (double w : analysis::FindSignChanges(realAxis, from, top, grid)) {
+        for (double w : analysis::FindSignChanges(realAxis, from, top, range.pointsPerDecade)) {
             const std::complex<double> l = LoopAt(loop, w);
             if (!(l.real() < 0)) continue;
             margins.phaseCrossings.push_back(w);
@@ -198,8 +212,12 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
         top = aboveWhichLoopBelow(loop, envelope, top);
         if (!std::isfinite(top)) break;
     }
+}
 
-    // Phase and delay margins at the gain crossings.
+// The phase and the delay margins at margins.gainCrossings; the delay margin has no value
+// without a crossing, nor when the loop is unstable (a phase margin <= 0 there, or the gain
+// margin found by findPhaseCrossings <= 1).
+void findPhaseAndDelayMargins(const OpenLoop& loop, LoopMargins& margins) {
     bool unstable = !margins.gainMarginInfinite && margins.gainMargin <= 1;
     for (double w : margins.gainCrossings) {
         const double pm = phaseMarginOf(LoopPhaseDeg(loop, w));
@@ -222,53 +240,71 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
         margins.delayKind = DelayMarginKind::Unstable;
         margins.delayMargin = 0;
     }
+}
 
-    // Ms: its candidates are the turning points of 1/|1 + L| and the ends of the range.
-    // Above W(e) every 1/|1 + L| <= 1/(1 - e), so the search widens until the peak found is
-    // above that; a peak no higher than 1 is the limit 1 at infinite frequency.
+// The highest 1/|1 + L| among its turning points and the ends of the range searched. Above
+// W(e) every 1/|1 + L| <= 1/(1 - e), so the search widens until the peak found is above
+// that; a peak no higher than 1 is the limit 1 at infinite frequency.
+SensitivityPeak peakAtTurningPoints(const OpenLoop& loop, const LoopPieces& pieces,
+                                    const SearchRange& range) {
     const auto [plain, delayed] = pieces.sensitivitySlope(loop.part);
     const analysis::OscillatingFunction turning{delayed, loop.part, plain};
-    const auto sensitivity = [&](double w) { return sensitivityAt(loop, w); };
     SensitivityPeak best{1, INFINITY};
-    from = low;
-    envelope = 0.5;
-    top = gainTop;
+    double from = range.low, envelope = 0.5;
+    double top = range.gainTop;
     if (loop.part == 0) {
         // Without dead time the turning points are the roots of a polynomial: none lies
         // beyond its Cauchy bound, and past the last one 1/|1 + L| runs to its limit 1.
-        std::array<double, analysis::kTerms> slope{};
-        for (std::size_t k = 0; k < slope.size(); ++k)
-            slope[k] = (plain.c[k] + delayed.c[k]).imag();
-        top = std::max(top, cauchyBound(slope) * (1 + 1e-9));
+        top = std::max(top, beyondRealZerosOfImaginaryPart(plain + delayed));
     }
     for (int widening = 0; widening < 64 && std::isfinite(top); ++widening) {
-        std::vector<double> candidates = analysis::FindSignChanges(turning, from, top, grid);
+        std::vector<double> candidates =
+            analysis::FindSignChanges(turning, from, top, range.pointsPerDecade);
         candidates.push_back(from);
         candidates.push_back(top);
-        for (double w : candidates) {
-            const double value = sensitivity(w);
-            if (value > best.value) best = {value, w};
-        }
+        raisePeakAt(loop, candidates, best);
         if (loop.part == 0 || best.value > 1 / (1 - envelope) || envelope < 1e-12) break;
         envelope = std::min(envelope / 8, 0.5 * (1 - 1 / best.value));
         if (!(envelope > 0)) envelope = 1e-13;
         from = top;
         top = aboveWhichLoopBelow(loop, envelope, top);
     }
-    // Where 1 + L comes near 0 over a wide band (a degree near 0, whose L stays near -1 over
-    // decades) the slope's polynomial form cancels down to rounding noise, while 1/|1 + L|
-    // itself is still computed well. So the crossings, where L is real or |L| = 1, are
-    // candidates too, and the best is polished by a golden-section search of 1/|1 + L| over
-    // log w around it; either only ever raises the peak found.
-    for (const std::vector<double>* crossings : {&margins.phaseCrossings, &margins.gainCrossings}) {
-        for (double w : *crossings) {
-            const double value = sensitivity(w);
-            if (value > best.value) best = {value, w};
-        }
-    }
+    return best;
+}
+
+// Ms, the highest 1/|1 + L|. Where 1 + L comes near 0 over a wide band (a degree near 0,
+// whose L stays near -1 over decades) the slope's polynomial form cancels down to rounding
+// noise, while 1/|1 + L| itself is still computed well. So the crossings of `margins`, where
+// L is real or |L| = 1, are candidates too, and the best is polished by a golden-section
+// search of 1/|1 + L| over log w around it; either only ever raises the peak found.
+SensitivityPeak findSensitivityPeak(const OpenLoop& loop, const LoopPieces& pieces,
+                                    const SearchRange& range, const LoopMargins& margins) {
+    SensitivityPeak best = peakAtTurningPoints(loop, pieces, range);
+    raisePeakAt(loop, margins.phaseCrossings, best);
+    raisePeakAt(loop, margins.gainCrossings, best);
     polishPeak(loop, best);
-    margins.sensitivityPeak = best.value;
-    margins.sensitivityFrequency = best.omega;
+    return best;
+}
+
+}  // namespace
+
+LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search) {
+    LoopMargins margins;
+    if (!HasFiniteCoefficients(loop) || !(loop.kuKe > 0) || loop.a2 == 0 || loop.part < 0) {
+        return margins;
+    }
+    const double low = belowWhichLoopLarge(loop);
+    const double gainTop = aboveWhichLoopBelow(loop, 0.5, low);
+    if (!(low > 0) || !std::isfinite(gainTop)) return margins;
+    margins.defined = true;
+    const LoopPieces pieces(loop);
+    const SearchRange range{low, gainTop, search.pointsPerDecade};
+    margins.gainCrossings = findGainCrossings(pieces, range);
+    findPhaseCrossings(loop, pieces, range, margins);
+    findPhaseAndDelayMargins(loop, margins);
+    const SensitivityPeak peak = findSensitivityPeak(loop, pieces, range, margins);
+    margins.sensitivityPeak = peak.value;
+    margins.sensitivityFrequency = peak.omega;
     return margins;
 }
 

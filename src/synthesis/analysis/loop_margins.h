@@ -31,6 +31,9 @@ double LoopMagnitudeDb(const OpenLoop& loop, double omega);
 // The phase of L(jw) in degrees, continuous in w, -90 as w -> 0 (for K > 0).
 double LoopPhaseDeg(const OpenLoop& loop, double omega);
 
+// Whether K, the quadratics' coefficients and the dead time are all finite.
+bool HasFiniteCoefficients(const OpenLoop& loop);
+
 // Why the delay margin has no value.
 enum class DelayMarginKind {
     Finite,    // delayMargin holds it
@@ -38,7 +41,8 @@ enum class DelayMarginKind {
     Undefined  // no gain crossing
 };
 
-// The loop's margins over all w > 0. Every crossing is found to a relative 1e-9.
+// The loop's margins over all w > 0. Every crossing is the sign change of its function as
+// computed in double, located to a relative 1e-13 of its frequency (FindSignChanges).
 struct LoopMargins {
     bool defined = false;  // false when K <= 0 (or not finite): nothing below is meaningful
 
@@ -78,12 +82,18 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search 
 
 // The dominant closed-loop poles with the true dead time: the rightmost root of
 //   s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part) = 0
-// and its conjugate, to 1e-9.
+// and its conjugate: Newton's method stops when its step is below 1e-13 of max(1, |s|).
 struct DominantPoles {
     bool found = false;  // false when no root could be found (K of any sign is fine)
     double re = 0;
     double im = 0;       // >= 0; 0: a real root
     double damping = 0;  // -re / |s|
+    // The search found fewer roots than the argument principle counts where it looked: the
+    // rightmost may be among those it missed, so the root above is the rightmost found only.
+    bool uncertain = false;
+
+    // The rightmost root is known.
+    bool certain() const { return found && !uncertain; }
 };
 
 DominantPoles ComputeDominantPoles(const OpenLoop& loop);

@@ -31,11 +31,12 @@ struct LoopPieces {
         return (k * k) * (n * n.conjugate()) + std::complex<double>(-1) * (q * q.conjugate());
     }
 
-    // The slope of G = (|F|^2 - |Q|^2) / |Q|^2 = 1/|1 + L|^2 - ... times |Q|^4, where
-    // F = Q + K N e^(-j w tau): |F|^2 = |Q|^2 + K^2 |N|^2 + 2K Re(P e^(-j w tau)) with
-    // P = N conj(Q), so G = (K^2 U + 2K R) / V with U = |N|^2, V = |Q|^2,
+    // The slope of G = (|F|^2 - |Q|^2) / |Q|^2 = |1 + L|^2 - 1 times |Q|^4, where
+    // F = Q + K N e^(-j w tau) = (1 + L) Q: |F|^2 = |Q|^2 + K^2 |N|^2 + 2K Re(P e^(-j w tau))
+    // with P = N conj(Q), so G = (K^2 U + 2K R) / V with U = |N|^2, V = |Q|^2,
     // R = Re(P e^(-j w tau)), and V^2 G' = K^2 (U'V - UV') + 2K Re([(P' - j tau P) V - P V']
-    // e^(-j w tau)). Its zeros are where 1/|1 + L| turns. As Im(C0 + C e^(-j w tau)).
+    // e^(-j w tau)). Its zeros are where |1 + L|, and so 1/|1 + L|, turns. As
+    // Im(C0 + C e^(-j w tau)).
     std::pair<FrequencyPolynomial, FrequencyPolynomial> sensitivitySlope(double tau) const {
         const std::complex<double> j(0, 1);
         const FrequencyPolynomial u = n * n.conjugate(), v = q * q.conjugate();

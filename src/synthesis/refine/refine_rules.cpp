@@ -18,8 +18,8 @@ RefinedMinimum RefineMinimum(float a, float b, float alfaStar, float eStar, Degr
     RefinedMinimum best{alfaStar, eStar};
     for (int round = 0; round < kMaxRefineRounds && a < b; ++round) {
         const Extended span = Extended(b) - a;
-        const float c = StoreSingle(Extended(b) - span * kGoldenRatio);
-        const float d = StoreSingle(Extended(a) + span * kGoldenRatio);
+        const float c = StoreSingle(Extended(b) - span * kInverseGoldenRatio);
+        const float d = StoreSingle(Extended(a) + span * kInverseGoldenRatio);
         if (!(c < d)) break;
         const auto [atC, atD] = runs.runPair(c, d);
         const float eC = atC.errorOrInfinity();

@@ -34,8 +34,9 @@ class DegreeEvaluator {
 // The golden section never needs more rounds than this for single-precision degrees; it
 // bounds the cost where rounding stalls the bracket.
 inline constexpr int kMaxRefineRounds = 60;
-// 1/φ in extended precision.
-inline constexpr long double kGoldenRatio = 0.6180339887498949L;
+// 1/φ = φ − 1 = 0.618…, in extended precision: each golden-section round keeps this share
+// of the bracket.
+inline constexpr long double kInverseGoldenRatio = 0.6180339887498949L;
 
 struct RefinedMinimum {
     float alfa = 0;

@@ -334,6 +334,53 @@ TEST(DominantPoles, IntegratorWithDeadTimeOnTheEdge) {
     EXPECT_LT(std::abs(s + k * std::exp(-s * part)), 1e-9);
 }
 
+// Whether the pole search knows the rightmost root: it does when the roots it finds account
+// for the argument principle's count in its box, and says it does not otherwise.
+struct PoleCertaintyCase {
+    const char* name;
+    float a2, a1, part, alfa;
+    bool certain;
+};
+
+modal::ModelState plant(const PoleCertaintyCase& c) {
+    modal::ModelState s = exampleState();
+    s.a2 = c.a2;
+    s.a1 = c.a1;
+    s.part = c.part;
+    return s;
+}
+
+class PoleCertainty : public ::testing::TestWithParam<PoleCertaintyCase> {};
+
+TEST_P(PoleCertainty, TheLineSaysWhetherTheRightmostRootIsKnown) {
+    const PoleCertaintyCase& c = GetParam();
+    const modal::DominantPoles poles = ComputeDominantPoles(OpenLoop::forDegree(plant(c), c.alfa));
+    ASSERT_TRUE(poles.found);
+    EXPECT_EQ(poles.certain(), c.certain);
+    EXPECT_EQ(poles.uncertain, !c.certain);
+    const std::string line = modal::PolesLine(poles);
+    if (c.certain) {
+        EXPECT_EQ(line.rfind("Доминирующи", 0), 0u) << line;
+        EXPECT_EQ(line.find("не определены"), std::string::npos) << line;
+    } else {
+        EXPECT_EQ(line, "Доминирующие полюса не определены: поиск корней не сошелся");
+    }
+}
+
+// A small a2 with a long dead time, or a very large degree, puts more roots into the box
+// than 129 x 129 starting points of Newton's method reach. A degree near 0 with the
+// defaults' plant has a pair only 1e-9 off the real axis, shown as a real root: it still
+// counts as two roots, so that search is complete.
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PoleCertainty,
+    ::testing::Values(PoleCertaintyCase{"ExampleAtItsOptimum", 1, 3, 0.5f, 1.6f, true},
+                      PoleCertaintyCase{"ExampleNearZero", 1, 3, 0.5f, 1e-6f, true},
+                      PoleCertaintyCase{"PairJustOffTheAxis", 0.1f, 0.1f, 0.1f, 1e-6f, true},
+                      PoleCertaintyCase{"ExampleFarTooFast", 1, 3, 0.5f, 300, false},
+                      PoleCertaintyCase{"LightPlantLongDelay", 0.01f, 10, 0.5f, 5, false},
+                      PoleCertaintyCase{"LightPlantLongerDelay", 0.01f, 3, 1, 1.6f, false}),
+    [](const ::testing::TestParamInfo<PoleCertaintyCase>& info) { return info.param.name; });
+
 TEST(FrequencyResponse, SamplesTheLoopAroundItsCrossings) {
     const OpenLoop loop = OpenLoop::forDegree(exampleState(), 1.6f);
     const modal::FrequencyResponse r = modal::SampleFrequencyResponse(loop, std::nullopt, 200);

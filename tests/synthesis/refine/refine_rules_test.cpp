@@ -75,8 +75,8 @@ TEST(RefineMinimum, FollowsTheRoundsAsWrittenAndStopsWhenCAndDMeet) {
     }
     // It stopped because the next c and d no longer differ, not because rounds ran out.
     const Extended span = Extended(b) - a;
-    EXPECT_FALSE(StoreSingle(Extended(b) - span * kGoldenRatio) <
-                 StoreSingle(Extended(a) + span * kGoldenRatio));
+    EXPECT_FALSE(StoreSingle(Extended(b) - span * kInverseGoldenRatio) <
+                 StoreSingle(Extended(a) + span * kInverseGoldenRatio));
 }
 
 TEST(RefineMinimum, KeepsAlfaStarWhenNothingRunIsBetterAndTakesTheSmallerDegreeOnATie) {
