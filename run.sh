@@ -6,7 +6,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-modal_install_packages
+# Only what building and running the program needs: the tests' libraries and checkers are
+# installed by ./test.sh.
+modal_install_packages "${modal_program_packages[@]}"
 modal_build_program "$MODAL_BUILD"
 program="$MODAL_BUILD/src/app/modal-synthesis"
 

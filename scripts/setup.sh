@@ -7,25 +7,32 @@ set -euo pipefail
 MODAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MODAL_BUILD="${MODAL_BUILD:-$MODAL_ROOT/build}"
 
-# What building the program alone needs (the README's install section lists the same).
+# What building the program alone needs (the README's install section lists the same), and
+# what the window needs to run as it should: a font, and Qt's own Russian texts for its
+# standard menus and buttons.
 modal_program_packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+  fonts-dejavu-core qt6-translations-l10n
 )
-# What the tests, the benchmarks and the package's checks need besides.
+# What the tests and the benchmarks need besides: their libraries, an X server for the
+# window on a real display, the clipboard tool, the locales of the locale rule, and the
+# tools the Debian package is built and checked with.
 modal_test_packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xclip fonts-dejavu-core
+  xvfb xauth xclip
   locales libc-l10n
-  qt6-translations-l10n
   dpkg-dev file
   lintian appstream desktop-file-utils man-db
 )
-modal_packages=("${modal_program_packages[@]}" "${modal_test_packages[@]}")
 
+# modal_install_packages [package...]: installs those of the packages (by default, those of
+# the program and of the tests) that are missing.
 modal_install_packages() {
+  local wanted=("$@")
+  ((${#wanted[@]})) || wanted=("${modal_program_packages[@]}" "${modal_test_packages[@]}")
   local missing=()
-  for package in "${modal_packages[@]}"; do
+  for package in "${wanted[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
   done
   if ((${#missing[@]})); then
@@ -59,9 +66,46 @@ modal_build() {
   cmake --build "$1" -j"$(nproc)"
 }
 
+# modal_build_target DIR TARGET [cmake options...]: configures and builds one target and
+# what it needs.
+modal_build_target() {
+  local dir="$1" target="$2"
+  shift 2
+  modal_configure "$dir" "$@"
+  cmake --build "$dir" --target "$target" -j"$(nproc)"
+}
+
 # modal_build_program DIR: configures and builds only the program (with the example beside
 # it), not the tests and benchmarks.
 modal_build_program() {
-  modal_configure "$1"
-  cmake --build "$1" --target modal-synthesis -j"$(nproc)"
+  modal_build_target "$1" modal-synthesis
+}
+
+# modal_timed <stage> <command...>: runs the command, then reports on standard error how
+# long it took: the wall time, and the processor time (user and system) of the processes
+# it started, which on a busy machine says more.
+modal_timed() {
+  local stage="$1"
+  shift
+  local started=$SECONDS before
+  modal_children_cpu
+  before=$MODAL_CHILDREN_CPU
+  "$@"
+  modal_children_cpu
+  echo "== $stage: $((SECONDS - started)) s wall," \
+       "$((MODAL_CHILDREN_CPU - before)) s processor time" >&2
+}
+
+# Sets MODAL_CHILDREN_CPU to the processor time, in whole seconds, of this shell's ended
+# children so far. `times` must run in this shell itself, not in a subshell of its own.
+modal_children_cpu() {
+  local record self user system
+  record="$(mktemp)"
+  times >"$record"
+  { read -r self; read -r user system; } <"$record"
+  rm -f "$record"
+  MODAL_CHILDREN_CPU="$(awk -v u="$user" -v s="$system" '
+    function seconds(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t)
+                              return m * 60 + t }
+    BEGIN { printf "%d\n", seconds(u) + seconds(s) + 0.5 }')"
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 
 namespace modal::testing {
 namespace {
@@ -34,11 +35,6 @@ const char* const kCheckTooLongAt50 =
     "[Data]\nx1=1\nf0=0\nKu=1\nKf=0\npart=0.005\nu0=1000\n[L1P]\na2=1\na1=0\n"
     "[alfa]\nalfa1=0.5\nalfa2=60\nalfastep=49.5\n[Model]\nfactor=1\ntfinite=20000\n";
 const char* const kTooLongText = "Точный расчет с задержкой потребовал бы ";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -84,7 +80,7 @@ class BatchExactDelay : public BatchCommandLine {
     };
     Outcome runWithCsv(std::vector<std::string> arguments) {
         arguments.insert(arguments.end(), {"--csv", "out.csv"});
-        Outcome outcome{run(arguments), ReadFile(dir_ / "out.csv")};
+        Outcome outcome{run(arguments), ReadBytes(dir_ / "out.csv")};
         std::filesystem::remove(dir_ / "out.csv");
         return outcome;
     }
@@ -241,7 +237,7 @@ TEST_P(BatchExactDelayPlot, DrawsTheCheckDashedInXsBlue) {
         arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
         if (option) arguments.push_back(*option);
         EXPECT_EQ(run(arguments).exitStatus, 0);
-        return ReadFile(path);
+        return ReadBytes(path);
     };
     const std::string without = plot("off.svg", std::nullopt);
     const std::string withCheck = plot("on.svg", "--exact-delay");

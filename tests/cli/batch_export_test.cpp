@@ -114,12 +114,15 @@ TEST_F(BatchCommandLine, UnwritableExportFailsAfterTheLogAndLeavesNoFile) {
 TEST_F(BatchCommandLine, ExportIntoAReadOnlyFolderLeavesNothingBehind) {
     const fs::path folder = dir_ / "locked";
     fs::create_directory(folder);
+    // Copied while root: the unprivileged user may not reach the checkout.
+    const std::string example = exampleParamsCopy();
+    lonelyExecutable();
     // Root writes into read-only folders: the folder is the unprivileged user's own.
     modal::testing::RunAsUnprivileged(
         [&] {
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-            const ProcessOutcome outcome = run(
-                {"--batch", "--params", exampleParams(), "--csv", (folder / "scan.csv").string()});
+            const ProcessOutcome outcome =
+                runAlone({"--batch", "--params", example, "--csv", (folder / "scan.csv").string()});
             fs::permissions(folder, fs::perms::owner_all);
             EXPECT_EQ(outcome.exitStatus, 1);
             EXPECT_TRUE(fs::is_empty(folder));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using modal::testing::BatchCommandLine;
+using modal::testing::FolderEntries;
 using modal::testing::ProcessOutcome;
 using modal::testing::RunningProcess;
 
@@ -42,14 +44,6 @@ const std::string kLinesBeforeTheRuns =
 
 // Generous: the bound only turns a hang into a failure.
 constexpr auto kEndBound = 60s;
-
-std::set<std::string> folderEntries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 std::vector<std::string> longScanArguments() {
     return {"--batch", "--params", "long.txt", "--csv", "scan.csv", "--plot", "scan.svg"};
@@ -78,7 +72,7 @@ TEST_P(BatchInterrupted, StopsKeepingWholeLinesAndEndsByTheSignal) {
     EXPECT_EQ(outcome.signal, signal) << "exit status " << outcome.exitStatus;
     EXPECT_EQ(outcome.err, "Расчет прерван\n");
     EXPECT_EQ(outcome.out, kLinesBeforeTheRuns);
-    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});
+    EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"long.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchInterrupted,

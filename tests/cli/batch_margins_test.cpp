@@ -19,6 +19,7 @@
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 #include "synthesis/analysis/degree_analysis.h"
 
 namespace modal::testing {
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 
 const char* const kMarginsHeader =
     "gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -75,10 +71,10 @@ TEST_F(BatchCommandLine, MarginsAddColumnsAndLeaveTheLogAlone) {
     ASSERT_EQ(on2.exitStatus, 0) << on2.err;
     EXPECT_EQ(on1.out, kExampleScanLog);
     EXPECT_EQ(on1.out, off.out);
-    EXPECT_EQ(readFile(two), readFile(one));
+    EXPECT_EQ(ReadBytes(two), ReadBytes(one));
 
-    const std::vector<std::string> without = linesOf(readFile(plain));
-    const std::vector<std::string> with = linesOf(readFile(one));
+    const std::vector<std::string> without = linesOf(ReadBytes(plain));
+    const std::vector<std::string> with = linesOf(ReadBytes(one));
     ASSERT_EQ(with.size(), without.size());
     EXPECT_EQ(with[0], without[0] + "," + kMarginsHeader);
     const ModelState state = exampleState();
@@ -118,7 +114,7 @@ TEST_F(BatchCommandLine, MarginsFollowTheExactCheckColumns) {
     const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--exact-delay",
                                         "--margins", "--csv", csv.string()});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-    EXPECT_EQ(linesOf(readFile(csv)).front(),
+    EXPECT_EQ(linesOf(ReadBytes(csv)).front(),
               std::string("alfa,e,uMax,u0,e_exact,uMax_exact,") + kMarginsHeader);
 }
 

@@ -45,12 +45,15 @@ TEST_P(BatchParamsRefused, NamesTheCaseWithStatusTwo) {
     const fs::path path = dir_ / c.path;
     if (c.withoutAccess) fs::permissions(writeParams(c.path, kParams), fs::perms::none);
     const auto expectRefusal = [&] {
-        const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--params", path.string()});
+        const ProcessOutcome outcome =
+            runAlone({"--batch", "--alfa", "1", "--params", path.string()});
         EXPECT_EQ(outcome.exitStatus, 2);
         EXPECT_EQ(outcome.err, "modal-synthesis: " + std::string(c.message) + path.string() +
                                    c.reason + "\n" + modal::UsageLine() + "\n");
         EXPECT_EQ(outcome.out, "");
     };
+    // Copied while root: the unprivileged user may not reach the build tree.
+    lonelyExecutable();
     // Root reads anything.
     if (c.withoutAccess) {
         modal::testing::RunAsUnprivileged(expectRefusal);

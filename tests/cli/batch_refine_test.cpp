@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 #include "support/process_runner.h"
 
 namespace modal::testing {
@@ -37,11 +38,6 @@ const char* const kLongRuns =
     "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=100000\n";
 
 constexpr auto kEndBound = 60s;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 using BatchRefine = BatchCommandLine;
 
@@ -69,11 +65,11 @@ TEST_F(BatchRefine, ThePlotMarksTheRefinedOptimumAndTheCsvStaysAsItWas) {
                                         "refined.csv", "--plot", "refined.svg"});
     ASSERT_EQ(plain.exitStatus, 0);
     ASSERT_EQ(refined.exitStatus, 0);
-    EXPECT_EQ(ReadFile(dir_ / "refined.csv"), ReadFile(dir_ / "plain.csv"));
-    const std::string svg = ReadFile(dir_ / "refined.svg");
+    EXPECT_EQ(ReadBytes(dir_ / "refined.csv"), ReadBytes(dir_ / "plain.csv"));
+    const std::string svg = ReadBytes(dir_ / "refined.svg");
     // The SVG writes a label in runs of one script each: "alfa", then the rest.
     EXPECT_NE(svg.find(">опт уточн.=1.587<"), std::string::npos);
-    EXPECT_EQ(ReadFile(dir_ / "plain.svg").find("уточн."), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir_ / "plain.svg").find("уточн."), std::string::npos);
 }
 
 TEST_F(BatchRefine, IsRefusedBesideTheOtherCommandsAndWithoutBatch) {

@@ -26,6 +26,7 @@
 #include "support/address_space_limit.h"
 #include "support/batch_fixture.h"
 #include "support/float_csv.h"
+#include "support/folder_files.h"
 #include "synthesis/analysis/degree_analysis.h"
 
 namespace {
@@ -34,20 +35,9 @@ namespace fs = std::filesystem;
 using modal::Response;
 using modal::ResponseRow;
 using modal::testing::BatchCommandLine;
+using modal::testing::FolderEntries;
 using modal::testing::ProcessOutcome;
-
-std::string readText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> folderEntries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using modal::testing::ReadBytes;
 
 std::uint32_t bits(float value) {
     return std::bit_cast<std::uint32_t>(value);
@@ -105,7 +95,7 @@ TEST_P(ResponseCsvOfExample, LogsWhatAlfaLogsAndTheAnalysisAndWritesTheCoresRows
     const CsvCase& c = GetParam();
     if (!modal::testing::LocaleAvailable(c.locale)) GTEST_SKIP() << c.locale << " is missing";
     // The shipped example, written with the locale's decimal separator.
-    std::string example = readText(MODAL_EXAMPLE_PARAMS);
+    std::string example = ReadBytes(MODAL_EXAMPLE_PARAMS);
     std::replace(example.begin(), example.end(), '.', c.separator);
     const std::string params = writeParams("example.txt", example).string();
     const fs::path csv = dir_ / "response.csv";
@@ -233,7 +223,7 @@ TEST_F(BatchCommandLine, ResponseEndedBySignalWritesNoExport) {
     const ProcessOutcome outcome = child.finish(std::chrono::seconds(60));
     EXPECT_EQ(outcome.signal, SIGTERM) << "exit status " << outcome.exitStatus;
     EXPECT_EQ(outcome.err, "Расчет прерван\n");
-    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"long.txt"});
+    EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"long.txt"});
 }
 
 struct MemoryCase {
@@ -269,7 +259,7 @@ TEST_P(ResponseMemory, RunningOutNamesTheFailureAndWritesNothing) {
     EXPECT_NE(out.str().find("Для степени устойчивости alfa=1.00000"), std::string::npos)
         << out.str();
     // No export, no temporary file.
-    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"p.txt"});
+    EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"p.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResponseMemory,
@@ -298,7 +288,7 @@ TEST_F(BatchCommandLine, ResponsePlotsBesideItsCsvAtTheAskedSize) {
                                         csv.string(), "--plot", svg.string(), "--size", "800x400"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_TRUE(fs::exists(csv));
-    const std::string text = readText(svg);
+    const std::string text = ReadBytes(svg);
     EXPECT_NE(text.find(R"(<svg width="800" height="400")"), std::string::npos);
     EXPECT_NE(text.find("<title>Переходный процесс при alfa=1.600</title>"), std::string::npos);
     // The axis titles in their curves' colours: blue x(t), green u(t). The SVG draws text
@@ -318,7 +308,7 @@ TEST_F(BatchCommandLine, ResponsePlotsBesideItsCsvAtTheAskedSize) {
     const ProcessOutcome asPng =
         run({"--batch", "--params", params, "--response", "1.6", "--plot", png.string()});
     ASSERT_EQ(asPng.exitStatus, 0) << asPng.err;
-    EXPECT_EQ(pngSize(readText(png)), std::make_pair(742u, 337u));
+    EXPECT_EQ(pngSize(ReadBytes(png)), std::make_pair(742u, 337u));
 }
 
 // 1.2 million steps drawn all would make an SVG of some 50 MB; thinned to the pixel columns,

@@ -19,6 +19,7 @@
 
 #include "cli/batch_command_line.h"
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 #include "support/process_runner.h"
 #include "support/unprivileged.h"
 
@@ -26,23 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using modal::testing::BatchCommandLine;
+using modal::testing::FolderEntries;
 using modal::testing::ProcessOutcome;
+using modal::testing::ReadBytes;
 using modal::testing::RunningProcess;
 
 constexpr std::chrono::milliseconds kEndBound{30000};
-
-std::string read(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> folderEntries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 std::string usageError(const std::string& message) {
     return "modal-synthesis: " + message + "\n" + modal::UsageLine() + "\n";
@@ -119,8 +109,8 @@ TEST_P(SharedTarget, IsAUsageErrorThatChangesNothing) {
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.err, usageError(c.message));
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(read(dir_ / "params.txt"), params);
-    EXPECT_EQ(folderEntries(dir_),
+    EXPECT_EQ(ReadBytes(dir_ / "params.txt"), params);
+    EXPECT_EQ(FolderEntries(dir_),
               (std::set<std::string>{"params.txt", "link.txt", "same-link.svg"}));
 }
 
@@ -154,8 +144,8 @@ TEST_F(BatchCommandLine, ReadOnlyTargetIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.err, "Не удалось записать файл kept.csv: файл только для чтения.\n");
     EXPECT_EQ(outcome.out, modal::testing::kExampleScanLog);
-    EXPECT_EQ(read(csv), "kept\n");
-    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"kept.csv"});
+    EXPECT_EQ(ReadBytes(csv), "kept\n");
+    EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"kept.csv"});
 }
 
 // All exports or none: one that cannot be written leaves the other's file as it was.
@@ -178,8 +168,8 @@ TEST_P(ExportsAllOrNone, FailureOfOneKeepsTheOther) {
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.err.rfind("Не удалось записать файл " + std::string(c.failing) + ": ", 0), 0u)
         << outcome.err;
-    EXPECT_EQ(read(dir_ / "old.csv"), "old\n");
-    EXPECT_EQ(folderEntries(dir_), std::set<std::string>{"old.csv"});
+    EXPECT_EQ(ReadBytes(dir_ / "old.csv"), "old\n");
+    EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"old.csv"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExportsAllOrNone,
@@ -207,7 +197,7 @@ TEST_F(BatchCommandLine, FileSizeLimitIsAnExportError) {
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.err, "Не удалось записать файл scan.svg: File too large.\n");
-    EXPECT_TRUE(folderEntries(dir_).empty());
+    EXPECT_TRUE(FolderEntries(dir_).empty());
 }
 
 // A FIFO as the parameter file whose writer has it open but writes nothing: a signal ends

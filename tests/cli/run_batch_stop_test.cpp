@@ -17,11 +17,13 @@
 #include "cli/batch_command_line.h"
 #include "cli/termination_flag.h"
 #include "posix/atomic_file.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using modal::testing::FolderEntries;
 using namespace modal;
 
 // Takes text until `trigger` has been written (at once when it is empty), then acts: fails
@@ -117,14 +119,6 @@ class RunBatchStop : public ::testing::Test {
         return output.text();
     }
 
-    std::set<std::string> folderEntries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     fs::path dir_;
     std::ostringstream err_;
 };
@@ -145,7 +139,7 @@ TEST_P(RunBatchFailedWrite, EndsTheCommandAtOnceWithoutExports) {
     EXPECT_EQ(run(scanWithExports(), output), kExitFailure);
     EXPECT_EQ(output.text(), linesUpTo(log, trigger));
     EXPECT_EQ(err_.str().rfind("Ошибка записи в стандартный вывод: ", 0), 0u) << err_.str();
-    EXPECT_TRUE(folderEntries().empty());
+    EXPECT_TRUE(FolderEntries(dir_).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunBatchFailedWrite,
@@ -182,7 +176,7 @@ TEST_P(RunBatchTerminated, StopsKeepingTheLinesWrittenAndReportsTheInterruption)
     EXPECT_EQ(run(options, output, c.plot), kExitInterrupted);
     EXPECT_EQ(output.text(), c.trigger != nullptr ? linesUpTo(log, trigger) : log);
     EXPECT_EQ(err_.str(), "Расчет прерван\n");
-    EXPECT_EQ(folderEntries(),
+    EXPECT_EQ(FolderEntries(dir_),
               c.csvWritten ? std::set<std::string>{"scan.csv"} : std::set<std::string>{});
 }
 

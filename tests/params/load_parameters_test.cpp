@@ -185,32 +185,10 @@ struct LineCase {
     const char* warning = nullptr;
 };
 
-double X1(const ModelState& s) {
-    return s.x1;
-}
-double Ku(const ModelState& s) {
-    return s.Ku;
-}
-double Part(const ModelState& s) {
-    return s.part;
-}
-double U0(const ModelState& s) {
-    return s.u0;
-}
-double Alfa1(const ModelState& s) {
-    return s.alfa1;
-}
-double A2(const ModelState& s) {
-    return s.a2;
-}
-double Alfa2(const ModelState& s) {
-    return s.alfa2;
-}
-double Factor(const ModelState& s) {
-    return s.factor;
-}
-double Tfinite(const ModelState& s) {
-    return s.tfinite;
+// What a key stores, read through a pointer to its member whatever the member's type.
+template <auto member>
+double Stored(const ModelState& s) {
+    return static_cast<double>(s.*member);
 }
 
 constexpr double kDefault = static_cast<double>(0.1f);
@@ -234,48 +212,49 @@ TEST_P(LoadParametersLineTest, StoresTheValue) {
 }
 
 const LineCase kLineCases[] = {
-    {"EmptyValue", "Data", "x1=", '.', X1, kDefault},
-    {"CommaUnderPoint", "Data", "part=0,5", '.', Part, kDefault,
+    {"EmptyValue", "Data", "x1=", '.', Stored<&ModelState::x1>, kDefault},
+    {"CommaUnderPoint", "Data", "part=0,5", '.', Stored<&ModelState::part>, kDefault,
      "Внимание: part=0,5 не число при разделителе дробной части \".\", взято значение по "
      "умолчанию 0.100"},
-    {"PointUnderComma", "Data", "part=0.5", ',', Part, kDefault,
+    {"PointUnderComma", "Data", "part=0.5", ',', Stored<&ModelState::part>, kDefault,
      "Внимание: part=0.5 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Blanks and quotes around the value are not part of its text.
-    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', X1, kDefault,
+    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelState::x1>, kDefault,
      "Внимание: x1=-2.5e-1 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Any separator but "," takes "," as the other one.
-    {"CommaUnderSlash", "L1P", "a2=0,5", '/', A2, kDefault,
+    {"CommaUnderSlash", "L1P", "a2=0,5", '/', Stored<&ModelState::a2>, kDefault,
      "Внимание: a2=0,5 не число при разделителе дробной части \"/\", взято значение по "
      "умолчанию 0.100"},
     // Not a number under either separator, or an integer key: no warning.
-    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Part, kDefault},
-    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Factor, 10.0},
-    {"CommaUnderComma", "Data", "part=0,5", ',', Part, 0.5},
-    {"LeadingSeparator", "alfa", "alfa1=.5", '.', Alfa1, 0.5},
-    {"TrailingSeparator", "alfa", "alfa2=3.", '.', Alfa2, 3.0},
-    {"ExponentUnderPoint", "Data", "u0=1E2", '.', U0, 100.0},
-    {"ExponentUnderComma", "Data", "u0=1E2", ',', U0, 100.0},
-    {"NegativeWithExponent", "Data", "x1=-2.5e-1", '.', X1, -0.25},
-    {"GroupSeparator", "Data", "Ku=1 000", '.', Ku, kDefault},
-    {"Letters", "Data", "Ku=two", '.', Ku, kDefault},
-    {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', X1, 0.0},
-    {"RoundedToSingle", "Data", "x1=0.1", '.', X1, kDefault},
-    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Factor, 10.0},
-    {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Tfinite, 30.0},
-    {"DollarHexadecimal", "Model", "factor=$14", '.', Factor, 20.0},
-    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Factor, -1.0},
-    {"PlusSign", "Model", "factor=+7", '.', Factor, 7.0},
-    {"LeadingZeroNotOctal", "Model", "factor=010", '.', Factor, 10.0},
-    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Factor, 10.0},
-    {"NegativeTfinite", "Model", "tfinite=-5", '.', Tfinite, -5.0},
+    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelState::part>, kDefault},
+    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelState::factor>, 10.0},
+    {"CommaUnderComma", "Data", "part=0,5", ',', Stored<&ModelState::part>, 0.5},
+    {"LeadingSeparator", "alfa", "alfa1=.5", '.', Stored<&ModelState::alfa1>, 0.5},
+    {"TrailingSeparator", "alfa", "alfa2=3.", '.', Stored<&ModelState::alfa2>, 3.0},
+    {"ExponentUnderPoint", "Data", "u0=1E2", '.', Stored<&ModelState::u0>, 100.0},
+    {"ExponentUnderComma", "Data", "u0=1E2", ',', Stored<&ModelState::u0>, 100.0},
+    {"NegativeWithExponent", "Data", "x1=-2.5e-1", '.', Stored<&ModelState::x1>, -0.25},
+    {"GroupSeparator", "Data", "Ku=1 000", '.', Stored<&ModelState::Ku>, kDefault},
+    {"Letters", "Data", "Ku=two", '.', Stored<&ModelState::Ku>, kDefault},
+    {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', Stored<&ModelState::x1>, 0.0},
+    {"RoundedToSingle", "Data", "x1=0.1", '.', Stored<&ModelState::x1>, kDefault},
+    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelState::factor>, 10.0},
+    {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Stored<&ModelState::tfinite>, 30.0},
+    {"DollarHexadecimal", "Model", "factor=$14", '.', Stored<&ModelState::factor>, 20.0},
+    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelState::factor>, -1.0},
+    {"PlusSign", "Model", "factor=+7", '.', Stored<&ModelState::factor>, 7.0},
+    {"LeadingZeroNotOctal", "Model", "factor=010", '.', Stored<&ModelState::factor>, 10.0},
+    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelState::factor>, 10.0},
+    {"NegativeTfinite", "Model", "tfinite=-5", '.', Stored<&ModelState::tfinite>, -5.0},
     // Above 2^24 the integer is rounded to the nearest single.
-    {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Tfinite, 16777216.0},
+    {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Stored<&ModelState::tfinite>,
+     16777216.0},
     // The blanks and quotes of the file's form.
-    {"QuotedValue", "Data", "x1=\"0.5\"", '.', X1, 0.5},
-    {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', X1, 0.5},
-    {"KeyInOtherLetterCase", "data", "KU=4", '.', Ku, 4.0},
+    {"QuotedValue", "Data", "x1=\"0.5\"", '.', Stored<&ModelState::x1>, 0.5},
+    {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', Stored<&ModelState::x1>, 0.5},
+    {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelState::Ku>, 4.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, testing::ValuesIn(kLineCases),

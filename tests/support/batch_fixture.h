@@ -59,9 +59,20 @@ class BatchCommandLine : public ::testing::Test {
     static std::string exampleParams() {
         return MODAL_EXAMPLE_PARAMS;
     }
+
+    // A copy of the shipped example in the test's own folder, for a case run as an
+    // unprivileged user (see unprivileged.h): the checkout may lie in a folder that only its
+    // owner may enter, the test's folder is open to everyone.
+    std::string exampleParamsCopy() {
+        const std::filesystem::path copy = dir_ / "example.txt";
+        if (!std::filesystem::exists(copy)) std::filesystem::copy_file(MODAL_EXAMPLE_PARAMS, copy);
+        return copy.string();
+    }
 #endif
 
     // A copy of the executable in the test's own folder, with no parameter file beside it.
+    // Unlike the build tree, which may lie in a folder that only its owner may enter, the
+    // test's folder is open to everyone: a case run as an unprivileged user runs this copy.
     std::filesystem::path lonelyExecutable() {
         const std::filesystem::path copy = dir_ / "modal-synthesis";
         if (!std::filesystem::exists(copy)) std::filesystem::copy_file(MODAL_EXECUTABLE, copy);
@@ -69,7 +80,8 @@ class BatchCommandLine : public ::testing::Test {
     }
 
     // The lonely copy run in the test's folder: for a command line that names no parameter
-    // file and must not pick up the one beside the built program.
+    // file and must not pick up the one beside the built program, and for a case run as an
+    // unprivileged user.
     ProcessOutcome runAlone(const std::vector<std::string>& arguments) {
         return RunProcess(lonelyExecutable(), arguments, "C.UTF-8", dir_);
     }

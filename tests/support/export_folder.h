@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 
 namespace modal {
@@ -20,18 +21,8 @@ class ExportFolderTest : public ::testing::Test {
     void SetUp() override { dir_ = MakeUniqueFolder("export-" + CurrentTestName()); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    std::set<std::string> entries() const { return testing::FolderEntries(dir_); }
+    static std::string read(const std::filesystem::path& path) { return testing::ReadBytes(path); }
 
     std::filesystem::path dir_;
 };

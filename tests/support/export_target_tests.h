@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/folder_files.h"
 
 namespace modal::testing {
 
@@ -32,19 +33,6 @@ struct ExportFormat {
     const char* extension;  // picks the plot's format
     friend void PrintTo(const ExportFormat& format, std::ostream* os) { *os << format.name; }
 };
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-inline std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // Reads a FIFO from before the program under test opens it until after it ended, so that
 // the writer never waits for a reader and the test never waits for a writer that does not

@@ -271,6 +271,7 @@ TEST_F(ScanRefine, AbandonedRunsInsideTheBracketsCountAsWorstAndBeyondTheLimit) 
 struct RefineCase {
     const char* name;
     std::string parameters;
+    friend void PrintTo(const RefineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string Plant(const std::string& Ku, const std::string& a2, const std::string& a1,
@@ -281,149 +282,150 @@ std::string Plant(const std::string& Ku, const std::string& a2, const std::strin
            "\nalfastep=" + alfastep + "\n[Model]\nfactor=20\ntfinite=20\n";
 }
 
-TEST_F(ScanRefine, RunsTheDegreesItsRulesNameAndItsAnswersMeetTheirInvariants) {
-    const RefineCase cases[] = {
-        {"limit below the minimum", Example()},
-        {"limit beyond the minimum, refined but not chosen", Example("0.4", "3", "3")},
-        {"limit never exceeded", Example("0.4", "3", "1000")},
-        {"limit exceeded at the first degree", Example("0.4", "3", "0.01")},
-        {"minimum at the first degree", Example("1.7", "3", "2")},
-        {"minimum at the last degree", Example("0.4", "1.65", "1000")},
-        {"limit past the scan's minimum, below the refined one",
-         Plant("1", "2", "6", "8", "0.8", "3", "0.25")},
-        {"limit at the scan's minimum", Plant("3.5", "0.5", "1", "0.5", "0.7", "2.5", "0.07")},
+class ScanRefineCase : public ScanRefine, public ::testing::WithParamInterface<RefineCase> {};
+
+TEST_P(ScanRefineCase, RunsTheDegreesItsRulesNameAndItsAnswersMeetTheirInvariants) {
+    const RefineCase& test = GetParam();
+    const Scanned plain = scan(test.parameters, false);
+    const Scanned refined = scan(test.parameters);
+    const ModelState parameters = Loaded(dir_.path() / "p.txt");
+    const std::vector<RecordingHost::Point> e = plain.host.pointsOf(SeriesPosition::Error);
+    const std::vector<RecordingHost::Point> u = plain.host.pointsOf(SeriesPosition::Control);
+    ASSERT_FALSE(e.empty());
+    auto degreeAt = [&](std::size_t i) { return float(e[i].x); };
+
+    // The scan's findings, from its points: the first least e, the first u above u0.
+    std::size_t star = 0;
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        if (float(e[i].y) < float(e[star].y)) star = i;
+    }
+    std::optional<std::size_t> beyond;
+    for (std::size_t i = 0; i < u.size() && !beyond; ++i) {
+        if (float(u[i].y) > parameters.u0) beyond = i;
+    }
+
+    std::vector<float> ran;
+    auto run = [&](float alfa) {
+        ran.push_back(alfa);
+        return IndependentRun(parameters, alfa);
     };
-    for (const RefineCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        const Scanned plain = scan(test.parameters, false);
-        const Scanned refined = scan(test.parameters);
-        const ModelState parameters = Loaded(dir_.path() / "p.txt");
-        const std::vector<RecordingHost::Point> e = plain.host.pointsOf(SeriesPosition::Error);
-        const std::vector<RecordingHost::Point> u = plain.host.pointsOf(SeriesPosition::Control);
-        ASSERT_FALSE(e.empty());
-        auto degreeAt = [&](std::size_t i) { return float(e[i].x); };
-
-        // The scan's findings, from its points: the first least e, the first u above u0.
-        std::size_t star = 0;
-        for (std::size_t i = 1; i < e.size(); ++i) {
-            if (float(e[i].y) < float(e[star].y)) star = i;
-        }
-        std::optional<std::size_t> beyond;
-        for (std::size_t i = 0; i < u.size() && !beyond; ++i) {
-            if (float(u[i].y) > parameters.u0) beyond = i;
-        }
-
-        std::vector<float> ran;
-        auto run = [&](float alfa) {
-            ran.push_back(alfa);
-            return IndependentRun(parameters, alfa);
-        };
-        // Golden section between the plotted neighbours of alfa*.
-        float a = degreeAt(star == 0 ? 0 : star - 1);
-        float b = degreeAt(star + 1 < e.size() ? star + 1 : star);
-        float bestAlfa = degreeAt(star);
-        float bestE = float(e[star].y);
-        std::vector<float> golden;
-        for (int round = 0; round < 60 && a < b; ++round) {
-            const long double span = static_cast<long double>(b) - a;
-            const float c = float(static_cast<long double>(b) - span * 0.6180339887498949L);
-            const float d = float(static_cast<long double>(a) + span * 0.6180339887498949L);
-            if (!(c < d)) break;
-            const LoopRun atC = run(c);
-            const LoopRun atD = run(d);
-            const float eC = atC.completed ? atC.e : kInfinity;
-            const float eD = atD.completed ? atD.e : kInfinity;
-            for (const auto& [alfa, error] : {std::pair{c, eC}, std::pair{d, eD}}) {
-                golden.push_back(alfa);
-                if (error < bestE || (error == bestE && alfa < bestAlfa)) {
-                    bestAlfa = alfa;
-                    bestE = error;
-                }
+    // Golden section between the plotted neighbours of alfa*.
+    float a = degreeAt(star == 0 ? 0 : star - 1);
+    float b = degreeAt(star + 1 < e.size() ? star + 1 : star);
+    float bestAlfa = degreeAt(star);
+    float bestE = float(e[star].y);
+    std::vector<float> golden;
+    for (int round = 0; round < 60 && a < b; ++round) {
+        const long double span = static_cast<long double>(b) - a;
+        const float c = float(static_cast<long double>(b) - span * 0.6180339887498949L);
+        const float d = float(static_cast<long double>(a) + span * 0.6180339887498949L);
+        if (!(c < d)) break;
+        const LoopRun atC = run(c);
+        const LoopRun atD = run(d);
+        const float eC = atC.completed ? atC.e : kInfinity;
+        const float eD = atD.completed ? atD.e : kInfinity;
+        for (const auto& [alfa, error] : {std::pair{c, eC}, std::pair{d, eD}}) {
+            golden.push_back(alfa);
+            if (error < bestE || (error == bestE && alfa < bestAlfa)) {
+                bestAlfa = alfa;
+                bestE = error;
             }
-            if (eC <= eD) {
-                b = d;
+        }
+        if (eC <= eD) {
+            b = d;
+        } else {
+            a = c;
+        }
+    }
+    // Bisection below the scan's alfa**, when a degree is plotted before it.
+    std::optional<float> limit;
+    float limitUMax = 0;
+    bool limitSettled = true;
+    if (beyond && *beyond > 0) {
+        float lo = degreeAt(*beyond - 1);
+        float hi = degreeAt(*beyond);
+        limitUMax = float(u[*beyond - 1].y);
+        for (int step = 0;; ++step) {
+            const float m = float((static_cast<long double>(lo) + hi) / 2);
+            if (m == lo || m == hi) break;
+            if (step == 60) {
+                limitSettled = false;
+                break;
+            }
+            const LoopRun atM = run(m);
+            if (!atM.completed || atM.uMax > parameters.u0) {
+                hi = m;
             } else {
-                a = c;
+                lo = m;
+                limitUMax = atM.uMax;
             }
         }
-        // Bisection below the scan's alfa**, when a degree is plotted before it.
-        std::optional<float> limit;
-        float limitUMax = 0;
-        bool limitSettled = true;
-        if (beyond && *beyond > 0) {
-            float lo = degreeAt(*beyond - 1);
-            float hi = degreeAt(*beyond);
-            limitUMax = float(u[*beyond - 1].y);
-            for (int step = 0;; ++step) {
-                const float m = float((static_cast<long double>(lo) + hi) / 2);
-                if (m == lo || m == hi) break;
-                if (step == 60) {
-                    limitSettled = false;
-                    break;
-                }
-                const LoopRun atM = run(m);
-                if (!atM.completed || atM.uMax > parameters.u0) {
-                    hi = m;
-                } else {
-                    lo = m;
-                    limitUMax = atM.uMax;
-                }
-            }
-            limit = lo;
-        }
-        const std::optional<float> standIn =
-            limit ? limit : (beyond ? std::optional<float>(degreeAt(*beyond)) : std::nullopt);
-        const float optimum = standIn && *standIn < bestAlfa ? *standIn : bestAlfa;
+        limit = lo;
+    }
+    const std::optional<float> standIn =
+        limit ? limit : (beyond ? std::optional<float>(degreeAt(*beyond)) : std::nullopt);
+    const float optimum = standIn && *standIn < bestAlfa ? *standIn : bestAlfa;
 
-        // The same degrees, in the same order, counted on from the scan's.
-        std::vector<float> programRan;
-        for (std::size_t i = plain.host.progress.size(); i < refined.host.progress.size(); ++i) {
-            programRan.push_back(refined.host.progress[i].second);
-            EXPECT_EQ(refined.host.progress[i].first, std::int64_t(i + 1));
-        }
-        EXPECT_EQ(programRan, ran);
-        EXPECT_LE(ran.size(), std::size_t(2 * 60 + 60));
+    // The same degrees, in the same order, counted on from the scan's.
+    std::vector<float> programRan;
+    for (std::size_t i = plain.host.progress.size(); i < refined.host.progress.size(); ++i) {
+        programRan.push_back(refined.host.progress[i].second);
+        EXPECT_EQ(refined.host.progress[i].first, std::int64_t(i + 1));
+    }
+    EXPECT_EQ(programRan, ran);
+    EXPECT_LE(ran.size(), std::size_t(2 * 60 + 60));
 
-        std::vector<std::string> expected = plain.host.lines;
-        expected.push_back(limit
-                               ? FormatLogLine(kRefinedOptimumLine,
-                                               {double(bestAlfa), double(bestE), double(*limit),
-                                                double(limitUMax), double(optimum)})
-                               : FormatLogLine(kRefinedOptimumWithoutLimitLine,
-                                               {double(bestAlfa), double(bestE), double(optimum)}));
-        ModelState gained = parameters;
-        ComputeGains(gained, optimum);
-        expected.push_back(FormatLogLine(
-            kRefinedGainsLine,
-            {double(optimum), double(gained.Ke), double(gained.b2), double(gained.b1)}));
-        EXPECT_EQ(refined.host.lines, expected);
-        EXPECT_EQ(refined.summary.refinedOptimum, optimum);
+    std::vector<std::string> expected = plain.host.lines;
+    expected.push_back(
+        limit ? FormatLogLine(kRefinedOptimumLine, {double(bestAlfa), double(bestE), double(*limit),
+                                                    double(limitUMax), double(optimum)})
+              : FormatLogLine(kRefinedOptimumWithoutLimitLine,
+                              {double(bestAlfa), double(bestE), double(optimum)}));
+    ModelState gained = parameters;
+    ComputeGains(gained, optimum);
+    expected.push_back(FormatLogLine(kRefinedGainsLine, {double(optimum), double(gained.Ke),
+                                                         double(gained.b2), double(gained.b1)}));
+    EXPECT_EQ(refined.host.lines, expected);
+    EXPECT_EQ(refined.summary.refinedOptimum, optimum);
 
-        // alfa*: inside its bracket, no degree of the golden section has a smaller e, nor an
-        // equal e at a smaller degree.
-        const float low = degreeAt(star == 0 ? 0 : star - 1);
-        const float high = degreeAt(star + 1 < e.size() ? star + 1 : star);
-        EXPECT_GE(bestAlfa, low);
-        EXPECT_LE(bestAlfa, high);
-        for (const float alfa : golden) {
-            const LoopRun other = IndependentRun(parameters, alfa);
-            EXPECT_TRUE(!other.completed || other.e > bestE ||
-                        (other.e == bestE && alfa >= bestAlfa))
-                << alfa;
-        }
-        // alfa**: within u0 there, beyond it (or abandoned) at the next single-precision degree.
-        if (limit) {
-            const LoopRun within = IndependentRun(parameters, *limit);
-            ASSERT_TRUE(within.completed);
-            EXPECT_LE(within.uMax, parameters.u0);
-            EXPECT_EQ(within.uMax, limitUMax);
-            if (limitSettled) {
-                const LoopRun next = IndependentRun(parameters, std::nextafter(*limit, kInfinity));
-                EXPECT_TRUE(!next.completed || next.uMax > parameters.u0);
-            }
+    // alfa*: inside its bracket, no degree of the golden section has a smaller e, nor an
+    // equal e at a smaller degree.
+    const float low = degreeAt(star == 0 ? 0 : star - 1);
+    const float high = degreeAt(star + 1 < e.size() ? star + 1 : star);
+    EXPECT_GE(bestAlfa, low);
+    EXPECT_LE(bestAlfa, high);
+    for (const float alfa : golden) {
+        const LoopRun other = IndependentRun(parameters, alfa);
+        EXPECT_TRUE(!other.completed || other.e > bestE || (other.e == bestE && alfa >= bestAlfa))
+            << alfa;
+    }
+    // alfa**: within u0 there, beyond it (or abandoned) at the next single-precision degree.
+    if (limit) {
+        const LoopRun within = IndependentRun(parameters, *limit);
+        ASSERT_TRUE(within.completed);
+        EXPECT_LE(within.uMax, parameters.u0);
+        EXPECT_EQ(within.uMax, limitUMax);
+        if (limitSettled) {
+            const LoopRun next = IndependentRun(parameters, std::nextafter(*limit, kInfinity));
+            EXPECT_TRUE(!next.completed || next.uMax > parameters.u0);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanRefineCase,
+    ::testing::Values(RefineCase{"LimitBelowTheMinimum", Example()},
+                      RefineCase{"LimitBeyondTheMinimumRefinedButNotChosen",
+                                 Example("0.4", "3", "3")},
+                      RefineCase{"LimitNeverExceeded", Example("0.4", "3", "1000")},
+                      RefineCase{"LimitExceededAtTheFirstDegree", Example("0.4", "3", "0.01")},
+                      RefineCase{"MinimumAtTheFirstDegree", Example("1.7", "3", "2")},
+                      RefineCase{"MinimumAtTheLastDegree", Example("0.4", "1.65", "1000")},
+                      RefineCase{"LimitPastTheScansMinimumBelowTheRefinedOne",
+                                 Plant("1", "2", "6", "8", "0.8", "3", "0.25")},
+                      RefineCase{"LimitAtTheScansMinimum",
+                                 Plant("3.5", "0.5", "1", "0.5", "0.7", "2.5", "0.07")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanRefine, NothingIsRefinedAfterARefusalOrAnError) {
     struct Case {

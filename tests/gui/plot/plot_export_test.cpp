@@ -23,6 +23,7 @@
 #include "gui/plot/plot_export.h"
 #include "support/batch_fixture.h"
 #include "support/export_target_tests.h"
+#include "support/folder_files.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ using modal::testing::BatchCommandLine;
 using modal::testing::ExportFormat;
 using modal::testing::ExportTarget;
 using modal::testing::ProcessOutcome;
+using modal::testing::ReadBytes;
 
 INSTANTIATE_TEST_SUITE_P(Plot, ExportTarget,
                          ::testing::Values(ExportFormat{"Svg", "--plot", ".svg"},
@@ -53,17 +55,12 @@ int pixelsNear(const QImage& image, const QColor& colour) {
     return count;
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The texts of the SVG in the order drawn. The generator splits a label where its script
 // changes: "alfaопт=alfa**=1.600" comes as "alfa", "опт=", "alfa**=1.600".
 std::vector<std::string> svgRuns(const fs::path& path) {
     static const QRegularExpression text(QStringLiteral(R"(<text[^>]*>([^<]*)</text>)"));
     std::vector<std::string> runs;
-    const QString svg = QString::fromStdString(readText(path));
+    const QString svg = QString::fromStdString(ReadBytes(path));
     for (const QRegularExpressionMatch& match : text.globalMatch(svg)) {
         runs.push_back(match.captured(1).trimmed().toStdString());
     }
@@ -184,7 +181,7 @@ TEST_F(BatchCommandLine, SvgHasTheRequestedSizeTitlesAndCurves) {
     QSvgRenderer renderer(QString::fromStdString(svg.string()));
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.defaultSize(), QSize(1000, 500));
-    const std::string text = readText(svg);
+    const std::string text = ReadBytes(svg);
     for (const char* expected :
          {"Зависимость e(alfa)", ">alfa<", ">e(alfa)<", ">u(alfa)<", "stroke=\"#0000ff\"",
           "stroke=\"#008000\"", "stroke=\"#ff0000\""}) {
@@ -208,7 +205,7 @@ class PlotAxes : public BatchCommandLine, public ::testing::WithParamInterface<P
 // counted in a power of ten that the axis's title names.
 TEST_P(PlotAxes, EveryCurveInsideItsAxesWithCleanLabels) {
     const PlottedAxes& plotted = GetParam();
-    std::string text = readText(MODAL_EXAMPLE_PARAMS);
+    std::string text = ReadBytes(MODAL_EXAMPLE_PARAMS);
     for (const std::string& line : plotted.replaced) {
         const std::string key = line.substr(0, line.find('=') + 1);
         const std::size_t at = text.find("\n" + key);
@@ -234,7 +231,7 @@ TEST_P(PlotAxes, EveryCurveInsideItsAxesWithCleanLabels) {
         EXPECT_FALSE(number.front() == '-' && std::stod(number) == 0) << number;
         EXPECT_LE(number.size(), 8u) << number;
     }
-    const QString picture = QString::fromStdString(readText(svg));
+    const QString picture = QString::fromStdString(ReadBytes(svg));
     const auto [top, bottom] = plotTopAndBottom(picture);
     ASSERT_GT(bottom - top, 100);
     for (const char* colour : {"#0000ff", "#008000"}) {
@@ -284,7 +281,7 @@ TEST_F(BatchCommandLine, SvgTextSizesCarryPixels) {
         arguments.insert(arguments.end(), {"--plot", svg.string()});
         const ProcessOutcome outcome = run(arguments);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-        const QString picture = QString::fromStdString(readText(svg));
+        const QString picture = QString::fromStdString(ReadBytes(svg));
 
         static const QRegularExpression size(QStringLiteral(R"re(font-size="([^"]*)")re"));
         int sizes = 0;
@@ -308,7 +305,7 @@ TEST_F(BatchCommandLine, SvgTextSizesCarryPixels) {
         R"re(<text [^>]*x="([0-9.]+)"[^>]*font-family="([^"]*)" font-size="([0-9.]+)px"[^>]*>([^<]*)</text>)re"));
     std::vector<QRegularExpressionMatch> title;
     for (const QRegularExpressionMatch& match :
-         run.globalMatch(QString::fromStdString(readText(svg)))) {
+         run.globalMatch(QString::fromStdString(ReadBytes(svg)))) {
         if (match.captured(4).trimmed() == QString::fromUtf8("Зависимость") ||
             match.captured(4).trimmed() == QStringLiteral("e(alfa)")) {
             title.push_back(match);
@@ -430,7 +427,7 @@ TEST_P(PlotMarkerLabels, StayClearOfOtherLines) {
     const fs::path svg = dir_ / "markers.svg";
     modal::WritePlot(modal::PlotRequest{series, svg, GetParam().width(), GetParam().height(),
                                         modal::ScanSummary{1.7f, 1.6f, 1.6f, 1.63f}});
-    const QString picture = QString::fromStdString(readText(svg));
+    const QString picture = QString::fromStdString(ReadBytes(svg));
 
     std::vector<double> lines;
     std::vector<QPointF> grey = strokedPoints(picture, QStringLiteral("#404040"));
