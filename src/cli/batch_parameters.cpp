@@ -23,10 +23,14 @@ ParameterSource BatchParameterSource(const std::filesystem::path& path, char dec
         ::stat(path.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode));
     std::string text = ReadParameterFileText(path, stop);
     if (fileOrPipe) {
-        for (const std::string& line : ParameterFileWarnings(path.string(), IniDocument(text))) {
+        // The document borrows the text and gives it back: a copy would double the memory
+        // a large file takes.
+        IniDocument document(std::move(text));
+        for (const std::string& line : ParameterFileWarnings(path.string(), document)) {
             err << line << '\n';
         }
         err.flush();
+        text = std::move(document).release();
     }
     if (!overrides.empty()) text = ApplyParameterOverrides(std::move(text), overrides);
     return ParameterSource{path, decimalSeparator, stop, std::move(text)};

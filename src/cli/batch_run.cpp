@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
 #include <exception>
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@
 #include "params/decimal_separator.h"
 #include "params/load_parameters.h"
 #include "params/parameter_file_state.h"
+#include "params/parameter_file_text.h"
 #include "posix/atomic_file.h"
+#include "posix/standard_output.h"
 #include "posix/system_reason.h"
 #include "synthesis/error_text.h"
 #include "synthesis/scan.h"
@@ -79,8 +82,7 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     }
     // The defaults should not come silently (standard output stays as it is).
     if (lookedUpFileMissing) {
-        err << kParameterFileNotFoundStart << ExampleFileToShow().string()
-            << kParameterFileNotFoundEnd << '\n';
+        err << kParameterFileNotFoundStart << ExampleToName() << kParameterFileNotFoundEnd << '\n';
     }
     ProgressLine progress(err, IsTerminalStandardError(err));
     // Before the host, which writes into it: the exports' temporaries go when it does.
@@ -89,6 +91,12 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     ModelState state;
     bool degreeRead = true;
     try {
+        // Such a stream now holds /dev/null: the export would vanish without a word.
+        for (const auto& target : {options.csv, options.plot}) {
+            if (target && NamesClosedStandardStream(*target)) {
+                ThrowExportError(*target, SystemReason(EBADF));
+            }
+        }
         const ParameterSource source = BatchParameterSource(
             params, DecimalSeparatorFromEnvironment(), &TerminationFlag(), options.overrides, err);
         if (options.alfa) {
@@ -109,6 +117,13 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
             writeExports(options, host, summary, writePlot, scanExports);
         }
         stopIfInterrupted();
+    } catch (const ParameterFileRefused& refusal) {
+        // Found only on reading (a pipe that goes on too long, a file that changed since the
+        // check): the same usage error as the check's.
+        progress.erase();
+        out.flush();
+        err << "modal-synthesis: " << refusal.what() << '\n' << UsageLine() << '\n';
+        return kExitUsage;
     } catch (const std::exception& error) {
         progress.erase();
         out.flush();

@@ -94,11 +94,19 @@ std::optional<fs::path> InstalledExampleFile(const fs::path& executable) {
     return installed;
 }
 
-fs::path ExampleFileToShow() {
-    if (const auto installed = InstalledExampleFile(ExecutablePath("modal-synthesis"))) {
-        return installed->lexically_normal();
+std::string ExampleToName(const fs::path& executable, const fs::path& sourceExample) {
+    if (const auto installed = InstalledExampleFile(executable)) {
+        return installed->lexically_normal().string();
     }
-    return fs::path(MODAL_INSTALLED_DATA_DIR) / kFolderName / kFileName;
+    std::error_code error;
+    if (!sourceExample.empty() && fs::is_regular_file(sourceExample, error)) {
+        return sourceExample.string();
+    }
+    return kExampleInReadme;
+}
+
+std::string ExampleToName() {
+    return ExampleToName(ExecutablePath("modal-synthesis"), MODAL_SOURCE_EXAMPLE);
 }
 
 std::string ExampleParameterText() {

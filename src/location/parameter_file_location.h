@@ -43,9 +43,17 @@ std::optional<std::filesystem::path> InstalledExampleFile(const std::filesystem:
 // built into the program (a build-tree or moved program has no installed example).
 std::string ExampleParameterText();
 
-// The example file to name to the user: as installed beside the running program when it is
-// there, else where the build installs it.
-std::filesystem::path ExampleFileToShow();
+// Where to find an example to name to the user, only ever one that exists: the example
+// installed beside `executable` (InstalledExampleFile); else `sourceExample`, the file the
+// program was built from, while it is still there; else the README's section
+// (kExampleInReadme).
+std::string ExampleToName(const std::filesystem::path& executable,
+                          const std::filesystem::path& sourceExample);
+// The same for the running program and the source it was built from.
+std::string ExampleToName();
+
+// Names the README's section on the parameter file, for a program with no example file.
+inline constexpr char kExampleInReadme[] = "README.md, раздел «The parameter file»";
 
 // Creates `target` (and its folders) with the example's text, its reals written with
 // `decimalSeparator` (LocalizedParameterText), when nothing is at `target`;

@@ -8,8 +8,6 @@
 namespace modal {
 namespace {
 
-constexpr std::size_t kMaxValueLength = 2047;
-
 std::string_view trimBlanks(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -81,15 +79,23 @@ bool opensSection(std::string_view header, std::string_view section) {
 }  // namespace
 
 IniReader::IniReader(const std::filesystem::path& path, const std::atomic<bool>* stop)
-    : text_(ReadParameterFileText(path, stop)) {}
+    : owned_(std::make_unique<const std::string>(ReadParameterFileText(path, stop))),
+      text_(*owned_) {}
 
 IniReader IniReader::fromText(std::string_view text) {
+    IniReader reader;
+    reader.owned_ = std::make_unique<const std::string>(text);
+    reader.text_ = *reader.owned_;
+    return reader;
+}
+
+IniReader IniReader::borrowing(std::string_view text) {
     IniReader reader;
     reader.text_ = text;
     return reader;
 }
 
-std::string IniReader::ReadString(std::string_view section, std::string_view key) const {
+std::string_view IniReader::ReadString(std::string_view section, std::string_view key) const {
     std::string_view text = withoutByteOrderMark(text_);
     bool inSection = false;  // lines before any header belong to no section
     while (!text.empty()) {
@@ -107,8 +113,7 @@ std::string IniReader::ReadString(std::string_view section, std::string_view key
             !equalIgnoringCase(trimBlanks(line.substr(0, equals)), key)) {
             continue;
         }
-        const std::string_view value = unquote(trimBlanks(line.substr(equals + 1)));
-        return std::string(value.substr(0, kMaxValueLength));
+        return unquote(trimBlanks(line.substr(equals + 1)));
     }
     return {};
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,15 +23,21 @@ class IniReader {
     explicit IniReader(const std::filesystem::path& path, const std::atomic<bool>* stop = nullptr);
     // Parses `text` as the file's contents.
     static IniReader fromText(std::string_view text);
+    // The same without a copy: `text` must outlive the reader.
+    static IniReader borrowing(std::string_view text);
 
-    // The value of `key` in `section`, at most 2047 characters; empty when the
-    // section or the key is missing or the value is empty.
-    std::string ReadString(std::string_view section, std::string_view key) const;
+    // The value of `key` in `section`, whole however long it is (a number is decided by
+    // the value its whole text denotes); empty when the section or the key is missing or
+    // the value is empty. Valid while the reader lives.
+    std::string_view ReadString(std::string_view section, std::string_view key) const;
 
   private:
     IniReader() = default;
 
-    std::string text_;
+    // A text of the reader's own lives on the heap, so that moving the reader leaves `text_`
+    // valid.
+    std::unique_ptr<const std::string> owned_;
+    std::string_view text_;
 };
 
 }  // namespace modal

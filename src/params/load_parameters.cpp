@@ -26,10 +26,11 @@ char otherSeparator(char separator) {
 }
 
 // The number rule allows spaces inside quotes; the warning shows the number alone.
-std::string trimSpaces(const std::string& text) {
+std::string trimSpaces(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return first == std::string_view::npos ? std::string()
+                                           : std::string(text.substr(first, last - first + 1));
 }
 
 // Reads the real keys, recording the values that look written for the other separator.
@@ -41,7 +42,7 @@ class RealReader {
     // default. The value passes through double on its way to single precision, so a
     // number beyond either range faults at that store.
     float read(const char* section, const char* key) {
-        const std::string text = file_.ReadString(section, key);
+        const std::string_view text = file_.ReadString(section, key);
         double value = kDefaultReal;
         if (!text.empty()) {
             if (const auto parsed = ParseReal(text, separator_)) {
@@ -69,7 +70,7 @@ std::int32_t readInteger(const IniReader& file, const char* section, const char*
 }  // namespace
 
 IniReader ReaderOf(const ParameterSource& source) {
-    return source.text ? IniReader::fromText(*source.text) : IniReader(source.path, source.stop);
+    return source.text ? IniReader::borrowing(*source.text) : IniReader(source.path, source.stop);
 }
 
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log) {

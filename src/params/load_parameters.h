@@ -37,7 +37,8 @@ inline constexpr int kDefaultInteger = 10;
 void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log);
 
 // The reader of `source`: its text when the command already holds it (with the command
-// line's overrides), else its file, read as ReadParameterFileText reads it.
+// line's overrides; borrowed, so `source` must outlive the reader), else its file, read as
+// ReadParameterFileText reads it.
 IniReader ReaderOf(const ParameterSource& source);
 
 class IniReader;

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "posix/file_descriptor.h"
@@ -36,6 +38,17 @@ ParameterFileCheck ClassifyParameterFile(const std::filesystem::path& path) {
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file) return unreadable(errno);
+    if (::fstat(file.get(), &info) != 0) return unreadable(errno);
+    if (!S_ISREG(info.st_mode)) return {};
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxParameterFileSize) {
+        return {ParameterFileState::TooLarge, {}};
+    }
+    char first = 0;
+    ssize_t count = 0;
+    do {
+        count = ::pread(file.get(), &first, 1, 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return unreadable(errno);
     return {};
 }
 
@@ -50,6 +63,10 @@ std::string ParameterFileProblem(const std::filesystem::path& path,
             return "файл параметров является папкой: " + DisplayName(path);
         case ParameterFileState::Unreadable:
             return "файл параметров не читается: " + DisplayName(path) + ": " + check.reason;
+        case ParameterFileState::TooLarge:
+            static_assert(kMaxParameterFileSize == std::size_t{64} << 20,
+                          "the text names the bound");
+            return "файл параметров слишком велик: " + DisplayName(path) + " (больше 64 МБ)";
     }
     return {};
 }

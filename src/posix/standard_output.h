@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -18,7 +19,9 @@ class OutputError : public std::runtime_error {
 
 // Writes `text` and flushes it at once, so that everything written so far is in the file
 // or pipe even if a signal ends the program right after. Throws OutputError when the
-// stream fails.
+// stream fails. Into a regular file under a file-size limit (ulimit -f), text that would
+// pass the limit is not written at all (EFBIG), so that the file ends with whole lines,
+// never inside a character.
 void WriteFlushed(std::ostream& out, std::string_view text);
 
 // Makes a write to a pipe whose reader has gone fail with EPIPE, so that the program can
@@ -32,7 +35,13 @@ void IgnoreFileSizeLimit();
 
 // Puts /dev/null, read-only, on any of descriptors 0, 1 and 2 that the program was started
 // without: writes to a closed standard output still fail (EBADF), and no file the program
-// opens later can take that number and receive the log.
+// opens later can take that number and receive the log. The reservation is marked
+// close-on-exec, which no descriptor inherited from the caller can be.
 void ReserveClosedStandardDescriptors();
+
+// Whether `path` names, through its symbolic links (/dev/stderr, /dev/fd/2,
+// /proc/self/fd/2), a standard descriptor the program was started without: writing there
+// would go into the reservation's /dev/null, not to the stream the user meant.
+bool NamesClosedStandardStream(const std::filesystem::path& path);
 
 }  // namespace modal

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,5 +113,47 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"VersionToClosedOutput", kVersion, Output::Closed},
                       OutputCase{"VersionToBrokenPipe", kVersion, Output::BrokenPipe}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A standard stream the program was started without is no place for an export: the export
+// fails as a write to a closed descriptor would, instead of vanishing into the /dev/null
+// that keeps the descriptor's number taken.
+TEST_F(BatchCommandLine, ExportToAStandardStreamClosedAtStartFails) {
+    for (const std::string target : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
+        const ProcessOutcome outcome = modal::testing::RunProcess(
+            "/bin/sh",
+            {"-c", "exec \"$0\" \"$@\" 2>&-", MODAL_EXECUTABLE, "--batch", "--params",
+             MODAL_EXAMPLE_PARAMS, "--response", "1", "--csv", target},
+            "C.UTF-8", dir_);
+        EXPECT_EQ(outcome.exitStatus, 1) << target;
+        EXPECT_EQ(outcome.out, "") << target;
+    }
+    // Open, the same stream takes the export.
+    const ProcessOutcome open = modal::testing::RunProcess(
+        MODAL_EXECUTABLE,
+        {"--batch", "--params", MODAL_EXAMPLE_PARAMS, "--response", "1", "--csv", "/dev/stderr"},
+        "C.UTF-8", dir_);
+    EXPECT_EQ(open.exitStatus, 0);
+    EXPECT_EQ(open.err.rfind("t,x,u\n", 0), 0u);
+}
+
+// Standard output in a file under a size limit (SIGXFSZ ignored: EFBIG) ends with the last
+// line that fit whole, never inside a line or a character.
+TEST_F(BatchCommandLine, LogCutByAFileSizeLimitEndsWithAWholeLine) {
+    const fs::path log = dir_ / "log.txt";
+    const ProcessOutcome outcome =
+        modal::testing::RunProcess("/bin/sh",
+                                   {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\" > log.txt",
+                                    MODAL_EXECUTABLE, "--batch", "--params", MODAL_EXAMPLE_PARAMS},
+                                   "C.UTF-8", dir_);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.err,
+              "Ошибка записи в стандартный вывод: " + std::string(std::strerror(EFBIG)) + ".\n");
+    std::ifstream stream(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_LT(text.size(), 1025u);
+}
 
 }  // namespace

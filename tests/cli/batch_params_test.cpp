@@ -68,8 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   "файл параметров не найден: ", ""},
                       RefusedCase{"Directory", ".", false, "файл параметров является папкой: ", ""},
                       RefusedCase{"Unreadable", "closed.txt", true,
-                                  "файл параметров не читается: ", ": Permission denied"}),
+                                  "файл параметров не читается: ", ": Permission denied"},
+                      // A regular file whose every read fails at its start.
+                      RefusedCase{"RefusesItsFirstRead", "/proc/self/mem", false,
+                                  "файл параметров не читается: ", ": Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Beyond 64 MiB a file is refused by its size, and a pipe as soon as it has given one byte
+// more, whatever follows.
+TEST_F(BatchCommandLine, ParameterFileBeyondTheBoundIsRefused) {
+    constexpr std::size_t kBound = std::size_t{64} << 20;
+    const fs::path file = writeParams("large.txt", "");
+    fs::resize_file(file, kBound + 1);
+    FifoWriter pipe(dir_ / "large.fifo", std::string(kBound + 1, ';'));
+    for (const fs::path& path : {file, pipe.path()}) {
+        const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--params", path.string()});
+        EXPECT_EQ(outcome.exitStatus, 2);
+        EXPECT_EQ(outcome.err, "modal-synthesis: файл параметров слишком велик: " + path.string() +
+                                   " (больше 64 МБ)\n" + modal::UsageLine() + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
 
 TEST_F(BatchCommandLine, NullDeviceReadsAsEmpty) {
     const ProcessOutcome outcome = run({"--batch", "--alfa", "1", "--params", "/dev/null"});

@@ -112,8 +112,7 @@ TEST_F(BatchCommandLine, BatchWithoutAnyParameterFileSaysDefaultsAreUsed) {
     const ProcessOutcome outcome = runAlone({"--batch", "--alfa", "1"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.err, std::string(modal::kParameterFileNotFoundStart) +
-                               modal::ExampleFileToShow().string() +
-                               modal::kParameterFileNotFoundEnd + "\n");
+                               modal::ExampleToName() + modal::kParameterFileNotFoundEnd + "\n");
     EXPECT_EQ(outcome.out, modal::testing::kDefaultEcho +
                                "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 "
                                "b1=-7.00000\n");

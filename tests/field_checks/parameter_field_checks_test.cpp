@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "model/command_error.h"
 #include "params/editing/ini_document.h"
 #include "params/editing/parameter_keys.h"
+#include "support/number_spellings.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
 
@@ -133,5 +136,28 @@ TEST(FieldCheck, RefusalsAreTheScansOwn) {
         }
     }
 }
+
+// A value however spelled gets the message of what the commands make of it: none for a
+// number within single precision, the overflow fault beyond it, "not a number" beyond the
+// extended range.
+class FieldCheckSpelling : public ::testing::TestWithParam<modal::testing::NumberSpelling> {};
+
+TEST_P(FieldCheckSpelling, JudgesByTheValueTheTextDenotes) {
+    const modal::testing::NumberSpelling& c = GetParam();
+    std::vector<std::string> texts = exampleTexts('.');
+    texts[indexOf("f0")] = c.text;
+    const std::vector<std::string> messages = CheckParameterFields(texts, '.');
+    std::string expected;
+    if (!c.value) {
+        expected = "не число при разделителе «.»";
+    } else if (std::fabs(*c.value) > std::numeric_limits<float>::max()) {
+        expected = "Floating point overflow";
+    }
+    EXPECT_EQ(messages[indexOf("f0")], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldCheckSpelling,
+                         ::testing::ValuesIn(modal::testing::NumberSpellings()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -166,6 +166,20 @@ TEST_F(LocationFolder, InstalledExampleIsTheFileInShareBesideBin) {
     EXPECT_EQ(modal::InstalledExampleFile(executable()), installed);
 }
 
+// The example named to the user exists: the installed one, else the one the program was
+// built from while it is there, else the README's section, never a path with nothing at it.
+TEST_F(LocationFolder, ExampleNamedIsOneThatExists) {
+    const fs::path source = dir_ / "source" / "modal-synthesis.txt";
+    EXPECT_EQ(modal::ExampleToName(executable(), source), modal::kExampleInReadme);
+    fs::create_directories(source.parent_path());
+    std::ofstream(source) << "[Data]\n";
+    EXPECT_EQ(modal::ExampleToName(executable(), source), source.string());
+    const fs::path installed = dir_ / "share" / "modal-synthesis" / "modal-synthesis.txt";
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "[Data]\n";
+    EXPECT_EQ(modal::ExampleToName(executable(), source), installed.string());
+}
+
 // Under a "," locale the user's file holds "part=0,5", so that it reads as the example does.
 TEST_F(LocationFolder, ExampleIsWrittenWithTheLocaleSeparator) {
     modal::CreateParameterFileFromExample(userFile(), ',');

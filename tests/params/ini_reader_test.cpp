@@ -21,7 +21,7 @@ struct IniCase {
     std::string expected;
 };
 
-class IniReaderTest : public testing::TestWithParam<IniCase> {};
+class IniReaderTest : public ::testing::TestWithParam<IniCase> {};
 
 TEST_P(IniReaderTest, FindsTheValue) {
     const auto& c = GetParam();
@@ -82,15 +82,15 @@ const IniCase kIniCases[] = {
     {"EmptyFirstOccurrenceWins", "[Data]\nx1=\nx1=2\n", "Data", "x1", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, IniReaderTest, testing::ValuesIn(kIniCases),
+INSTANTIATE_TEST_SUITE_P(Table, IniReaderTest, ::testing::ValuesIn(kIniCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniReader, SeesAValueUpToIts2047thCharacter) {
+TEST(IniReader, ReadsAValueWhole) {
     std::string value(3000, '7');
-    value[2046] = '1';  // the last character seen
-    value[2047] = '2';  // the first one cut off
+    value[2046] = '1';
+    value[2047] = '2';
     const IniReader reader = IniReader::fromText("[Data]\nx1=" + value + "\nf0=5\n");
-    EXPECT_EQ(reader.ReadString("Data", "x1"), value.substr(0, 2047));
+    EXPECT_EQ(reader.ReadString("Data", "x1"), value);
     EXPECT_EQ(reader.ReadString("Data", "f0"), "5");
 }
 

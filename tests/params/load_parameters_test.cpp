@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/load_parameters.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/command_error.h"
 #include "model/extended.h"
+#include "params/ini_reader.h"
 #include "support/line_recorder.h"
+#include "support/number_spellings.h"
 #include "support/temp_dir.h"
 
 namespace modal {
@@ -162,15 +167,39 @@ TEST(LoadParameters, EachReadingReplacesTheWholeState) {
     EXPECT_EQ(log.lines.size(), 8u);
 }
 
-TEST(LoadParameters, SeesAValueOnlyUpToIts2047thCharacter) {
+TEST(LoadParameters, ReadsAValueWhole) {
     TempDir dir;
-    // 2046 zeros, then "1" as the 2047th character and "5" beyond it.
+    // 2046 zeros, then "1" as the 2047th character and "5" beyond it: fifteen.
     const auto file = dir.Write("params.txt", "[Data]\nx1=" + std::string(2046, '0') + "15\n");
     ModelState state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
-    EXPECT_EQ(state.x1, 1.0f);
+    EXPECT_EQ(state.x1, 15.0f);
 }
+
+// A value in the file, however spelled: the default when it is not a number, the overflow
+// fault beyond single precision, else the value stored.
+class LoadParametersSpellingTest : public ::testing::TestWithParam<testing::NumberSpelling> {};
+
+TEST_P(LoadParametersSpellingTest, StoresByTheValueTheTextDenotes) {
+    const testing::NumberSpelling& c = GetParam();
+    ModelState state;
+    LineRecorder log;
+    const IniReader file = IniReader::fromText("[Data]\nx1=" + c.text + "\n");
+    if (c.value && std::fabs(*c.value) > std::numeric_limits<float>::max()) {
+        EXPECT_THROW(LoadParameters(state, file, '.', log), FloatingPointFault);
+        EXPECT_TRUE(log.lines.empty());
+        return;
+    }
+    LoadParameters(state, file, '.', log);
+    const float expected = c.value ? static_cast<float>(static_cast<double>(*c.value))
+                                   : static_cast<float>(kDefaultReal);
+    EXPECT_EQ(state.x1, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadParametersSpellingTest,
+                         ::testing::ValuesIn(testing::NumberSpellings()),
+                         [](const auto& info) { return info.param.name; });
 
 // One line of a file and what it stores; every other key takes its default.
 struct LineCase {
@@ -193,7 +222,7 @@ double Stored(const ModelState& s) {
 
 constexpr double kDefault = static_cast<double>(0.1f);
 
-class LoadParametersLineTest : public testing::TestWithParam<LineCase> {};
+class LoadParametersLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LoadParametersLineTest, StoresTheValue) {
     const auto& c = GetParam();
@@ -257,7 +286,7 @@ const LineCase kLineCases[] = {
     {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelState::Ku>, 4.0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, testing::ValuesIn(kLineCases),
+INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file whose reading faults; the stores made before the fault stay, the rest keep
@@ -270,7 +299,7 @@ struct FaultCase {
     void (*expectState)(const ModelState&);
 };
 
-class LoadParametersFaultTest : public testing::TestWithParam<FaultCase> {};
+class LoadParametersFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(LoadParametersFaultTest, EndsTheReadingWithTheFault) {
     const auto& c = GetParam();
@@ -327,7 +356,7 @@ const FaultCase kFaultCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, LoadParametersFaultTest, testing::ValuesIn(kFaultCases),
+INSTANTIATE_TEST_SUITE_P(Table, LoadParametersFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadParameters, LargestSingleValuesDoNotFault) {

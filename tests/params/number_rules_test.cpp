@@ -2,11 +2,14 @@
 #include "params/number_rules.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/number_spellings.h"
 
 namespace modal {
 namespace {
@@ -18,7 +21,7 @@ struct RealCase {
     std::optional<Extended> expected;  // nothing: the text is not a number
 };
 
-class ParseRealTest : public testing::TestWithParam<RealCase> {};
+class ParseRealTest : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(ParseRealTest, ReadsTheTextByTheRealRule) {
     const auto& c = GetParam();
@@ -79,8 +82,29 @@ const RealCase kRealCases[] = {
     {"BeyondExtendedRange", "1e5000", '.', std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseRealTest, testing::ValuesIn(kRealCases),
+INSTANTIATE_TEST_SUITE_P(Table, ParseRealTest, ::testing::ValuesIn(kRealCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same values written many ways: decided by the value, not by the spelling's length.
+class ParseRealSpellingTest : public ::testing::TestWithParam<testing::NumberSpelling> {};
+
+TEST_P(ParseRealSpellingTest, DecidesByTheValueTheTextDenotes) {
+    const testing::NumberSpelling& c = GetParam();
+    for (const std::string sign : {"", "-"}) {
+        const std::optional<Extended> result = ParseReal("  " + sign + c.text + " ", '.');
+        if (!c.value) {
+            EXPECT_FALSE(result.has_value()) << sign << ": read as " << *result;
+            continue;
+        }
+        ASSERT_TRUE(result.has_value()) << sign;
+        EXPECT_EQ(*result, sign.empty() ? *c.value : -*c.value) << sign;
+        EXPECT_EQ(std::signbit(*result), !sign.empty()) << sign;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseRealSpellingTest,
+                         ::testing::ValuesIn(testing::NumberSpellings()),
+                         [](const auto& info) { return info.param.name; });
 
 // Qt sets the process locale from the environment; the separator must come only from
 // the argument.
@@ -103,7 +127,7 @@ struct IntegerCase {
     std::optional<std::int32_t> expected;  // nothing: the text breaks the integer rule
 };
 
-class ParseIntegerTest : public testing::TestWithParam<IntegerCase> {};
+class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ParseIntegerTest, ReadsTheTextByTheIntegerRule) {
     const auto& c = GetParam();
@@ -153,11 +177,16 @@ const IntegerCase kIntegerCases[] = {
     {"PrefixAlone", "$", std::nullopt},
     {"ZeroXAlone", "0x", std::nullopt},
     {"NonHexDigit", "$1G", std::nullopt},
+    // Any length: leading zeros do not count, whatever their number.
+    {"LongLeadingZeros", std::string(5000, '0') + "20", 20},
+    {"LongLeadingZerosNegative", "-" + std::string(5000, '0') + "20", -20},
+    {"LongLeadingZerosHex", "0x" + std::string(5000, '0') + "FFFFFFFE", -2},
+    {"LongRunOfDigits", std::string(5000, '1'), std::nullopt},
     {"SpaceAfterHex", "$14 ", std::nullopt},
     {"Letters", "ten", std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseIntegerTest, testing::ValuesIn(kIntegerCases),
+INSTANTIATE_TEST_SUITE_P(Table, ParseIntegerTest, ::testing::ValuesIn(kIntegerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "model/command_error.h"
+#include "params/parameter_file_state.h"
+#include "support/address_space_limit.h"
 #include "support/fifo_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -129,6 +134,73 @@ TEST(ReadParameterFileText, StopEndsTheWaitForAFifosWriter) {
         reader.join();
         if (writer >= 0) ::close(writer);
     }
+}
+
+// What ReadParameterFileText refuses `path` with; empty when it reads it.
+std::string refusalOf(const fs::path& path) {
+    try {
+        ReadParameterFileText(path);
+    } catch (const ParameterFileRefused& refusal) {
+        return refusal.what();
+    }
+    return {};
+}
+
+std::string tooLargeText(const fs::path& path) {
+    return "файл параметров слишком велик: " + path.string() + " (больше 64 МБ)";
+}
+
+// A file of the bound is read; one byte more is refused by its size, before any reading
+// (sparse files: no disk is spent).
+TEST(ReadParameterFileText, FileBeyondTheBoundIsRefused) {
+    const TempDir dir;
+    const fs::path atBound = dir.Write("at.txt", "");
+    fs::resize_file(atBound, kMaxParameterFileSize);
+    EXPECT_EQ(ReadParameterFileText(atBound).size(), kMaxParameterFileSize);
+    const fs::path beyond = dir.Write("beyond.txt", "");
+    fs::resize_file(beyond, kMaxParameterFileSize + 1);
+    EXPECT_EQ(refusalOf(beyond), tooLargeText(beyond));
+    EXPECT_EQ(ClassifyParameterFile(beyond).state, ParameterFileState::TooLarge);
+    EXPECT_EQ(ParameterFileProblem(beyond, ClassifyParameterFile(beyond)), tooLargeText(beyond));
+}
+
+// A pipe without end (as `yes |` gives) is refused once it has passed the bound, without
+// waiting for an end that never comes, and never holds much more than the bound.
+TEST(ReadParameterFileText, EndlessPipeIsRefusedAtTheBound) {
+    const TempDir dir;
+    const fs::path fifo = dir.path() / "endless.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        const std::string line(4096, 'y');
+        while (out != -1 && ::write(out, line.data(), line.size()) > 0) {
+        }
+        ::_exit(0);
+    }
+    std::string refusal;
+    {
+        // The bound, the chunk being read and some room: not twice the bound.
+        std::optional<modal::testing::AddressSpaceLimit> limit;
+        if (modal::testing::kAddressSpaceLimitUsable)
+            limit.emplace(kMaxParameterFileSize + (24 << 20));
+        refusal = refusalOf(fifo);
+    }
+    int status = 0;
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(refusal, tooLargeText(fifo));
+}
+
+// /proc/self/mem is a regular file that refuses every read at its start: unreadable, told
+// by the check before any command.
+TEST(ReadParameterFileText, FileRefusingItsFirstReadIsUnreadable) {
+    const ParameterFileCheck check = ClassifyParameterFile("/proc/self/mem");
+    EXPECT_EQ(check.state, ParameterFileState::Unreadable);
+    EXPECT_EQ(check.reason, std::strerror(EIO));
+    EXPECT_EQ(refusalOf("/proc/self/mem"),
+              "файл параметров не читается: /proc/self/mem: " + std::string(std::strerror(EIO)));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 namespace modal {
 namespace {
 
-constexpr std::size_t kMaxValueLength = 2047;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
@@ -123,8 +122,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
     const std::optional<KeyOccurrence> found = find(section, key);
     if (!found) return std::nullopt;
-    const std::size_t length = std::min(found->valueEnd - found->valueBegin, kMaxValueLength);
-    return text_.substr(found->valueBegin, length);
+    return text_.substr(found->valueBegin, found->valueEnd - found->valueBegin);
 }
 
 void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace modal {
@@ -40,11 +41,13 @@ class IniDocument {
     explicit IniDocument(std::string text = {}) : text_(std::move(text)) {}
 
     const std::string& text() const { return text_; }
+    // Gives the text away, leaving the document empty.
+    std::string release() && { return std::move(text_); }
 
     // The first occurrence of `key` in `section` (names in any letter case), if any.
     std::optional<KeyOccurrence> find(std::string_view section, std::string_view key) const;
 
-    // The value the reader gets for `key`: quotes removed, at most 2047 characters; nothing
+    // The value the reader gets for `key`: quotes removed, whole; nothing
     // when the key is missing (an empty value is an empty text).
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 

@@ -43,7 +43,7 @@ std::string ApplyParameterOverrides(std::string text,
         if (!done.insert(entry.key).second) continue;
         document.setValue(entry.key->section, entry.key->key, entry.text);
     }
-    return document.text();
+    return std::move(document).release();
 }
 
 }  // namespace modal

@@ -164,7 +164,7 @@ TEST(IniDocument, ValueIsWhatTheReaderReads) {
     const IniDocument document("[Data]\nx1= ' 1 ' \nKu=\"\nu0=" + std::string(3000, '7') + "\n");
     EXPECT_EQ(document.value("data", "X1"), " 1 ");
     EXPECT_EQ(document.value("Data", "Ku"), "\"");
-    EXPECT_EQ(document.value("Data", "u0"), std::string(2047, '7'));
+    EXPECT_EQ(document.value("Data", "u0"), std::string(3000, '7'));
     EXPECT_EQ(document.value("Data", "part"), std::nullopt);
     ASSERT_TRUE(document.find("Data", "Ku"));
     EXPECT_EQ(document.find("Data", "Ku")->line, 3u);
