@@ -33,10 +33,16 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     // Both exports are drawn before either replaces its file: all of them or none.
     ExportFiles files(&TerminationFlag());
     if (options.csv) {
-        files.add(*options.csv)
-            .append(exact ? ResponseCsv(response, exact->samples) : ResponseCsv(response));
+        ExportFile& csv = files.add(*options.csv);
+        const std::span<const ExactSample> samples =
+            exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>();
+        // A stop while the rows are written leaves the rest to publish(), which refuses to
+        // replace any file once stopped.
+        AppendResponseCsv(
+            response, exact ? &samples : nullptr,
+            [&csv](std::string_view block) { csv.append(block); }, &TerminationFlag());
     }
-    if (options.plot) {
+    if (options.plot && !TerminationFlag().load(std::memory_order_relaxed)) {
         if (!writePlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <chrono>
@@ -158,6 +159,38 @@ INSTANTIATE_TEST_SUITE_P(Table, ResponseCsvFormat,
 
 TEST(ResponseCsv, OfNoRowsIsTheHeaderAlone) {
     EXPECT_EQ(modal::ResponseCsv(Response{}), "t,x,u\n");
+}
+
+// A long response's rows go to the file a block at a time, the same text as a whole, and a
+// stop between two blocks ends the writing there instead of after millions of rows.
+TEST(ResponseCsv, HandedOnInBlocksAndStoppedBetweenThem) {
+    Response response;
+    for (int i = 0; i < 100000; ++i) {
+        response.rows.push_back({static_cast<float>(i) * 0.025f, 1.0f, -0.5f});
+    }
+    std::string whole;
+    int blocks = 0;
+    EXPECT_TRUE(modal::AppendResponseCsv(
+        response, nullptr,
+        [&](std::string_view block) {
+            whole.append(block);
+            ++blocks;
+        },
+        nullptr));
+    EXPECT_EQ(whole, modal::ResponseCsv(response));
+    EXPECT_GT(blocks, 10);
+
+    std::atomic<bool> stop = false;
+    std::string part;
+    EXPECT_FALSE(modal::AppendResponseCsv(
+        response, nullptr,
+        [&](std::string_view block) {
+            part.append(block);
+            stop = true;
+        },
+        &stop));
+    EXPECT_LT(part.size(), whole.size() / 10);
+    EXPECT_EQ(whole.rfind(part, 0), 0u);
 }
 
 struct RefusalCase {
