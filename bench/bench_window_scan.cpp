@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "gui/chart/scan_chart.h"
+#include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
-#include "gui/window/tform1.h"
 #include "synthesis/scan.h"
 
 namespace {
@@ -98,10 +98,10 @@ double ThreadCpuSeconds() {
 }
 
 // Runs the window's event loop until its running scan has ended and been shown.
-void WaitForScanEnd(TForm1& window) {
+void WaitForScanEnd(MainWindow& window) {
     if (!window.scanRunning()) return;
     QEventLoop loop;
-    QObject::connect(&window, &TForm1::scanRunningChanged, &loop, [&loop](bool running) {
+    QObject::connect(&window, &MainWindow::scanRunningChanged, &loop, [&loop](bool running) {
         if (!running) loop.quit();
     });
     loop.exec();
@@ -109,7 +109,7 @@ void WaitForScanEnd(TForm1& window) {
 
 void BM_ScanWindow(benchmark::State& state) {
     const ParameterFile file;
-    TForm1 window(file.path());
+    MainWindow window(file.path());
     window.setPresenter(std::make_unique<FailingPresenter>());
     window.show();
     QCoreApplication::processEvents();
@@ -118,7 +118,7 @@ void BM_ScanWindow(benchmark::State& state) {
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         const double cpuBefore = ThreadCpuSeconds();
-        window.Button1Click();
+        window.startScan();
         WaitForScanEnd(window);
         // The repaint of the last points belongs to the scan's cost.
         QCoreApplication::processEvents();
@@ -200,7 +200,7 @@ void ReportDelays(benchmark::State& state, const ProbeReceiver& receiver) {
 
 void BM_InputLatencyDuringScan(benchmark::State& state) {
     const ParameterFile file(kLongDegrees);
-    TForm1 window(file.path());
+    MainWindow window(file.path());
     window.setPresenter(std::make_unique<FailingPresenter>());
     window.show();
     QCoreApplication::processEvents();
@@ -208,7 +208,7 @@ void BM_InputLatencyDuringScan(benchmark::State& state) {
     double stopMs = 0;
     bool ranThroughout = true;
     for (auto _ : state) {
-        window.Button1Click();
+        window.startScan();
         ProbeFor3Seconds(receiver);
         ranThroughout &= window.scanRunning();
         // Esc's way: how long until the stopped scan's end is shown.
@@ -226,7 +226,7 @@ void BM_InputLatencyDuringScan(benchmark::State& state) {
 
 // The same probes to the same window without a scan: what the machine itself adds.
 void BM_InputLatencyIdle(benchmark::State& state) {
-    TForm1 window(std::filesystem::path("/dev/null"));
+    MainWindow window(std::filesystem::path("/dev/null"));
     window.show();
     QCoreApplication::processEvents();
     ProbeReceiver receiver;

@@ -2,12 +2,10 @@
 #include "cli/batch_command_line.h"
 #include "export/plot_format.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "params/parameter_file_state.h"
 #include "posix/system_reason.h"
@@ -43,24 +41,6 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     return std::pair{width, height};
 }
 
-// The options this program knows, each taken once; a value that is one of them is
-// rather a forgotten value.
-constexpr std::string_view kOptionNames[] = {"--batch",       "--help",   "-h",         "--version",
-                                             "--params",      "--alfa",   "--response", "--jobs",
-                                             "--exact-delay", "--csv",    "--plot",     "--size",
-                                             "--set",         "--refine", "--margins"};
-
-// The option an argument names ("--csv" for "--csv=FILE" too); empty for any other.
-std::string_view optionNamed(std::string_view argument) {
-    for (const std::string_view name : kOptionNames) {
-        if (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
-                                 argument[name.size()] == '=')) {
-            return name == "-h" ? "--help" : name;
-        }
-    }
-    return {};
-}
-
 // A count of worker threads from 1 to kMaxJobs, digits only.
 std::optional<int> parseJobs(std::string_view text) {
     int jobs = 0;
@@ -68,6 +48,259 @@ std::optional<int> parseJobs(std::string_view text) {
     if (end.ec != std::errc() || end.ptr != text.data() + text.size()) return std::nullopt;
     if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
     return jobs;
+}
+
+// The options this program knows.
+enum class Option : unsigned {
+    Batch,
+    Help,
+    Version,
+    Params,
+    Alfa,
+    Response,
+    Jobs,
+    ExactDelay,
+    Refine,
+    Margins,
+    Csv,
+    Plot,
+    Size,
+    Set,
+};
+
+// Some of the options: those a command line gives, or those a rule names.
+class OptionSet {
+  public:
+    constexpr OptionSet() = default;
+    constexpr OptionSet(std::initializer_list<Option> options) {
+        for (const Option option : options) add(option);
+    }
+    constexpr void add(Option option) { bits_ |= bitOf(option); }
+    constexpr bool has(Option option) const { return (bits_ & bitOf(option)) != 0; }
+    constexpr bool hasAnyOf(OptionSet other) const { return (bits_ & other.bits_) != 0; }
+    constexpr bool hasAllOf(OptionSet other) const { return (bits_ & other.bits_) == other.bits_; }
+
+  private:
+    static constexpr unsigned bitOf(Option option) { return 1u << static_cast<unsigned>(option); }
+    unsigned bits_ = 0;
+};
+
+// Stores an option into the command line, with its value (empty for a flag); returns why
+// the value cannot be used, or nothing when it can.
+using StoreOption = std::string (*)(CommandLine& options, const std::string& value);
+
+// A flag: given, it is on.
+template <bool CommandLine::*Flag>
+std::string setFlag(CommandLine& options, const std::string&) {
+    options.*Flag = true;
+    return {};
+}
+
+// A value taken as it stands: a file name or a number the command reads itself.
+template <auto Member>
+std::string storeText(CommandLine& options, const std::string& value) {
+    options.*Member = value;
+    return {};
+}
+
+std::string storeJobs(CommandLine& options, const std::string& value) {
+    options.jobs = parseJobs(value);
+    if (options.jobs) return {};
+    return "число потоков " + value + " не целое от 1 до " + std::to_string(kMaxJobs);
+}
+
+std::string storeSize(CommandLine& options, const std::string& value) {
+    options.size = parseSize(value);
+    if (options.size) return {};
+    return "размер " + DisplayName(value) + ": ширина и высота от " +
+           std::to_string(kMinPlotWidth) + "x" + std::to_string(kMinPlotHeight) + " до " +
+           std::to_string(kMaxPlotSide) + "x" + std::to_string(kMaxPlotSide);
+}
+
+std::string storeOverride(CommandLine& options, const std::string& value) {
+    auto parsed = ParseParameterOverride(value);
+    if (auto* override = std::get_if<ParameterOverride>(&parsed)) {
+        options.overrides.push_back(std::move(*override));
+        return {};
+    }
+    return std::get<std::string>(parsed);
+}
+
+// A flag is given as its name alone; an option with a value takes it as the next argument
+// or after "=".
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+    std::string_view name;
+    Option option;
+    Takes takes;
+    StoreOption store;
+};
+
+// Every name an option goes by. Messages call an option by its first name ("--help" for
+// "-h" too).
+constexpr OptionSpec kOptions[] = {
+    {"--batch", Option::Batch, Takes::Nothing, setFlag<&CommandLine::batch>},
+    {"--help", Option::Help, Takes::Nothing, setFlag<&CommandLine::help>},
+    {"-h", Option::Help, Takes::Nothing, setFlag<&CommandLine::help>},
+    {"--version", Option::Version, Takes::Nothing, setFlag<&CommandLine::version>},
+    {"--params", Option::Params, Takes::Value, storeText<&CommandLine::params>},
+    {"--alfa", Option::Alfa, Takes::Value, storeText<&CommandLine::alfa>},
+    {"--response", Option::Response, Takes::Value, storeText<&CommandLine::response>},
+    {"--jobs", Option::Jobs, Takes::Value, storeJobs},
+    {"--exact-delay", Option::ExactDelay, Takes::Nothing, setFlag<&CommandLine::exactDelay>},
+    {"--csv", Option::Csv, Takes::Value, storeText<&CommandLine::csv>},
+    {"--plot", Option::Plot, Takes::Value, storeText<&CommandLine::plot>},
+    {"--size", Option::Size, Takes::Value, storeSize},
+    {"--set", Option::Set, Takes::Value, storeOverride},
+    {"--refine", Option::Refine, Takes::Nothing, setFlag<&CommandLine::refine>},
+    {"--margins", Option::Margins, Takes::Nothing, setFlag<&CommandLine::margins>},
+};
+
+// The options given more than once on purpose: --set, one key per use. Two of any other
+// would leave one of them silently unused.
+constexpr OptionSet kRepeatable{Option::Set};
+
+// What a combination of options needs: when any of `when` is given, all of `needs`
+// must be, and none of `excludes`. The rules are checked in this order; the first one
+// broken refuses the command line with its text.
+struct Rule {
+    OptionSet when;
+    OptionSet needs;
+    OptionSet excludes;
+    const char* refusal;
+};
+
+constexpr Rule kRules[] = {
+    {{Option::Margins},
+     {Option::Batch},
+     {},
+     "--alfa, --response, --csv, --plot, --size, --jobs, --exact-delay и --margins "
+     "используются только вместе с --batch"},
+    {{Option::Alfa, Option::Response, Option::Csv, Option::Plot, Option::Size, Option::Jobs,
+      Option::ExactDelay},
+     {Option::Batch},
+     {},
+     "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
+     "только вместе с --batch"},
+    {{Option::Set}, {Option::Batch}, {}, "--set используется только вместе с --batch"},
+    {{Option::Refine}, {Option::Batch}, {}, "--refine используется только вместе с --batch"},
+    {{Option::Alfa},
+     {},
+     {Option::Response},
+     "--alfa и --response - разные расчеты: задайте один из них"},
+    {{Option::Alfa},
+     {},
+     {Option::ExactDelay},
+     "--exact-delay дополняет построение графика или --response, а не --alfa"},
+    {{Option::Refine},
+     {},
+     {Option::Alfa, Option::Response},
+     "--refine уточняет оптимум построения графика, а не --alfa или --response"},
+    {{Option::Margins},
+     {},
+     {Option::Alfa, Option::Response},
+     "--margins дополняет --csv построения графика; --response выводит запасы "
+     "устойчивости сам, а --alfa их не рассчитывает"},
+    {{Option::Margins},
+     {Option::Csv},
+     {},
+     "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ"},
+    {{Option::Alfa},
+     {},
+     {Option::Csv, Option::Plot},
+     "--csv и --plot сохраняют результаты построения графика, а не --alfa"},
+    {{Option::Size}, {Option::Plot}, {}, "--size задает размер рисунка --plot"},
+};
+
+bool breaks(const Rule& rule, OptionSet given) {
+    return given.hasAnyOf(rule.when) &&
+           (!given.hasAllOf(rule.needs) || given.hasAnyOf(rule.excludes));
+}
+
+// True for "NAME" and "NAME=…".
+bool names(std::string_view argument, std::string_view name) {
+    return argument.starts_with(name) &&
+           (argument.size() == name.size() || argument[name.size()] == '=');
+}
+
+// The option an argument names ("--csv" for "--csv=FILE" too, and for "--batch=1", which
+// is then refused); null for any other argument.
+const OptionSpec* optionNamed(std::string_view argument) {
+    for (const OptionSpec& spec : kOptions) {
+        if (names(argument, spec.name)) return &spec;
+    }
+    return nullptr;
+}
+
+std::string_view firstNameOf(Option option) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.option == option) return spec.name;
+    }
+    return {};
+}
+
+// Reads the command line's arguments one by one, stopping at the first refused.
+class ArgumentReader {
+  public:
+    explicit ArgumentReader(std::span<const char* const> arguments) : arguments_(arguments) {}
+
+    // Reads every argument into `parsed`; returns the options given.
+    OptionSet read(ParsedCommandLine& parsed) {
+        for (next_ = 0; next_ < arguments_.size() && parsed.usageError.empty();) {
+            readOne(arguments_[next_++], parsed);
+        }
+        return given_;
+    }
+
+  private:
+    void readOne(std::string_view argument, ParsedCommandLine& parsed) {
+        const OptionSpec* spec = optionNamed(argument);
+        if (spec && given_.has(spec->option) && !kRepeatable.has(spec->option)) {
+            parsed.usageError =
+                "параметр " + std::string(firstNameOf(spec->option)) + " задан дважды";
+            return;
+        }
+        if (spec) given_.add(spec->option);
+        if (!spec || (spec->takes == Takes::Nothing && argument != spec->name)) {
+            parsed.usageError = "неизвестный параметр " + DisplayName(std::string(argument));
+            parsed.unknownArgument = true;
+            return;
+        }
+        if (spec->takes == Takes::Nothing) {
+            parsed.usageError = spec->store(parsed.options, {});
+        } else if (const std::optional<std::string> value = valueOf(argument, spec->name)) {
+            parsed.usageError = spec->store(parsed.options, *value);
+        } else {
+            parsed.usageError = "у параметра " + std::string(spec->name) + " нет значения";
+        }
+    }
+
+    // The value after "=", or else the next argument taken as it stands (so that "--alfa -1"
+    // works) unless it is an option: "--csv --plot x.svg" lacks the CSV's name rather than
+    // naming a file "--plot".
+    std::optional<std::string> valueOf(std::string_view argument, std::string_view name) {
+        if (argument.size() > name.size()) return std::string(argument.substr(name.size() + 1));
+        if (next_ < arguments_.size() && !optionNamed(arguments_[next_])) {
+            return std::string(arguments_[next_++]);
+        }
+        return std::nullopt;
+    }
+
+    std::span<const char* const> arguments_;
+    std::size_t next_ = 0;
+    OptionSet given_;
+};
+
+// Why the options cannot go together, or nothing when they can.
+std::string combinationRefusal(OptionSet given, const CommandLine& options) {
+    for (const Rule& rule : kRules) {
+        if (breaks(rule, given)) return rule.refusal;
+    }
+    if (options.plot && !IsPlotFormat(*options.plot)) {
+        return "формат рисунка задается расширением .svg или .png: " + DisplayName(*options.plot);
+    }
+    return {};
 }
 
 }  // namespace
@@ -78,129 +311,8 @@ bool IsPlotFormat(const std::filesystem::path& path) {
 
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
     ParsedCommandLine parsed;
-    CommandLine& options = parsed.options;
-    std::vector<std::string_view> seen;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        // Two of the same option would leave one of them silently unused; only --set is
-        // repeatable, one key per use.
-        if (const std::string_view name = optionNamed(argument); !name.empty()) {
-            if (name != "--set" && std::find(seen.begin(), seen.end(), name) != seen.end()) {
-                parsed.usageError = "параметр " + std::string(name) + " задан дважды";
-                return parsed;
-            }
-            seen.push_back(name);
-        }
-        // Options that take a value accept it as the next argument or after "=";
-        // the next argument is taken as it stands, so "--alfa -1" works.
-        auto takeValue = [&](std::string_view name) -> std::optional<std::string> {
-            if (argument.size() > name.size() && argument.starts_with(name) &&
-                argument[name.size()] == '=') {
-                return std::string(argument.substr(name.size() + 1));
-            }
-            // "--csv --plot x.svg" lacks the CSV's name rather than naming a file "--plot".
-            if (i + 1 < arguments.size() && optionNamed(arguments[i + 1]).empty()) {
-                return std::string(arguments[++i]);
-            }
-            parsed.usageError = "у параметра " + std::string(name) + " нет значения";
-            return std::nullopt;
-        };
-        auto is = [&](std::string_view name) {
-            return argument == name ||
-                   (argument.starts_with(name) && argument.size() > name.size() &&
-                    argument[name.size()] == '=');
-        };
-
-        if (argument == "--batch") {
-            options.batch = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (is("--params")) {
-            if (auto value = takeValue("--params")) options.params = std::move(*value);
-        } else if (is("--alfa")) {
-            if (auto value = takeValue("--alfa")) options.alfa = std::move(*value);
-        } else if (is("--response")) {
-            if (auto value = takeValue("--response")) options.response = std::move(*value);
-        } else if (is("--jobs")) {
-            if (auto value = takeValue("--jobs")) {
-                options.jobs = parseJobs(*value);
-                if (!options.jobs) {
-                    parsed.usageError =
-                        "число потоков " + *value + " не целое от 1 до " + std::to_string(kMaxJobs);
-                }
-            }
-        } else if (argument == "--exact-delay") {
-            options.exactDelay = true;
-        } else if (argument == "--refine") {
-            options.refine = true;
-        } else if (argument == "--margins") {
-            options.margins = true;
-        } else if (is("--csv")) {
-            if (auto value = takeValue("--csv")) options.csv = std::move(*value);
-        } else if (is("--plot")) {
-            if (auto value = takeValue("--plot")) options.plot = std::move(*value);
-        } else if (is("--set")) {
-            if (auto value = takeValue("--set")) {
-                auto parsedOverride = ParseParameterOverride(*value);
-                if (auto* override = std::get_if<ParameterOverride>(&parsedOverride)) {
-                    options.overrides.push_back(std::move(*override));
-                } else {
-                    parsed.usageError = std::get<std::string>(parsedOverride);
-                }
-            }
-        } else if (is("--size")) {
-            if (auto value = takeValue("--size")) {
-                options.size = parseSize(*value);
-                if (!options.size) {
-                    parsed.usageError =
-                        "размер " + DisplayName(*value) + ": ширина и высота от " +
-                        std::to_string(kMinPlotWidth) + "x" + std::to_string(kMinPlotHeight) +
-                        " до " + std::to_string(kMaxPlotSide) + "x" + std::to_string(kMaxPlotSide);
-                }
-            }
-        } else {
-            parsed.usageError = "неизвестный параметр " + DisplayName(std::string(argument));
-            parsed.unknownArgument = true;
-        }
-        if (!parsed.usageError.empty()) return parsed;
-    }
-    if (!options.batch && (options.alfa || options.response || options.csv || options.plot ||
-                           options.size || options.jobs || options.exactDelay || options.margins)) {
-        parsed.usageError =
-            options.margins
-                ? "--alfa, --response, --csv, --plot, --size, --jobs, --exact-delay и --margins "
-                  "используются только вместе с --batch"
-                : "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются "
-                  "только вместе с --batch";
-    } else if (!options.batch && !options.overrides.empty()) {
-        parsed.usageError = "--set используется только вместе с --batch";
-    } else if (!options.batch && options.refine) {
-        parsed.usageError = "--refine используется только вместе с --batch";
-    } else if (options.alfa && options.response) {
-        parsed.usageError = "--alfa и --response - разные расчеты: задайте один из них";
-    } else if (options.alfa && options.exactDelay) {
-        parsed.usageError =
-            "--exact-delay дополняет построение графика или --response, а не --alfa";
-    } else if (options.refine && (options.alfa || options.response)) {
-        parsed.usageError =
-            "--refine уточняет оптимум построения графика, а не --alfa или --response";
-    } else if (options.margins && (options.alfa || options.response)) {
-        parsed.usageError =
-            "--margins дополняет --csv построения графика; --response выводит запасы "
-            "устойчивости сам, а --alfa их не рассчитывает";
-    } else if (options.margins && !options.csv) {
-        parsed.usageError =
-            "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ";
-    } else if (options.alfa && (options.csv || options.plot)) {
-        parsed.usageError = "--csv и --plot сохраняют результаты построения графика, а не --alfa";
-    } else if (options.size && !options.plot) {
-        parsed.usageError = "--size задает размер рисунка --plot";
-    } else if (options.plot && !IsPlotFormat(*options.plot)) {
-        parsed.usageError =
-            "формат рисунка задается расширением .svg или .png: " + DisplayName(*options.plot);
-    }
+    const OptionSet given = ArgumentReader(arguments).read(parsed);
+    if (parsed.usageError.empty()) parsed.usageError = combinationRefusal(given, parsed.options);
     return parsed;
 }
 

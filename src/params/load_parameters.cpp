@@ -106,8 +106,8 @@ void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink&
     for (const MisreadValue& value : reals.misread()) {
         LogLine(log,
                 "Внимание: %s=%s не число при разделителе дробной части \"%c\", взято значение "
-                "по умолчанию 0.100",
-                {std::string_view(value.key), std::string_view(value.text), sep});
+                "по умолчанию %.3f",
+                {std::string_view(value.key), std::string_view(value.text), sep, kDefaultReal});
     }
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // In-process: the parser's general rules (each option once, a value that is one of the
-// options is a forgotten value), --size's range and its Cyrillic "х", names shown on one line.
+// options is a forgotten value), --size's range and its Cyrillic "х", names shown on one line;
+// and a table of command lines (every option alone, with the options it needs and excludes,
+// twice, without its value) against the verdict and text each gets.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -92,6 +95,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--plot", "a\nb.jpg"},
                  "формат рисунка задается расширением .svg или .png: \"a\\nb.jpg\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One line of data/command_line_cases.tsv.
+struct TableCase {
+    std::string name;
+    std::string verdict;  // "accepted", "refused" or "unknown"
+    std::string usageError;
+    std::vector<std::string> arguments;
+    friend void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<std::string> SplitAtTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+         start = tab + 1, tab = line.find('\t', start)) {
+        fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::vector<TableCase> TableCases() {
+    std::vector<TableCase> cases;
+    std::ifstream file(MODAL_TEST_DATA_DIR "/command_line_cases.tsv", std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields = SplitAtTabs(line);
+        if (fields.size() < 3) {
+            ADD_FAILURE() << "malformed case: " << line;
+            continue;
+        }
+        cases.push_back(TableCase{fields[0], fields[1], fields[2],
+                                  std::vector<std::string>(fields.begin() + 3, fields.end())});
+    }
+    return cases;
+}
+
+class CommandLineTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(CommandLineTable, GetsItsVerdictAndText) {
+    const TableCase& c = GetParam();
+    ASSERT_TRUE(c.verdict == "accepted" || c.verdict == "refused" || c.verdict == "unknown")
+        << c.verdict;
+    std::vector<const char*> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(argument.c_str());
+    const modal::ParsedCommandLine parsed = modal::ParseCommandLine(arguments);
+    EXPECT_EQ(parsed.usageError, c.usageError);
+    EXPECT_EQ(parsed.unknownArgument, c.verdict == "unknown");
+    EXPECT_EQ(parsed.usageError.empty(), c.verdict == "accepted");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineTable, ::testing::ValuesIn(TableCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineTable, HasItsCases) {
+    // A table that failed to load would otherwise pass by having no rows.
+    EXPECT_GE(TableCases().size(), 300u);
+}
 
 TEST(HelpText, StatesTheSizesRange) {
     EXPECT_NE(modal::HelpText(std::nullopt).find("от 153x121 до 16384x16384"), std::string::npos);

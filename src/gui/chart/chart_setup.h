@@ -21,7 +21,8 @@ inline const QColor kControlCurveColour(0, 128, 0);
 struct ChartParts {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
-    std::array<QLineSeries*, 4> series{};  // Series1..Series4, in the chart's order
+    // e, the peak control level, the limit u0 and the exact check's e, in the chart's order
+    std::array<QLineSeries*, 4> series{};
     QValueAxis* bottom = nullptr;
     QValueAxis* left = nullptr;
     QValueAxis* right = nullptr;
@@ -29,9 +30,9 @@ struct ChartParts {
 
 // Builds the chart of e(alfa) and the control level: title, axis titles coloured like
 // their curves, a legend inside the plot area (AddScanLegend), one grid (the left axis's), white
-// background, four empty line series without point markers or labels (Series2 and Series3 on the
-// right axis). The view is named "Chart1", the series "Series1".. "Series4"; everything is owned by
-// `parent`.
+// background, four empty line series without point markers or labels (the control level and u0 on
+// the right axis). The view is named "Chart1", the series "Series1".. "Series4"; everything is
+// owned by `parent`.
 ChartParts BuildChart(QWidget* parent);
 
 }  // namespace modal

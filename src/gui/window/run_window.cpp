@@ -9,8 +9,8 @@
 
 #include "gui/placement/screen_placement.h"
 #include "gui/window/app_icon.h"
+#include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
-#include "gui/window/tform1.h"
 #include "synthesis/error_text.h"
 
 namespace modal {
@@ -33,7 +33,7 @@ int showWindow(const std::filesystem::path& parameterFile, const std::string& cr
     ScreenPlacement placement;
     qApp->installEventFilter(&placement);
     try {
-        TForm1 window(parameterFile);
+        MainWindow window(parameterFile);
         window.show();
         if (!creationProblem.empty()) window.warnAboutParameterFile(creationProblem);
         return QApplication::exec();

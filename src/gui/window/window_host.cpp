@@ -7,18 +7,18 @@
 #include <type_traits>
 
 #include "gui/chart/scan_chart.h"
-#include "gui/window/memo_log.h"
+#include "gui/window/log_view.h"
 
 namespace modal {
 
-WindowHost::WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart, Clock clock)
-    : window_(window), memo_(memo), chart_(chart), clock_(std::move(clock)) {
+WindowHost::WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart, Clock clock)
+    : window_(window), log_(log), chart_(chart), clock_(std::move(clock)) {
     deliveries_.setInterval(kDeliveryIntervalMs);
     QObject::connect(&deliveries_, &QTimer::timeout, &window_, [this] { deliver(); });
 }
 
 void WindowHost::appendLine(const std::string& line) {
-    AppendLogLine(memo_, QString::fromStdString(line));
+    AppendLogLine(log_, QString::fromStdString(line));
 }
 
 void WindowHost::beginScan(bool exactCheck) {

@@ -40,7 +40,7 @@ class WindowHost : public LogSink {
     // The monotonic clock the progress's elapsed time and pace are read from.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    WindowHost(QWidget& window, QPlainTextEdit& memo, ScanChart& chart,
+    WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart,
                Clock clock = &std::chrono::steady_clock::now);
 
     void appendLine(const std::string& line) override;
@@ -69,7 +69,7 @@ class WindowHost : public LogSink {
     void flushChart(bool now);
 
     QWidget& window_;
-    QPlainTextEdit& memo_;
+    QPlainTextEdit& log_;
     ScanChart& chart_;
     ScanFeed feed_;
     QTimer deliveries_;

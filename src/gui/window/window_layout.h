@@ -9,10 +9,10 @@ namespace modal {
 // Where the window's controls go for a client size, in device-independent pixels.
 struct WindowLayout {
     QRect chart;
-    QRect button1;
-    QRect button2;
-    QRect edit1;
-    QRect memo;
+    QRect scanButton;
+    QRect typedDegreeButton;
+    QRect degreeEdit;
+    QRect log;
 };
 
 // The client size the window opens with, and the smallest it can be made: at the minimum

@@ -32,8 +32,8 @@ struct ResponseOfDegree {
     // response window shows it.
     bool open(const char* alfa, bool exact = false) {
         made.window->exactDelayAction->setChecked(exact);
-        made.window->Edit1->setText(QString::fromUtf8(alfa));
-        made.window->Button2Click();
+        made.window->degreeEdit->setText(QString::fromUtf8(alfa));
+        made.window->computeTypedDegree();
         made.window->chartTools().showResponseAction->trigger();
         response = made.window->chartTools().responseWindow();
         if (!response) return false;

@@ -25,15 +25,15 @@ namespace {
 
 // Opens the context menu at `position` of the chart's viewport, as a right click does, and
 // closes it again.
-void OpenMenuAt(TForm1& window, QPoint position) {
-    QWidget* viewport = window.Chart1->viewport();
+void OpenMenuAt(MainWindow& window, QPoint position) {
+    QWidget* viewport = window.chartView->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
     QCoreApplication::sendEvent(viewport, &event);
 }
 
-QPoint OnViewport(const TForm1& window, QLineSeries* series, QPointF value) {
-    QChart* chart = window.Chart1->chart();
-    return window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
+QPoint OnViewport(const MainWindow& window, QLineSeries* series, QPointF value) {
+    QChart* chart = window.chartView->chart();
+    return window.chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
 }
 
 // Waits until the response window shows the outcome of its newest degree.
@@ -49,7 +49,7 @@ bool SameState(const ModelState& a, const ModelState& b) {
 
 struct Scanned {
     TestWindow made;
-    TForm1& window;
+    MainWindow& window;
     explicit Scanned(const std::filesystem::path& file = TestDataFile("small_scan.txt"))
         : made(MakeWindow(file)), window(*made.window) {}
     bool run() {
@@ -64,7 +64,7 @@ struct Scanned {
         OpenMenuAt(window, position);
         QAction* item = tools().showResponseAction;
         const bool enabled = item->isEnabled();
-        window.PopupMenu1->close();
+        window.chartMenu->close();
         if (!enabled) return nullptr;
         item->trigger();
         return tools().responseWindow();
@@ -82,7 +82,7 @@ class WindowResponseTest : public QObject {
         QVERIFY(scanned.run());
         const ModelState before = scanned.window.modelState();
         const QStringList log = LogLines(scanned.window);
-        QLineSeries* e = scanned.window.Series1;
+        QLineSeries* e = scanned.window.errorSeries;
         // The minimum of e, at 1.7 (the optimum is 1.6).
         ResponseWindow* response = scanned.showResponseAt(OnViewport(scanned.window, e, e->at(5)));
         QVERIFY(response);
@@ -123,13 +123,13 @@ class WindowResponseTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
         OpenMenuAt(*made.window, QPoint(100, 100));
         QVERIFY(!made.window->chartTools().showResponseAction->isEnabled());
-        made.window->PopupMenu1->close();
+        made.window->chartMenu->close();
         // A typed degree is one.
-        made.window->Edit1->setText("1");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1");
+        made.window->computeTypedDegree();
         OpenMenuAt(*made.window, QPoint(100, 100));
         QVERIFY(made.window->chartTools().showResponseAction->isEnabled());
-        made.window->PopupMenu1->close();
+        made.window->chartMenu->close();
     }
 
     // Once open, the window follows each typed degree and each scan's optimum; closed, it
@@ -141,8 +141,8 @@ class WindowResponseTest : public QObject {
         QVERIFY(response);
         QVERIFY(WaitForResponse(*response));
 
-        scanned.window.Edit1->setText("2");
-        scanned.window.Button2Click();
+        scanned.window.degreeEdit->setText("2");
+        scanned.window.computeTypedDegree();
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=2.000"));
         QVERIFY(WaitForResponse(*response));
         // At 2 the error integral passes 10: the run is abandoned, and the window says when.
@@ -154,10 +154,10 @@ class WindowResponseTest : public QObject {
         QVERIFY(WaitForResponse(*response));
 
         response->close();
-        scanned.window.Edit1->setText("1");
-        scanned.window.Button2Click();
+        scanned.window.degreeEdit->setText("1");
+        scanned.window.computeTypedDegree();
         QVERIFY(!response->isVisible());
-        QCOMPARE(*response->degree(), float(scanned.window.Series1->at(4).x()));
+        QCOMPARE(*response->degree(), float(scanned.window.errorSeries->at(4).x()));
     }
 
     // Failures show in the window as text, not as error boxes.
@@ -178,8 +178,8 @@ class WindowResponseTest : public QObject {
         TestWindow made = MakeWindow(file);
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
-        made.window->Edit1->setText("1");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1");
+        made.window->computeTypedDegree();
         // The file changes after the typed degree: the response reads it afresh.
         WriteFile(folder, "params.txt", parameters.constData());
         made.window->chartTools().showResponseAction->trigger();
@@ -200,14 +200,14 @@ class WindowResponseTest : public QObject {
                                     "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
                                     "[Model]\nfactor=20000\ntfinite=30\n");
         TestWindow made = MakeWindow(file);
-        made.window->Edit1->setText("1");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1");
+        made.window->computeTypedDegree();
         made.window->chartTools().showResponseAction->trigger();
         ResponseWindow* response = made.window->chartTools().responseWindow();
         QVERIFY(response);
         QSignalSpy shown(response, &ResponseWindow::responseShown);
-        made.window->Edit1->setText("1.5");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1.5");
+        made.window->computeTypedDegree();
         QVERIFY(WaitForResponse(*response));
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.500"));
         QCOMPARE(response->chart().chart->title(), QString("Переходный процесс при alfa=1.500"));

@@ -16,7 +16,7 @@ bool RecordingClipboard::setImage(const QImage& image) {
 
 TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordClipboard) {
     TestWindow made;
-    made.window = std::make_unique<TForm1>(parameterFile);
+    made.window = std::make_unique<MainWindow>(parameterFile);
     made.boxes = std::make_shared<ShownBoxes>();
     made.window->setPresenter(std::make_unique<RecordingPresenter>(made.boxes));
     made.clipboard = std::make_shared<ClipboardRecord>();
@@ -26,16 +26,16 @@ TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordCli
     return made;
 }
 
-bool WaitForScanEnd(TForm1& window) {
+bool WaitForScanEnd(MainWindow& window) {
     if (!window.scanRunning()) return true;
-    QSignalSpy changes(&window, &TForm1::scanRunningChanged);
+    QSignalSpy changes(&window, &MainWindow::scanRunningChanged);
     // Generous: the machines that run the tests may be busy with other work.
     constexpr int kPatienceMs = 60000;
     return changes.wait(kPatienceMs) && !window.scanRunning();
 }
 
-bool RunScan(TForm1& window) {
-    window.Button1Click();
+bool RunScan(MainWindow& window) {
+    window.startScan();
     return WaitForScanEnd(window);
 }
 
@@ -57,8 +57,8 @@ std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, c
     return std::filesystem::path(path.toStdString());
 }
 
-QStringList LogLines(const TForm1& window) {
-    QStringList lines = window.Memo1->toPlainText().split(QLatin1Char('\n'));
+QStringList LogLines(const MainWindow& window) {
+    QStringList lines = window.logView->toPlainText().split(QLatin1Char('\n'));
     // Every line ends with a break, so the text ends with an empty piece.
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;

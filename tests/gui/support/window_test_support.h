@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gui/window/clipboard_target.h"
+#include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
-#include "gui/window/tform1.h"
 
 namespace modal::test {
 
@@ -53,7 +53,7 @@ class RecordingClipboard : public ClipboardTarget {
 // A window whose boxes are recorded, not shown, and whose clipboard is `clipboard`
 // (the system clipboard when null).
 struct TestWindow {
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     std::shared_ptr<ShownBoxes> boxes;
     std::shared_ptr<ClipboardRecord> clipboard;
 };
@@ -61,9 +61,9 @@ TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordCli
 
 // Lets the event loop run until the window's scan has ended and everything it wrote is
 // shown. True at once when no scan runs; false when the scan has not ended in a minute.
-bool WaitForScanEnd(TForm1& window);
+bool WaitForScanEnd(MainWindow& window);
 // Runs the "Построить график" command and waits for the scan's end, as above.
-bool RunScan(TForm1& window);
+bool RunScan(MainWindow& window);
 
 // A path where no file exists: every parameter takes its default.
 std::filesystem::path MissingParameterFile();
@@ -73,7 +73,7 @@ std::filesystem::path TestDataFile(const char* name);
 std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, const char* text);
 
 // The log box's lines (its text ends with a line break after every line).
-QStringList LogLines(const TForm1& window);
+QStringList LogLines(const MainWindow& window);
 QStringList ToQStringList(const std::vector<std::string>& lines);
 
 }  // namespace modal::test

@@ -132,7 +132,7 @@ QByteArray smallScanWith(const QStringList& replaced) {
 // A window shown at its own size, after the scan of `parameters`.
 struct ScannedWindow {
     TestWindow made;
-    TForm1& window;
+    MainWindow& window;
     explicit ScannedWindow(const std::filesystem::path& parameters)
         : made(MakeWindow(parameters)), window(*made.window) {
         window.show();
@@ -142,7 +142,7 @@ struct ScannedWindow {
         QCoreApplication::processEvents();
         return made.boxes->errors.isEmpty();
     }
-    QChart& chart() const { return *window.Chart1->chart(); }
+    QChart& chart() const { return *window.chartView->chart(); }
     const ChartMarkerLayer& markers() const { return *window.scanChart().markers(); }
 };
 
@@ -154,10 +154,10 @@ class WindowChartLookTest : public QObject {
   private slots:
     void axisTitlesTakeTheirCurvesColoursAndOneGridIsDrawn() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        QValueAxis* left = axisAt(window.Series1, Qt::AlignLeft);
-        QValueAxis* right = axisAt(window.Series2, Qt::AlignRight);
-        QValueAxis* bottom = axisAt(window.Series1, Qt::AlignBottom);
+        MainWindow& window = *made.window;
+        QValueAxis* left = axisAt(window.errorSeries, Qt::AlignLeft);
+        QValueAxis* right = axisAt(window.controlPeakSeries, Qt::AlignRight);
+        QValueAxis* bottom = axisAt(window.errorSeries, Qt::AlignBottom);
         QCOMPARE(left->titleBrush().color(), QColor(0, 0, 255));    // e
         QCOMPARE(right->titleBrush().color(), QColor(0, 128, 0));   // peak control
         QCOMPARE(bottom->titleBrush().color(), QColor(Qt::black));  // alfa
@@ -173,8 +173,8 @@ class WindowChartLookTest : public QObject {
         ScannedWindow scanned(TestDataFile("small_scan.txt"));
         QVERIFY(scanned.scan());
         const QRectF area = scanned.chart().plotArea();
-        for (QLineSeries* series :
-             {scanned.window.Series1, scanned.window.Series2, scanned.window.Series3}) {
+        for (QLineSeries* series : {scanned.window.errorSeries, scanned.window.controlPeakSeries,
+                                    scanned.window.u0LimitSeries}) {
             QVERIFY(series->count() > 0);
             for (const QPointF& point : series->points()) {
                 const QPointF shown = scanned.chart().mapToPosition(point, series);
@@ -183,7 +183,7 @@ class WindowChartLookTest : public QObject {
             }
         }
         // The limit, 2, was the top of the rounded range 0..2 before the margin.
-        QValueAxis* right = axisAt(scanned.window.Series3, Qt::AlignRight);
+        QValueAxis* right = axisAt(scanned.window.u0LimitSeries, Qt::AlignRight);
         QVERIFY(right->max() > 2.0);
     }
 
@@ -195,13 +195,13 @@ class WindowChartLookTest : public QObject {
                                     "[Model]\nfactor=20\ntfinite=30\n");
         ScannedWindow scanned(file);
         QVERIFY(scanned.scan());
-        QCOMPARE(scanned.window.Series1->count(), 1);
-        QVERIFY(scanned.window.Series1->pointsVisible());
-        QVERIFY(scanned.window.Series2->pointsVisible());
+        QCOMPARE(scanned.window.errorSeries->count(), 1);
+        QVERIFY(scanned.window.errorSeries->pointsVisible());
+        QVERIFY(scanned.window.controlPeakSeries->pointsVisible());
         // Drawn: blue pixels around the point.
-        const QImage image = scanned.window.Chart1->grab().toImage();
-        const QPointF shown =
-            scanned.chart().mapToPosition(scanned.window.Series1->at(0), scanned.window.Series1);
+        const QImage image = scanned.window.chartView->grab().toImage();
+        const QPointF shown = scanned.chart().mapToPosition(scanned.window.errorSeries->at(0),
+                                                            scanned.window.errorSeries);
         int blue = 0;
         for (int y = int(shown.y()) - 4; y <= int(shown.y()) + 4; ++y) {
             for (int x = int(shown.x()) - 4; x <= int(shown.x()) + 4; ++x) {
@@ -214,13 +214,13 @@ class WindowChartLookTest : public QObject {
         // A longer scan draws lines again, without markers.
         TestWindow longer = MakeWindow(TestDataFile("small_scan.txt"));
         QVERIFY(RunScan(*longer.window));
-        QVERIFY(!longer.window->Series1->pointsVisible());
+        QVERIFY(!longer.window->errorSeries->pointsVisible());
     }
 
     void theLimitLineIsLabelledAtItsRightEnd() {
         ScannedWindow scanned(TestDataFile("small_scan.txt"));
         QVERIFY(scanned.scan());
-        QLineSeries* limit = scanned.window.Series3;
+        QLineSeries* limit = scanned.window.u0LimitSeries;
         const QPointF end = scanned.chart().mapToPosition(limit->at(limit->count() - 1), limit);
         const std::optional<QRectF> label = scanned.markers().limitLabelRect();
         QVERIFY(label.has_value());
@@ -228,7 +228,7 @@ class WindowChartLookTest : public QObject {
         QVERIFY(label->right() > end.x() - 10);
         QVERIFY(label->bottom() <= end.y());
         QVERIFY(label->bottom() > end.y() - 4);
-        const QImage image = scanned.window.Chart1->grab().toImage();
+        const QImage image = scanned.window.chartView->grab().toImage();
         QVERIFY(reddish(image, label->toAlignedRect()) > 5);
     }
 
@@ -238,7 +238,7 @@ class WindowChartLookTest : public QObject {
         QVERIFY(scanned.scan());
         const std::vector<DegreeMarker>& markers = scanned.markers().markers();
         // Exactly on the scanned degrees (1.2 plus steps of 0.1 in single precision).
-        const QList<QPointF>& degrees = scanned.window.Series1->points();
+        const QList<QPointF>& degrees = scanned.window.errorSeries->points();
         QCOMPARE(degrees.size(), 8);
         QCOMPARE(markers.size(), std::size_t(2));
         QCOMPARE(markers[0].alfa, degrees[4].x());
@@ -251,11 +251,12 @@ class WindowChartLookTest : public QObject {
         const QRectF area = scanned.chart().plotArea();
         const std::vector<ChartMarkerLayer::Placed> placed = scanned.markers().placedMarkers();
         QCOMPARE(placed.size(), std::size_t(2));
-        const QImage image = scanned.window.Chart1->grab().toImage();
+        const QImage image = scanned.window.chartView->grab().toImage();
         for (std::size_t i = 0; i < placed.size(); ++i) {
-            const double x = scanned.chart()
-                                 .mapToPosition(QPointF(markers[i].alfa, 0), scanned.window.Series1)
-                                 .x();
+            const double x =
+                scanned.chart()
+                    .mapToPosition(QPointF(markers[i].alfa, 0), scanned.window.errorSeries)
+                    .x();
             QCOMPARE(placed[i].line, QLineF(x, area.top(), x, area.bottom()));
             QVERIFY(area.contains(placed[i].labelRect.topLeft()));
             // Drawn: the line's pixel column is dark over much of the plot's height (a
@@ -275,15 +276,15 @@ class WindowChartLookTest : public QObject {
         QVERIFY(scanned.scan());
         // A narrower window moves them with their degrees.
         scanned.window.resize(600, 607);
-        QTRY_COMPARE(scanned.window.Chart1->width(), 600);
+        QTRY_COMPARE(scanned.window.chartView->width(), 600);
         QCoreApplication::processEvents();
-        const QPointF optimum = scanned.window.Series1->at(4);
-        const double x = scanned.chart().mapToPosition(optimum, scanned.window.Series1).x();
+        const QPointF optimum = scanned.window.errorSeries->at(4);
+        const double x = scanned.chart().mapToPosition(optimum, scanned.window.errorSeries).x();
         QCOMPARE(scanned.markers().placedMarkers().at(0).line.x1(), x);
         // The next scan takes them away; this one (an empty range) finds no degree.
         WriteFile(folder, "params.txt", "[alfa]\nalfa1=2\nalfa2=1\nalfastep=0.1\n");
         QVERIFY(RunScan(scanned.window));
-        QCOMPARE(scanned.window.Series1->count(), 0);
+        QCOMPARE(scanned.window.errorSeries->count(), 0);
         QVERIFY(scanned.markers().markers().empty());
         QVERIFY(scanned.markers().placedMarkers().empty());
     }
@@ -315,12 +316,12 @@ class WindowChartLookTest : public QObject {
         WriteFile(folder, "params.txt", smallScanWith(replaced).constData());
         QVERIFY(scanned.scan());
         QChart& chart = scanned.chart();
-        QCOMPARE(scanned.window.Series1->count(), points);
-        QValueAxis* left = axisAt(scanned.window.Series1, Qt::AlignLeft);
-        QValueAxis* right = axisAt(scanned.window.Series2, Qt::AlignRight);
-        QValueAxis* bottom = axisAt(scanned.window.Series1, Qt::AlignBottom);
-        for (QLineSeries* series :
-             {scanned.window.Series1, scanned.window.Series2, scanned.window.Series3}) {
+        QCOMPARE(scanned.window.errorSeries->count(), points);
+        QValueAxis* left = axisAt(scanned.window.errorSeries, Qt::AlignLeft);
+        QValueAxis* right = axisAt(scanned.window.controlPeakSeries, Qt::AlignRight);
+        QValueAxis* bottom = axisAt(scanned.window.errorSeries, Qt::AlignBottom);
+        for (QLineSeries* series : {scanned.window.errorSeries, scanned.window.controlPeakSeries,
+                                    scanned.window.u0LimitSeries}) {
             verifyInside(chart, series);
         }
         QCOMPARE(left->titleText(), titled("e(alfa)", left));
@@ -346,7 +347,7 @@ class WindowChartLookTest : public QObject {
         QVERIFY(scanned.scan());
         QCOMPARE(ShownExponent(left), 0);
         QCOMPARE(left->titleText(), QString::fromUtf8("e(alfa)"));
-        verifyInside(chart, scanned.window.Series1);
+        verifyInside(chart, scanned.window.errorSeries);
         verifyCleanLabels(chart);
     }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's context menu beyond the copies: its items, "Сохранить график…" through the
 // batch export's drawing (with the markers and the zoom shown), "Открыть файл параметров",
-// and the parameter file named on Button1's tool tip.
+// and the parameter file named on scanButton's tool tip.
 #include <QAction>
 #include <QBuffer>
 #include <QChart>
@@ -39,7 +39,7 @@ struct DesktopRecord {
 };
 
 // `writePlot` stands in for the real drawing when given.
-void UseDesktop(TForm1& window, const std::shared_ptr<DesktopRecord>& record,
+void UseDesktop(MainWindow& window, const std::shared_ptr<DesktopRecord>& record,
                 PlotWriter writePlot = {}) {
     ChartFileSeams seams = DesktopChartFileSeams();  // the real drawing
     if (writePlot) seams.writePlot = std::move(writePlot);
@@ -107,9 +107,9 @@ class WindowChartMenuTest : public QObject {
   private slots:
     void copiesComeFirstThenTheChartsItems() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QStringList texts;
-        for (QAction* item : window.PopupMenu1->actions()) {
+        for (QAction* item : window.chartMenu->actions()) {
             if (!item->isSeparator() && item->isVisible()) texts << item->text();
         }
         const QStringList wanted = {"Скопировать график в буфер",
@@ -123,8 +123,8 @@ class WindowChartMenuTest : public QObject {
                                     "Сохранить данные…",
                                     "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
-        QCOMPARE(window.PopupMenu1->actions().at(0), window.N1);
-        QCOMPARE(window.PopupMenu1->actions().at(1), window.N2);
+        QCOMPARE(window.chartMenu->actions().at(0), window.copyChartAction);
+        QCOMPARE(window.chartMenu->actions().at(1), window.copyWindowAction);
         ChartTools& tools = window.chartTools();
         QCOMPARE(window.findChild<QAction*>("ShowAllAction"), tools.showAllAction);
         QCOMPARE(window.findChild<QAction*>("ShowResponseAction"), tools.showResponseAction);
@@ -153,7 +153,7 @@ class WindowChartMenuTest : public QObject {
         QFETCH(QByteArray, format);
         QTemporaryDir folder;
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(RunScan(window));
@@ -170,7 +170,7 @@ class WindowChartMenuTest : public QObject {
         if (format == "png") {
             const QImage image(path, "PNG");
             // The chart's size in the window, its curves in their colours.
-            QCOMPARE(image.size(), window.Chart1->size());
+            QCOMPARE(image.size(), window.chartView->size());
             int blue = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
@@ -183,8 +183,8 @@ class WindowChartMenuTest : public QObject {
             QVERIFY(svg.contains("Зависимость e(alfa)"));
             QVERIFY(svg.contains("stroke=\"#0000ff\""));
             QVERIFY(svg.contains(QStringLiteral(R"(<svg width="%1" height="%2")")
-                                     .arg(window.Chart1->width())
-                                     .arg(window.Chart1->height())
+                                     .arg(window.chartView->width())
+                                     .arg(window.chartView->height())
                                      .toUtf8()));
         }
     }
@@ -200,13 +200,13 @@ class WindowChartMenuTest : public QObject {
         QFETCH(bool, zoom);
         QTemporaryDir folder;
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(RunScan(window));
         if (zoom) {
             // A rubber band over the middle of the plot area.
-            QChart* chart = window.Chart1->chart();
+            QChart* chart = window.chartView->chart();
             const QRectF area = chart->plotArea();
             chart->zoomIn(QRectF(area.left() + area.width() * 0.3, area.top() + area.height() * 0.2,
                                  area.width() * 0.45, area.height() * 0.6));
@@ -233,12 +233,12 @@ class WindowChartMenuTest : public QObject {
         QCOMPARE(summary->optimum, summary->alfaStarStar);
         QCOMPARE(ranges.has_value(), zoom);
         if (zoom) {
-            QVERIFY(ranges->alfa == RangeOf(AxisAt(window.Series1, Qt::AlignBottom)));
-            QVERIFY(ranges->e == RangeOf(AxisAt(window.Series1, Qt::AlignLeft)));
-            QVERIFY(ranges->u == RangeOf(AxisAt(window.Series2, Qt::AlignRight)));
+            QVERIFY(ranges->alfa == RangeOf(AxisAt(window.errorSeries, Qt::AlignBottom)));
+            QVERIFY(ranges->e == RangeOf(AxisAt(window.errorSeries, Qt::AlignLeft)));
+            QVERIFY(ranges->u == RangeOf(AxisAt(window.controlPeakSeries, Qt::AlignRight)));
         }
         const QStringList saved = SvgTexts(ReadAll(desktop->savePath));
-        QCOMPARE(saved, SvgTexts(ShownSvg(*window.Chart1)));
+        QCOMPARE(saved, SvgTexts(ShownSvg(*window.chartView)));
         QVERIFY2(saved.join(QString()).contains("alfaопт=alfa**=1.600"),
                  qPrintable(saved.join('|')));
     }
@@ -280,7 +280,7 @@ class WindowChartMenuTest : public QObject {
                                                   ": "),
                  qPrintable(made.boxes->errors[0]));
         // The window goes on.
-        QVERIFY(made.window->Button1->isEnabled());
+        QVERIFY(made.window->scanButton->isEnabled());
     }
 
     // The chart never takes the place of the parameters the window reads, whatever their
@@ -367,9 +367,9 @@ class WindowChartMenuTest : public QObject {
         QFETCH(QString, named);
         TestWindow made = MakeWindow(given.toStdString());
         // Then the item that edits it.
-        QCOMPARE(
-            made.window->Button1->toolTip(),
-            "Клавиша F5. Файл параметров: " + named + "\nИзменить параметры: «Параметры расчета…» (Ctrl+E)");
+        QCOMPARE(made.window->scanButton->toolTip(),
+                 "Клавиша F5. Файл параметров: " + named +
+                     "\nИзменить параметры: «Параметры расчета…» (Ctrl+E)");
     }
 };
 

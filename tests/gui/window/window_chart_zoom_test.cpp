@@ -35,18 +35,18 @@ QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
     return nullptr;
 }
 
-Ranges RangesOf(const TForm1& window) {
-    const QValueAxis* bottom = axisAt(window.Series1, Qt::AlignBottom);
-    const QValueAxis* left = axisAt(window.Series1, Qt::AlignLeft);
-    const QValueAxis* right = axisAt(window.Series2, Qt::AlignRight);
+Ranges RangesOf(const MainWindow& window) {
+    const QValueAxis* bottom = axisAt(window.errorSeries, Qt::AlignBottom);
+    const QValueAxis* left = axisAt(window.errorSeries, Qt::AlignLeft);
+    const QValueAxis* right = axisAt(window.controlPeakSeries, Qt::AlignRight);
     return {bottom->min(), bottom->max(), left->min(), left->max(), right->min(), right->max()};
 }
 
 // Where a point of `series` shows in the chart view's viewport.
-QPoint OnViewport(const TForm1& window, QLineSeries* series, QPointF value) {
-    QChart* chart = window.Chart1->chart();
+QPoint OnViewport(const MainWindow& window, QLineSeries* series, QPointF value) {
+    QChart* chart = window.chartView->chart();
     const QPointF inChart = chart->mapToPosition(value, series);
-    return window.Chart1->mapFromScene(chart->mapToScene(inChart));
+    return window.chartView->mapFromScene(chart->mapToScene(inChart));
 }
 
 void SendMouse(QWidget* target, QEvent::Type type, QPoint position, Qt::MouseButton button,
@@ -68,14 +68,14 @@ void Drag(QWidget* viewport, QPoint from, QPoint to) {
 // level first exceeds u0.
 struct Scanned {
     TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-    TForm1& window = *made.window;
+    MainWindow& window = *made.window;
     bool run() {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
         QCoreApplication::processEvents();
-        return window.Series1->count() == 8;
+        return window.errorSeries->count() == 8;
     }
-    QWidget* viewport() const { return window.Chart1->viewport(); }
+    QWidget* viewport() const { return window.chartView->viewport(); }
 };
 
 }  // namespace
@@ -104,7 +104,8 @@ class WindowChartZoomTest : public QObject {
         QFETCH(QString, text);
         Scanned scanned;
         QVERIFY(scanned.run());
-        QLineSeries* line = series == 0 ? scanned.window.Series1 : scanned.window.Series2;
+        QLineSeries* line =
+            series == 0 ? scanned.window.errorSeries : scanned.window.controlPeakSeries;
         const QPoint at = OnViewport(scanned.window, line, line->at(index)) + offset;
         SendMouse(scanned.viewport(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         const QString shown = scanned.window.chartTools().readout().text();
@@ -123,7 +124,7 @@ class WindowChartZoomTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
-        SendMouse(made.window->Chart1->viewport(), QEvent::MouseMove, QPoint(370, 160),
+        SendMouse(made.window->chartView->viewport(), QEvent::MouseMove, QPoint(370, 160),
                   Qt::NoButton, Qt::NoButton);
         QVERIFY(made.window->chartTools().readout().text().isEmpty());
     }
@@ -135,7 +136,7 @@ class WindowChartZoomTest : public QObject {
         Scanned scanned;
         QVERIFY(scanned.run());
         const Ranges whole = RangesOf(scanned.window);
-        QLineSeries* e = scanned.window.Series1;
+        QLineSeries* e = scanned.window.errorSeries;
         const QPoint from = OnViewport(scanned.window, e, e->at(3)) - QPoint(5, 30);
         const QPoint to = OnViewport(scanned.window, e, e->at(6)) + QPoint(5, 30);
         Drag(scanned.viewport(), from, to);

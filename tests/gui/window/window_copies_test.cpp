@@ -38,17 +38,17 @@ class WindowCopiesTest : public QObject {
     void contextMenuOpensAtTheMousePointer() {
         QFETCH(QPoint, position);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.move(0, 0);  // the whole menu fits on the screen: Qt does not shift it
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QWidget* viewport = window.Chart1->viewport();
+        QWidget* viewport = window.chartView->viewport();
         const QPoint global = viewport->mapToGlobal(position);
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, global);
         QCoreApplication::sendEvent(viewport, &event);
-        QTRY_VERIFY(window.PopupMenu1->isVisible());
-        QCOMPARE(window.PopupMenu1->pos(), global);
-        window.PopupMenu1->close();
+        QTRY_VERIFY(window.chartMenu->isVisible());
+        QCOMPARE(window.chartMenu->pos(), global);
+        window.chartMenu->close();
         QVERIFY(made.clipboard->images.empty());  // closing without a choice copies nothing
     }
 
@@ -62,14 +62,14 @@ class WindowCopiesTest : public QObject {
         QFETCH(QSize, windowSize);
         QFETCH(int, chartHeight);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(windowSize);
         QTRY_COMPARE(window.size(), windowSize);
 
-        window.N1->trigger();
-        window.N2->trigger();
+        window.copyChartAction->trigger();
+        window.copyWindowAction->trigger();
         QVERIFY(made.boxes->errors.isEmpty());
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
         const QImage& chart = made.clipboard->images[0];
@@ -83,18 +83,18 @@ class WindowCopiesTest : public QObject {
 
     void copyReplacesTheSystemClipboard() {
         TestWindow made = MakeWindow(MissingParameterFile(), /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->setText("held before");
 
-        window.N1->trigger();
+        window.copyChartAction->trigger();
         QVERIFY(made.boxes->errors.isEmpty());
         QCOMPARE(clipboard->image().size(), QSize(742, 337));
         QVERIFY(!clipboard->mimeData()->hasText());
 
-        window.N2->trigger();
+        window.copyWindowAction->trigger();
         QVERIFY(made.boxes->errors.isEmpty());
         QCOMPARE(clipboard->image().size(), QSize(742, 607));
     }
@@ -107,13 +107,13 @@ class WindowCopiesTest : public QObject {
     void refusedClipboardGivesTheErrorBox() {
         QFETCH(bool, copyChart);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         made.clipboard->refuse = true;
-        (copyChart ? window.N1 : window.N2)->trigger();
+        (copyChart ? window.copyChartAction : window.copyWindowAction)->trigger();
         QCOMPARE(made.boxes->errors, QStringList{"Cannot open clipboard."});
         // The window goes on: the next copy works.
         made.clipboard->refuse = false;
-        window.N1->trigger();
+        window.copyChartAction->trigger();
         QCOMPARE(made.boxes->errors.size(), 1);
         QCOMPARE(made.clipboard->images.size(), std::size_t(1));
     }

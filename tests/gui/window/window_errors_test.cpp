@@ -41,19 +41,19 @@ class WindowErrorsTest : public QObject {
         QVERIFY(folder.isValid());
         const auto file = WriteFile(folder, "params.txt", parameters.toUtf8().constData());
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
-        window.Edit1->setText("1");
-        QTest::mouseClick(scan ? window.Button1 : window.Button2, Qt::LeftButton);
+        window.degreeEdit->setText("1");
+        QTest::mouseClick(scan ? window.scanButton : window.typedDegreeButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.boxes->errors, QStringList{error});
         QVERIFY(LogLines(window).isEmpty());  // the fault comes before the echo
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
 
         // Mended parameters: both commands work again in the same window.
         WriteFile(folder, "params.txt", "");
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
         QCOMPARE(LogLines(window).size(), 5);
         QCOMPARE(made.boxes->errors.size(), 1);
     }
@@ -64,13 +64,13 @@ class WindowErrorsTest : public QObject {
         const auto file = WriteFile(folder, "params.txt",
                                     "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Model]\nfactor=20\n");
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QVERIFY(RunScan(window));
         QCOMPARE(made.boxes->errors.size(), 1);
         const QString& text = made.boxes->errors.front();
         QVERIFY(text.contains("alfastep"));
         QVERIFY(text.endsWith(QLatin1Char('.')));
-        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
     }
 
     // Memory that runs out is named in the box; the log so far stays and the window goes on.
@@ -81,7 +81,7 @@ class WindowErrorsTest : public QObject {
         // The longest delay line a scan accepts: 40 MB, more than the limit below leaves.
         const auto file = WriteFile(folder, "params.txt", "[Model]\nfactor=10000000\n");
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         // Painted before the limit: Qt's painting starts threads of its own, and waits
         // for ever when it cannot.
@@ -94,10 +94,10 @@ class WindowErrorsTest : public QObject {
         }
         QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
         QCOMPARE(LogLines(window).size(), 4);  // the echo, written before the allocation
-        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
 
-        window.Edit1->setText("1");
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        window.degreeEdit->setText("1");
+        QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
         QCOMPARE(LogLines(window).size(), 9);
     }
 
@@ -145,14 +145,14 @@ class WindowErrorsTest : public QObject {
 
     void errorAfterAnErrorIsShownAgain() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        window.Edit1->setText("0");
-        window.Button2Click();
-        window.Button2Click();
+        MainWindow& window = *made.window;
+        window.degreeEdit->setText("0");
+        window.computeTypedDegree();
+        window.computeTypedDegree();
         QCOMPARE(made.boxes->errors, QStringList({"Floating point division by zero.",
                                                   "Floating point division by zero."}));
-        window.Edit1->setText("1");
-        window.Button2Click();
+        window.degreeEdit->setText("1");
+        window.computeTypedDegree();
         QCOMPARE(made.boxes->errors.size(), 2);
         QCOMPARE(LogLines(window).size(), 13);
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Точная задержка": the context menu's checkable item that adds the exact dead-time check
-// to the window's scans (Series4, dashed, and one more log line) and to the response window
-// (the exact x(t), dashed); off, the window shows what it always showed.
+// to the window's scans (exactErrorSeries, dashed, and one more log line) and to the response
+// window (the exact x(t), dashed); off, the window shows what it always showed.
 #include <QAction>
 #include <QChart>
 #include <QChartView>
@@ -32,7 +32,7 @@ const char* const kExactLine =
 struct ExampleWindow {
     QTemporaryDir folder;
     TestWindow made;
-    TForm1& window;
+    MainWindow& window;
     ExampleWindow()
         : made(MakeWindow(WriteFile(folder, "example.txt", kExample))), window(*made.window) {}
     bool scan() { return RunScan(window) && made.boxes->errors.isEmpty(); }
@@ -63,9 +63,9 @@ class WindowExactDelayTest : public QObject {
   private slots:
     void isACheckableItemOfTheContextMenuOffAtStart() {
         ExampleWindow example;
-        TForm1& window = example.window;
+        MainWindow& window = example.window;
         QCOMPARE(window.findChild<QAction*>("ExactDelayAction"), window.exactDelayAction);
-        QVERIFY(window.PopupMenu1->actions().contains(window.exactDelayAction));
+        QVERIFY(window.chartMenu->actions().contains(window.exactDelayAction));
         QCOMPARE(window.exactDelayAction->text(), QString("Точная задержка"));
         QVERIFY(window.exactDelayAction->isCheckable());
         QVERIFY(!window.exactDelayAction->isChecked());
@@ -75,25 +75,25 @@ class WindowExactDelayTest : public QObject {
     void offTheScanLeavesSeries4Empty() {
         ExampleWindow example;
         QVERIFY(example.scan());
-        QCOMPARE(example.window.Series4->count(), 0);
-        QVERIFY(example.window.Series1->count() > 0);
+        QCOMPARE(example.window.exactErrorSeries->count(), 0);
+        QVERIFY(example.window.errorSeries->count() > 0);
         QVERIFY(LogLines(example.window).last().startsWith(QString::fromUtf8(kSummaryEnd)));
     }
 
     void onTheScanFillsSeries4DashedAndLogsTheLine() {
         ExampleWindow example;
-        TForm1& window = example.window;
+        MainWindow& window = example.window;
         window.exactDelayAction->setChecked(true);
         QVERIFY(example.scan());
         // 0.4 to 1.8: 1.9's check is abandoned and draws nothing.
-        QCOMPARE(window.Series4->count(), 15);
-        for (int i = 0; i < window.Series4->count(); ++i) {
-            QCOMPARE(window.Series4->at(i).x(), window.Series1->at(i).x());
+        QCOMPARE(window.exactErrorSeries->count(), 15);
+        for (int i = 0; i < window.exactErrorSeries->count(); ++i) {
+            QCOMPARE(window.exactErrorSeries->at(i).x(), window.errorSeries->at(i).x());
         }
-        QVERIFY(qAbs(window.Series4->at(12).y() - 1.968) < 0.005);
-        QCOMPARE(window.Series4->pen().style(), Qt::DashLine);
-        QCOMPARE(window.Series4->color(), QColor(0, 0, 255));
-        QCOMPARE(VerticalAxisOf(window.Series4), VerticalAxisOf(window.Series1));
+        QVERIFY(qAbs(window.exactErrorSeries->at(12).y() - 1.968) < 0.005);
+        QCOMPARE(window.exactErrorSeries->pen().style(), Qt::DashLine);
+        QCOMPARE(window.exactErrorSeries->color(), QColor(0, 0, 255));
+        QCOMPARE(VerticalAxisOf(window.exactErrorSeries), VerticalAxisOf(window.errorSeries));
         const QStringList log = LogLines(window);
         QCOMPARE(log.last(), QString::fromUtf8(kExactLine));
         QVERIFY(log.at(log.size() - 2).startsWith(QString::fromUtf8(kSummaryEnd)));
@@ -101,14 +101,14 @@ class WindowExactDelayTest : public QObject {
         // Unchecked again, the next scan empties the curve and logs no such line.
         window.exactDelayAction->setChecked(false);
         QVERIFY(example.scan());
-        QCOMPARE(window.Series4->count(), 0);
-        QCOMPARE(window.Series4->pen().style(), Qt::SolidLine);
+        QCOMPARE(window.exactErrorSeries->count(), 0);
+        QCOMPARE(window.exactErrorSeries->pen().style(), Qt::SolidLine);
         QVERIFY(LogLines(window).last().startsWith(QString::fromUtf8(kSummaryEnd)));
     }
 
     void theResponseWindowDrawsTheExactCurveDashedWhenOn() {
         ExampleWindow example;
-        TForm1& window = example.window;
+        MainWindow& window = example.window;
         QVERIFY(example.scan());
         ResponseWindow* response = example.showResponse();
         QVERIFY(response);

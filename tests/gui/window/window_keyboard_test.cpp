@@ -25,62 +25,62 @@ class WindowKeyboardTest : public QObject {
     void enterInTheEditBoxComputesTheGains() {
         QFETCH(int, key);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
-        window.Edit1->setText("1");
-        QTest::keyClick(window.Edit1, Qt::Key(key));
+        window.degreeEdit->setText("1");
+        QTest::keyClick(window.degreeEdit, Qt::Key(key));
         QVERIFY(!LogLines(window).isEmpty());
         QVERIFY(LogLines(window).last().contains("alfa=1.00000 Ke=1.00000"));
     }
 
     void f5RunsTheScan() {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.Memo1->setFocus();
-        QTest::keyClick(window.Memo1, Qt::Key_F5);
+        window.logView->setFocus();
+        QTest::keyClick(window.logView, Qt::Key_F5);
         QVERIFY(WaitForScanEnd(window));
-        QVERIFY(window.Series1->count() > 0);
+        QVERIFY(window.errorSeries->count() > 0);
         QVERIFY(made.boxes->errors.isEmpty());
     }
 
     void buttonsNameTheirKeys() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        QVERIFY(made.window->Button1->toolTip().contains("F5"));
-        QVERIFY(made.window->Button2->toolTip().contains("Enter"));
+        QVERIFY(made.window->scanButton->toolTip().contains("F5"));
+        QVERIFY(made.window->typedDegreeButton->toolTip().contains("Enter"));
     }
 
     void tabLeavesTheLogAndTypesNoTab() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.Memo1->setFocus();
-        QVERIFY(window.Memo1->hasFocus());
-        QTest::keyClick(window.Memo1, Qt::Key_Tab);
-        QVERIFY(!window.Memo1->hasFocus());
-        QVERIFY(!window.Memo1->toPlainText().contains('\t'));
+        window.logView->setFocus();
+        QVERIFY(window.logView->hasFocus());
+        QTest::keyClick(window.logView, Qt::Key_Tab);
+        QVERIFY(!window.logView->hasFocus());
+        QVERIFY(!window.logView->toPlainText().contains('\t'));
     }
 
     void undoNeverTakesTheProgramsLines() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
-        window.Edit1->setText("1");
-        window.Button2Click();
+        window.degreeEdit->setText("1");
+        window.computeTypedDegree();
         const QStringList written = LogLines(window);
         QVERIFY(!written.isEmpty());
-        window.Memo1->setFocus();
-        for (int i = 0; i < 5; ++i) QTest::keyClick(window.Memo1, Qt::Key_Z, Qt::ControlModifier);
+        window.logView->setFocus();
+        for (int i = 0; i < 5; ++i) QTest::keyClick(window.logView, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(LogLines(window), written);
         // The user's own typing still undoes.
-        window.Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(window.Memo1, "note");
-        QVERIFY(window.Memo1->toPlainText().endsWith("note"));
-        QTest::keyClick(window.Memo1, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(!window.Memo1->toPlainText().endsWith("note"));
-        QVERIFY(window.Memo1->toPlainText().startsWith(written.join('\n')));
+        window.logView->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.logView, "note");
+        QVERIFY(window.logView->toPlainText().endsWith("note"));
+        QTest::keyClick(window.logView, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!window.logView->toPlainText().endsWith("note"));
+        QVERIFY(window.logView->toPlainText().startsWith(written.join('\n')));
     }
 
     void hintAndRefusalNameTheSeparator_data() {
@@ -91,12 +91,12 @@ class WindowKeyboardTest : public QObject {
     void hintAndRefusalNameTheSeparator() {
         QFETCH(char, separator);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.setDecimalSeparatorSource([separator] { return separator; });
-        QCOMPARE(window.Edit1->placeholderText(),
+        QCOMPARE(window.degreeEdit->placeholderText(),
                  QString::fromUtf8("например 1") + QChar::fromLatin1(separator) + "6");
-        window.Edit1->setText(separator == ',' ? "1.5" : "1,5");
-        window.Button2Click();
+        window.degreeEdit->setText(separator == ',' ? "1.5" : "1,5");
+        window.computeTypedDegree();
         QCOMPARE(made.boxes->messages,
                  QStringList{QString::fromUtf8("Надо указать степень устойчивости. Дробная часть "
                                                "отделяется знаком «") +
@@ -106,10 +106,10 @@ class WindowKeyboardTest : public QObject {
     // Warned once per path, then the commands go on with the defaults as before.
     void missingFileIsWarnedAboutOnce() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        window.Edit1->setText("1");
-        window.Button2Click();
-        window.Button2Click();
+        MainWindow& window = *made.window;
+        window.degreeEdit->setText("1");
+        window.computeTypedDegree();
+        window.computeTypedDegree();
         QVERIFY(RunScan(window));
         QCOMPARE(made.boxes->warnings.size(), 1);
         QVERIFY(made.boxes->warnings[0].contains(
@@ -122,8 +122,8 @@ class WindowKeyboardTest : public QObject {
 
     void fileThatExistsIsNotWarnedAbout() {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-        made.window->Edit1->setText("1");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1");
+        made.window->computeTypedDegree();
         QVERIFY(made.boxes->warnings.isEmpty());
     }
 
@@ -133,8 +133,8 @@ class WindowKeyboardTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         made.window->warnAboutParameterFile(
             "Не удалось создать файл параметров X: Permission denied");
-        made.window->Edit1->setText("1");
-        made.window->Button2Click();
+        made.window->degreeEdit->setText("1");
+        made.window->computeTypedDegree();
         QCOMPARE(made.boxes->warnings.size(), 1);
         QVERIFY(made.boxes->warnings[0].startsWith(
             QString::fromUtf8("Не удалось создать файл параметров X: Permission denied")));

@@ -7,7 +7,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "gui/window/memo_log.h"
+#include "gui/window/log_view.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -17,12 +17,12 @@ class WindowLogTest : public QObject {
 
   private slots:
     void linesFollowEachOtherEachEndedByABreak() {
-        QPlainTextEdit memo;
-        AppendLogLine(memo, "first");
-        AppendLogLine(memo, QString::fromUtf8("второй"));
-        AppendLogLine(memo, "third 1.000");
-        QCOMPARE(memo.toPlainText(), QString::fromUtf8("first\nвторой\nthird 1.000\n"));
-        QCOMPARE(memo.textCursor().position(), memo.document()->characterCount() - 1);
+        QPlainTextEdit logView;
+        AppendLogLine(logView, "first");
+        AppendLogLine(logView, QString::fromUtf8("второй"));
+        AppendLogLine(logView, "third 1.000");
+        QCOMPARE(logView.toPlainText(), QString::fromUtf8("first\nвторой\nthird 1.000\n"));
+        QCOMPARE(logView.textCursor().position(), logView.document()->characterCount() - 1);
     }
 
     void textTypedAtTheEndStaysAndTheNextLineFollowsIt_data() {
@@ -46,60 +46,60 @@ class WindowLogTest : public QObject {
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, after);
-        QPlainTextEdit memo;
-        if (!before.isEmpty()) AppendLogLine(memo, before.chopped(1));
-        memo.moveCursor(QTextCursor::End);
+        QPlainTextEdit logView;
+        if (!before.isEmpty()) AppendLogLine(logView, before.chopped(1));
+        logView.moveCursor(QTextCursor::End);
         for (const QChar c : typed) {
             if (c == QLatin1Char('\n')) {
-                QTest::keyClick(&memo, Qt::Key_Return);
+                QTest::keyClick(&logView, Qt::Key_Return);
             } else {
-                QTest::keyClicks(&memo, QString(c));
+                QTest::keyClicks(&logView, QString(c));
             }
         }
-        AppendLogLine(memo, "two");
-        QCOMPARE(memo.toPlainText(), after);
+        AppendLogLine(logView, "two");
+        QCOMPARE(logView.toPlainText(), after);
     }
 
     void userCaretElsewhereDoesNotSplitTheNewLine() {
-        QPlainTextEdit memo;
-        AppendLogLine(memo, "one");
-        AppendLogLine(memo, "two");
-        QTextCursor caret = memo.textCursor();
+        QPlainTextEdit logView;
+        AppendLogLine(logView, "one");
+        AppendLogLine(logView, "two");
+        QTextCursor caret = logView.textCursor();
         caret.setPosition(1);
-        memo.setTextCursor(caret);
-        AppendLogLine(memo, "three");
-        QCOMPARE(memo.toPlainText(), QString("one\ntwo\nthree\n"));
+        logView.setTextCursor(caret);
+        AppendLogLine(logView, "three");
+        QCOMPARE(logView.toPlainText(), QString("one\ntwo\nthree\n"));
     }
 
     void newestLineIsScrolledIntoView() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (int i = 0; i < 200; ++i) AppendLogLine(*window.Memo1, QString("line %1").arg(i));
+        for (int i = 0; i < 200; ++i) AppendLogLine(*window.logView, QString("line %1").arg(i));
         QCoreApplication::processEvents();
-        QVERIFY(window.Memo1->verticalScrollBar()->maximum() > 0);
+        QVERIFY(window.logView->verticalScrollBar()->maximum() > 0);
         // The newest line and the caret after it lie inside the visible part of the box.
-        const QRect viewport = window.Memo1->viewport()->rect();
-        QTextCursor newest(window.Memo1->document()->findBlockByNumber(199));
+        const QRect viewport = window.logView->viewport()->rect();
+        QTextCursor newest(window.logView->document()->findBlockByNumber(199));
         QCOMPARE(newest.block().text(), QString("line 199"));
-        QVERIFY(viewport.contains(window.Memo1->cursorRect(newest)));
-        QVERIFY(viewport.contains(window.Memo1->cursorRect()));
+        QVERIFY(viewport.contains(window.logView->cursorRect(newest)));
+        QVERIFY(viewport.contains(window.logView->cursorRect()));
         // The first line scrolled out.
-        QTextCursor first(window.Memo1->document()->firstBlock());
-        QVERIFY(!viewport.intersects(window.Memo1->cursorRect(first)));
+        QTextCursor first(window.logView->document()->firstBlock());
+        QVERIFY(!viewport.intersects(window.logView->cursorRect(first)));
     }
 
     void longLinesWrapInsteadOfScrollingSideways() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        AppendLogLine(*window.Memo1, QString(400, QLatin1Char('x')));
+        AppendLogLine(*window.logView, QString(400, QLatin1Char('x')));
         QCoreApplication::processEvents();
-        QCOMPARE(window.Memo1->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(window.Memo1->document()->blockCount(), 2);
-        QVERIFY(window.Memo1->document()->firstBlock().layout()->lineCount() > 1);
+        QCOMPARE(window.logView->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(window.logView->document()->blockCount(), 2);
+        QVERIFY(window.logView->document()->firstBlock().layout()->lineCount() > 1);
     }
 };
 

@@ -42,7 +42,7 @@ ParametersDialog::Seams recordingSeams(const std::shared_ptr<DialogRecord>& reco
 }
 
 // Opens the dialog of `window` through its shortcut.
-ParametersDialog* openDialog(TForm1& window, const std::shared_ptr<DialogRecord>& record) {
+ParametersDialog* openDialog(MainWindow& window, const std::shared_ptr<DialogRecord>& record) {
     window.parametersItem().setDialogSeams(recordingSeams(record));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
@@ -106,16 +106,16 @@ class WindowParametersTest : public QObject {
     void offeredAfterTheCopiesAndByCtrlE() {
         QTemporaryDir folder;
         TestWindow made = MakeWindow(WriteFile(folder, "p.txt", kFile));
-        TForm1& window = *made.window;
-        const QList<QAction*> items = window.PopupMenu1->actions();
+        MainWindow& window = *made.window;
+        const QList<QAction*> items = window.chartMenu->actions();
         QVERIFY(items.size() > 3);
-        QCOMPARE(items[0], window.N1);
-        QCOMPARE(items[1], window.N2);
+        QCOMPARE(items[0], window.copyChartAction);
+        QCOMPARE(items[1], window.copyWindowAction);
         QCOMPARE(items[2], window.parametersItem().action());
         QCOMPARE(items[2]->text(), QString("Параметры расчета…"));
         QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-        QVERIFY(window.Button1->toolTip().startsWith("Клавиша F5. Файл параметров: "));
-        QVERIFY(window.Button1->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
+        QVERIFY(window.scanButton->toolTip().startsWith("Клавиша F5. Файл параметров: "));
+        QVERIFY(window.scanButton->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
 
         auto record = std::make_shared<DialogRecord>();
         ParametersDialog* dialog = openDialog(window, record);
@@ -356,7 +356,7 @@ class WindowParametersTest : public QObject {
         TestWindow made = MakeWindow(file);
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
-        made.window->Button1Click();
+        made.window->startScan();
         QVERIFY(made.window->stopScanAction->isVisible());
         auto record = std::make_shared<DialogRecord>();
         ParametersDialog* dialog = openDialog(*made.window, record);
@@ -376,7 +376,7 @@ class WindowParametersTest : public QObject {
         dialog = openDialog(*made.window, record);
         QVERIFY(dialog);
         QVERIFY(dialog->saveAndScanButton()->isEnabled());
-        made.window->Button1Click();
+        made.window->startScan();
         QVERIFY(!dialog->saveAndScanButton()->isEnabled());
         made.window->stopScanAction->trigger();
         QVERIFY(WaitForScanEnd(*made.window));

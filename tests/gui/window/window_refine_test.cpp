@@ -61,9 +61,9 @@ class WindowRefineTest : public QObject {
     void isACheckableItemNextToTheExactCheckOffAtStart() {
         QTemporaryDir folder;
         TestWindow made = MakeWindow(WriteFile(folder, "example.txt", kExample));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QCOMPARE(window.findChild<QAction*>("RefineOptimumAction"), window.refineOptimumAction);
-        const QList<QAction*> items = window.PopupMenu1->actions();
+        const QList<QAction*> items = window.chartMenu->actions();
         QCOMPARE(items.indexOf(window.refineOptimumAction),
                  items.indexOf(window.exactDelayAction) + 1);
         QCOMPARE(window.refineOptimumAction->text(), QString("Уточнять оптимум"));
@@ -74,7 +74,7 @@ class WindowRefineTest : public QObject {
     void aScanRefinesLogsMarksAndTheResponseFollows() {
         QTemporaryDir folder;
         TestWindow made = MakeWindow(WriteFile(folder, "example.txt", kExample));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QVERIFY(RunScan(window));
         const QStringList plain = LogLines(window);
         QVERIFY(plain.last().startsWith(QString::fromUtf8(kSummaryEnd)));
@@ -123,13 +123,13 @@ class WindowRefineTest : public QObject {
         QFETCH(StopWay, way);
         QTemporaryDir folder;
         TestWindow made = MakeWindow(WriteFile(folder, "long.txt", kLongRuns));
-        TForm1& window = *made.window;
-        QSignalSpy completed(&window, &TForm1::scanCompleted);
+        MainWindow& window = *made.window;
+        QSignalSpy completed(&window, &MainWindow::scanCompleted);
         window.refineOptimumAction->setChecked(true);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QStringList lines = LogLines(window);
@@ -139,8 +139,8 @@ class WindowRefineTest : public QObject {
         QVERIFY(window.scanRunning());
         switch (way) {
             case StopWay::Esc:
-                window.Memo1->setFocus();
-                QTest::keyClick(window.Memo1, Qt::Key_Escape);
+                window.logView->setFocus();
+                QTest::keyClick(window.logView, Qt::Key_Escape);
                 break;
             case StopWay::MenuItem:
                 QVERIFY(window.stopScanAction->isVisible());

@@ -50,13 +50,13 @@ class WindowRussianTextsTest : public QObject {
 
     void logMenuIsRussian() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        const std::unique_ptr<QMenu> menu(made.window->Memo1->createStandardContextMenu());
+        const std::unique_ptr<QMenu> menu(made.window->logView->createStandardContextMenu());
         QCOMPARE(menuTexts(*menu), kRussianEditMenu);
     }
 
     void editBoxMenuIsRussian() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        const std::unique_ptr<QMenu> menu(made.window->Edit1->createStandardContextMenu());
+        const std::unique_ptr<QMenu> menu(made.window->degreeEdit->createStandardContextMenu());
         QCOMPARE(menuTexts(*menu), kRussianEditMenu);
     }
 

@@ -52,7 +52,7 @@ class WindowSaveWaitTest : public QObject {
         const QString fifo = folder.filePath("chart.svg");
         QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(RunScan(window));
@@ -98,7 +98,7 @@ class WindowSaveWaitTest : public QObject {
         QCOMPARE(dialogText, QString::fromUtf8(kWritingFileText));
         QCOMPARE(made.boxes->errors.size(), 1);
         QCOMPARE(made.boxes->errors[0], "Не удалось записать файл " + fifo + ": работа прервана.");
-        QVERIFY(window.Button1->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
         struct stat status {};
         QVERIFY(::stat(fifo.toLocal8Bit().constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }

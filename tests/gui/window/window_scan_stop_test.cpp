@@ -59,11 +59,11 @@ class WindowScanStopTest : public QObject {
 
     // Shows the window, activated so that its shortcuts work, and starts the long scan;
     // returns once the scan has started its runs.
-    bool startLongScan(TForm1& window) {
+    bool startLongScan(MainWindow& window) {
         window.show();
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window)) return false;
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
         return QTest::qWaitFor(
             [&] { return LogLines(window).contains(QString::fromUtf8(kScanStartedLine)); }, 60000);
     }
@@ -83,26 +83,26 @@ class WindowScanStopTest : public QObject {
         QFETCH(StopWay, way);
         const auto file = WriteFile(folder_, "long.txt", kLongScan);
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
-        QSignalSpy completed(&window, &TForm1::scanCompleted);
+        MainWindow& window = *made.window;
+        QSignalSpy completed(&window, &MainWindow::scanCompleted);
         QVERIFY(!window.stopScanAction->isVisible());
         QVERIFY(startLongScan(window));
         QVERIFY(window.scanRunning());
         QVERIFY(window.stopScanAction->isVisible());
-        QVERIFY(window.PopupMenu1->actions().contains(window.stopScanAction));
+        QVERIFY(window.chartMenu->actions().contains(window.stopScanAction));
 
         switch (way) {
             case StopWay::EscInTheLog:
-                window.Memo1->setFocus();
-                QTest::keyClick(window.Memo1, Qt::Key_Escape);
+                window.logView->setFocus();
+                QTest::keyClick(window.logView, Qt::Key_Escape);
                 break;
             case StopWay::EscInTheEditBox:
-                window.Edit1->setFocus();
-                QTest::keyClick(window.Edit1, Qt::Key_Escape);
+                window.degreeEdit->setFocus();
+                QTest::keyClick(window.degreeEdit, Qt::Key_Escape);
                 break;
             case StopWay::EscOnTheChart:
-                window.Chart1->setFocus();
-                QTest::keyClick(window.Chart1, Qt::Key_Escape);
+                window.chartView->setFocus();
+                QTest::keyClick(window.chartView, Qt::Key_Escape);
                 break;
             case StopWay::MenuItem:
                 window.stopScanAction->trigger();
@@ -125,8 +125,8 @@ class WindowScanStopTest : public QObject {
         QCOMPARE(completed.count(), 0);
         QVERIFY(made.boxes->errors.isEmpty());
         QVERIFY(made.boxes->messages.isEmpty());
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.stopScanAction->isVisible());
     }
 
@@ -135,14 +135,14 @@ class WindowScanStopTest : public QObject {
     void aScanAfterAStopRunsToItsSummary() {
         const auto file = WriteFile(folder_, "next.txt", kLongScan);
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
-        QSignalSpy completed(&window, &TForm1::scanCompleted);
+        MainWindow& window = *made.window;
+        QSignalSpy completed(&window, &MainWindow::scanCompleted);
         QVERIFY(startLongScan(window));
         QVERIFY(window.close());
         QFile::remove(QString::fromStdString(file.string()));
         QVERIFY(QFile::copy(QString::fromStdString(TestDataFile("small_scan.txt").string()),
                             QString::fromStdString(file.string())));
-        window.Memo1->clear();
+        window.logView->clear();
         window.show();
 
         QVERIFY(RunScan(window));
@@ -156,27 +156,27 @@ class WindowScanStopTest : public QObject {
 
     void escWithoutAScanDoesNothing() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.Edit1->setText("1");
-        window.Edit1->setFocus();
-        QTest::keyClick(window.Edit1, Qt::Key_Escape);
+        window.degreeEdit->setText("1");
+        window.degreeEdit->setFocus();
+        QTest::keyClick(window.degreeEdit, Qt::Key_Escape);
         window.stopScan();
         QVERIFY(LogLines(window).isEmpty());
-        QCOMPARE(window.Edit1->text(), QString("1"));
-        QVERIFY(window.Button1->isEnabled());
+        QCOMPARE(window.degreeEdit->text(), QString("1"));
+        QVERIFY(window.scanButton->isEnabled());
         QVERIFY(!window.stopScanAction->isVisible());
     }
 
     void menuKeepsTheCopiesFirst() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        const QList<QAction*> actions = window.PopupMenu1->actions();
+        MainWindow& window = *made.window;
+        const QList<QAction*> actions = window.chartMenu->actions();
         QVERIFY(actions.size() >= 3);
-        QCOMPARE(actions[0], window.N1);
-        QCOMPARE(actions[1], window.N2);
+        QCOMPARE(actions[0], window.copyChartAction);
+        QCOMPARE(actions[1], window.copyWindowAction);
         QVERIFY(actions.contains(window.stopScanAction));
         QCOMPARE(window.stopScanAction->text(), QString::fromUtf8("Остановить расчет"));
         QCOMPARE(window.findChild<QAction*>("StopScanAction"), window.stopScanAction);

@@ -43,9 +43,9 @@ struct Announced {
     bool allOnTheWindowsThread = true;
 };
 
-void Record(TForm1& window, Announced& announced) {
+void Record(MainWindow& window, Announced& announced) {
     QObject::connect(
-        &window, &TForm1::scanCompleted, &window, [&announced](const ScanSummary& summary) {
+        &window, &MainWindow::scanCompleted, &window, [&announced](const ScanSummary& summary) {
             announced.summaries.push_back(summary);
             announced.allOnTheWindowsThread &= QThread::currentThread() == qApp->thread();
         });
@@ -85,12 +85,12 @@ class WindowScanTest : public QObject {
         QVERIFY(expected.pointsOf(SeriesPosition::Error).size() >= 4);
 
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         Announced announced;
         Record(window, announced);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
 
         QVERIFY(made.boxes->errors.isEmpty());
@@ -101,7 +101,8 @@ class WindowScanTest : public QObject {
         QCOMPARE(announced.summaries[0].optimum, core.summary.optimum);
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
 
-        const std::array<QLineSeries*, 3> series = {window.Series1, window.Series2, window.Series3};
+        const std::array<QLineSeries*, 3> series = {window.errorSeries, window.controlPeakSeries,
+                                                    window.u0LimitSeries};
         const std::array<QColor, 3> colours = {QColor(0, 0, 255), QColor(0, 128, 0),
                                                QColor(255, 0, 0)};
         for (std::size_t s = 0; s < 3; ++s) {
@@ -117,20 +118,20 @@ class WindowScanTest : public QObject {
             // The curve shows the points' colour.
             QCOMPARE(series[s]->pen().color(), colours[s]);
         }
-        QCOMPARE(window.Series4->count(), 0);
+        QCOMPARE(window.exactErrorSeries->count(), 0);
 
         // The axes enclose every point.
         for (const auto& point : expected.pointsOf(SeriesPosition::Error)) {
-            QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignBottom), point.x));
-            QVERIFY(AxisEncloses(AxisOf(window.Series1, Qt::AlignLeft), point.y));
+            QVERIFY(AxisEncloses(AxisOf(window.errorSeries, Qt::AlignBottom), point.x));
+            QVERIFY(AxisEncloses(AxisOf(window.errorSeries, Qt::AlignLeft), point.y));
         }
         for (std::size_t s : {1u, 2u}) {
             for (const auto& point : expected.pointsOf(static_cast<SeriesPosition>(s))) {
-                QVERIFY(AxisEncloses(AxisOf(window.Series2, Qt::AlignRight), point.y));
+                QVERIFY(AxisEncloses(AxisOf(window.controlPeakSeries, Qt::AlignRight), point.y));
             }
         }
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.scanRunning());
     }
 
@@ -138,12 +139,12 @@ class WindowScanTest : public QObject {
         const auto file = TestDataFile("small_scan.txt");
         const RecordingHost expected = ScanThroughTheCore(file).host;
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QVERIFY(RunScan(window));
         QVERIFY(RunScan(window));
-        QCOMPARE(window.Series1->count(),
+        QCOMPARE(window.errorSeries->count(),
                  qsizetype(expected.pointsOf(SeriesPosition::Error).size()));
-        QCOMPARE(window.Series3->count(),
+        QCOMPARE(window.u0LimitSeries->count(),
                  qsizetype(expected.pointsOf(SeriesPosition::Limit).size()));
         QCOMPARE(LogLines(window), ToQStringList(expected.lines) + ToQStringList(expected.lines));
     }
@@ -154,36 +155,36 @@ class WindowScanTest : public QObject {
         const auto file = TestDataFile("small_scan.txt");
         const RecordingHost expected = ScanThroughTheCore(file).host;
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         Announced announced;
         Record(window, announced);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Edit1->setText("1");
+        window.degreeEdit->setText("1");
 
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(window.scanRunning());
-        QVERIFY(!window.Button1->isEnabled());
-        QVERIFY(!window.Button2->isEnabled());
+        QVERIFY(!window.scanButton->isEnabled());
+        QVERIFY(!window.typedDegreeButton->isEnabled());
         QVERIFY(window.stopScanAction->isVisible());
         const qsizetype logLinesBefore = LogLines(window).size();
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
-        window.Button1Click();
-        window.Button2Click();
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
+        QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
+        window.startScan();
+        window.computeTypedDegree();
         QCOMPARE(LogLines(window).size(), logLinesBefore);
-        window.N1->trigger();
-        window.N2->trigger();
+        window.copyChartAction->trigger();
+        window.copyWindowAction->trigger();
 
         QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
-        QCOMPARE(made.clipboard->images[0].size(), window.Chart1->size());
+        QCOMPARE(made.clipboard->images[0].size(), window.chartView->size());
         QCOMPARE(made.clipboard->images[1].size(), window.size());
         // The nested commands neither ran nor started a second scan.
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
         QCOMPARE(announced.summaries.size(), std::size_t(1));
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.stopScanAction->isVisible());
         QVERIFY(made.boxes->errors.isEmpty());
     }
@@ -193,7 +194,7 @@ class WindowScanTest : public QObject {
         QVERIFY(folder.isValid());
         const auto file = WriteFile(folder, "zero.txt", kStartsAtZero);
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         Announced announced;
         Record(window, announced);
         QVERIFY(RunScan(window));
@@ -202,11 +203,12 @@ class WindowScanTest : public QObject {
         const QStringList lines = LogLines(window);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.back(), QString::fromUtf8("Выполняю расчет..."));
-        for (QLineSeries* series : {window.Series1, window.Series2, window.Series3}) {
+        for (QLineSeries* series :
+             {window.errorSeries, window.controlPeakSeries, window.u0LimitSeries}) {
             QCOMPARE(series->count(), 0);
         }
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.scanRunning());
     }
 };

@@ -33,9 +33,9 @@ namespace modal::test {
 namespace {
 
 // Where a point of `series` shows in the chart view's viewport.
-QPoint OnViewport(const TForm1& window, QLineSeries* series, QPointF value) {
-    QChart* chart = window.Chart1->chart();
-    return window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
+QPoint OnViewport(const MainWindow& window, QLineSeries* series, QPointF value) {
+    QChart* chart = window.chartView->chart();
+    return window.chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
 }
 
 void MoveTo(QWidget* viewport, QPoint position) {
@@ -64,15 +64,15 @@ std::string ReadAll(const std::filesystem::path& path) {
 // exact check.
 struct Scanned {
     TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
-    TForm1& window = *made.window;
+    MainWindow& window = *made.window;
     bool run(bool exact = false) {
         window.exactDelayAction->setChecked(exact);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
         QCoreApplication::processEvents();
-        return window.Series1->count() == 8 && made.boxes->errors.isEmpty();
+        return window.errorSeries->count() == 8 && made.boxes->errors.isEmpty();
     }
-    QWidget* viewport() const { return window.Chart1->viewport(); }
+    QWidget* viewport() const { return window.chartView->viewport(); }
     const ChartReadout& readout() const { return window.chartTools().readout(); }
 };
 
@@ -112,7 +112,7 @@ class WindowScanViewTest : public QObject {
     void theTipStaysWhileThePointerStays() {
         Scanned scanned;
         QVERIFY(scanned.run());
-        QLineSeries* e = scanned.window.Series1;
+        QLineSeries* e = scanned.window.errorSeries;
         const QPoint at = OnViewport(scanned.window, e, e->at(4)) + QPoint(2, -2);
         MoveTo(scanned.viewport(), at);
         QCOMPARE(scanned.readout().text(), QString(kAt16));
@@ -130,7 +130,7 @@ class WindowScanViewTest : public QObject {
     void theTipFollowsFromPointToPoint() {
         Scanned scanned;
         QVERIFY(scanned.run());
-        QLineSeries* e = scanned.window.Series1;
+        QLineSeries* e = scanned.window.errorSeries;
         const QPoint first = OnViewport(scanned.window, e, e->at(4));
         MoveTo(scanned.viewport(), first);
         QCOMPARE(scanned.readout().text(), QString(kAt16));
@@ -150,7 +150,7 @@ class WindowScanViewTest : public QObject {
     void theExactCurveReadsOutWithTheExactCheck() {
         Scanned scanned;
         QVERIFY(scanned.run(/*exact=*/true));
-        QLineSeries* exact = scanned.window.Series4;
+        QLineSeries* exact = scanned.window.exactErrorSeries;
         // An abandoned check leaves no point: the points are found by their degree.
         QPointF at16;
         for (const QPointF& point : exact->points()) {
@@ -177,15 +177,15 @@ class WindowScanViewTest : public QObject {
         QVERIFY(small.open(QIODevice::ReadOnly));
         const QByteArray text = small.readAll().replace("x1=1\n", "x1=1e-16\n");
         TestWindow made = MakeWindow(WriteFile(folder, "tiny.txt", text.constData()));
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(RunScan(window));
         QCoreApplication::processEvents();
-        QVERIFY(window.Series1->count() >= 4);
-        const QPointF shown = window.Series1->at(3);
+        QVERIFY(window.errorSeries->count() >= 4);
+        const QPointF shown = window.errorSeries->at(3);
         const std::optional<ScanPointReading> reading =
-            window.chartTools().readout().readingAt(OnViewport(window, window.Series1, shown));
+            window.chartTools().readout().readingAt(OnViewport(window, window.errorSeries, shown));
         QVERIFY(reading);
         QCOMPARE(reading->alfa, shown.x());
         QVERIFY2(reading->e > 1e-17 && reading->e < 1e-14, qPrintable(QString::number(reading->e)));
@@ -195,9 +195,9 @@ class WindowScanViewTest : public QObject {
     // the plot area, which keeps its size.
     void theLegendNamesTheCurvesInsideThePlotArea() {
         Scanned scanned;
-        QChart* chart = scanned.window.Chart1->chart();
+        QChart* chart = scanned.window.chartView->chart();
         QVERIFY(scanned.run());
-        QCOMPARE(scanned.window.Chart1->size(), QSize(742, 337));
+        QCOMPARE(scanned.window.chartView->size(), QSize(742, 337));
         QVERIFY(chart->legend()->isVisible());
         QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
         QVERIFY(chart->plotArea().contains(chart->legend()->geometry()));
@@ -224,16 +224,16 @@ class WindowScanViewTest : public QObject {
         window.setWindowTitle("Свой заголовок");
         const ChartParts parts = BuildChart(&window);
         ScanChart chart(parts);
-        QPlainTextEdit memo;
+        QPlainTextEdit logView;
         auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::hours(1));
-        WindowHost host(window, memo, chart, [now] { return *now; });
+        WindowHost host(window, logView, chart, [now] { return *now; });
         // A line that reaches the log shows that a delivery has happened.
         int delivered = 0;
         const auto deliveredOnce = [&] {
             const std::string line = "delivery " + std::to_string(++delivered);
             host.scanFeed().appendLine(line);
             return QTest::qWaitFor(
-                [&] { return memo.toPlainText().contains(QString::fromStdString(line)); });
+                [&] { return logView.toPlainText().contains(QString::fromStdString(line)); });
         };
 
         host.beginScan();
@@ -262,7 +262,7 @@ class WindowScanViewTest : public QObject {
         const QString caption = "Модальный метод ситеза";
         {
             TestWindow made = MakeWindow(WriteFile(folder, "slow.txt", kSlowScan));
-            made.window->Button1Click();
+            made.window->startScan();
             QVERIFY(made.window->scanRunning());
             QTRY_VERIFY2(made.window->windowTitle().startsWith("Расчет: степень 1, alfa=0.400, "),
                          qPrintable(made.window->windowTitle()));
@@ -286,7 +286,7 @@ class WindowScanViewTest : public QObject {
     void theSaveDataItem() {
         Scanned scanned;
         QStringList items;
-        for (QAction* action : scanned.window.PopupMenu1->actions()) {
+        for (QAction* action : scanned.window.chartMenu->actions()) {
             if (!action->isSeparator()) items << action->text();
         }
         QCOMPARE(items.mid(0, 2),
@@ -300,7 +300,7 @@ class WindowScanViewTest : public QObject {
         QVERIFY(scanned.run());
         QVERIFY(save->isEnabled());
         // During the next scan, disabled.
-        scanned.window.Button1Click();
+        scanned.window.startScan();
         QVERIFY(!save->isEnabled());
         QVERIFY(WaitForScanEnd(scanned.window));
         QVERIFY(save->isEnabled());

@@ -35,63 +35,63 @@ class WindowStartTest : public QObject {
   private slots:
     void controlsCarryTheirNames() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        QCOMPARE(Form1, &window);
-        QCOMPARE(window.findChild<QPushButton*>("Button1"), window.Button1);
-        QCOMPARE(window.findChild<QPushButton*>("Button2"), window.Button2);
-        QCOMPARE(window.findChild<QChartView*>("Chart1"), window.Chart1);
-        QCOMPARE(window.findChild<QPlainTextEdit*>("Memo1"), window.Memo1);
-        QCOMPARE(window.findChild<QMenu*>("PopupMenu1"), window.PopupMenu1);
-        QCOMPARE(window.findChild<QLineEdit*>("Edit1"), window.Edit1);
-        QCOMPARE(window.findChild<QLineSeries*>("Series1"), window.Series1);
-        QCOMPARE(window.findChild<QLineSeries*>("Series2"), window.Series2);
-        QCOMPARE(window.findChild<QLineSeries*>("Series3"), window.Series3);
-        QCOMPARE(window.findChild<QLineSeries*>("Series4"), window.Series4);
-        QCOMPARE(window.findChild<QAction*>("N1"), window.N1);
-        QCOMPARE(window.findChild<QAction*>("N2"), window.N2);
+        MainWindow& window = *made.window;
+        QCOMPARE(TheMainWindow, &window);
+        QCOMPARE(window.findChild<QPushButton*>("Button1"), window.scanButton);
+        QCOMPARE(window.findChild<QPushButton*>("Button2"), window.typedDegreeButton);
+        QCOMPARE(window.findChild<QChartView*>("Chart1"), window.chartView);
+        QCOMPARE(window.findChild<QPlainTextEdit*>("Memo1"), window.logView);
+        QCOMPARE(window.findChild<QMenu*>("PopupMenu1"), window.chartMenu);
+        QCOMPARE(window.findChild<QLineEdit*>("Edit1"), window.degreeEdit);
+        QCOMPARE(window.findChild<QLineSeries*>("Series1"), window.errorSeries);
+        QCOMPARE(window.findChild<QLineSeries*>("Series2"), window.controlPeakSeries);
+        QCOMPARE(window.findChild<QLineSeries*>("Series3"), window.u0LimitSeries);
+        QCOMPARE(window.findChild<QLineSeries*>("Series4"), window.exactErrorSeries);
+        QCOMPARE(window.findChild<QAction*>("N1"), window.copyChartAction);
+        QCOMPARE(window.findChild<QAction*>("N2"), window.copyWindowAction);
     }
 
-    void formPointerFollowsTheWindowsLife() {
+    void mainWindowPointerFollowsTheWindowsLife() {
         {
             TestWindow made = MakeWindow(MissingParameterFile());
-            QCOMPARE(Form1, made.window.get());
+            QCOMPARE(TheMainWindow, made.window.get());
         }
-        QCOMPARE(Form1, nullptr);
+        QCOMPARE(TheMainWindow, nullptr);
     }
 
     void captionsAndTexts() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         QCOMPARE(window.windowTitle(), QString::fromUtf8("Модальный метод ситеза"));
-        QCOMPARE(window.Button1->text(), QString::fromUtf8("Построить график"));
-        QCOMPARE(window.Button2->text(), QString::fromUtf8("Рассчитать параметры"));
+        QCOMPARE(window.scanButton->text(), QString::fromUtf8("Построить график"));
+        QCOMPARE(window.typedDegreeButton->text(), QString::fromUtf8("Рассчитать параметры"));
         // The copies come first, in their order; the chart's other items follow.
-        const QList<QAction*> items = window.PopupMenu1->actions();
+        const QList<QAction*> items = window.chartMenu->actions();
         QVERIFY(items.size() > 2);
-        QCOMPARE(items[0], window.N1);
-        QCOMPARE(items[1], window.N2);
-        QCOMPARE(window.N1->text(), QString::fromUtf8("Скопировать график в буфер"));
-        QCOMPARE(window.N2->text(), QString::fromUtf8("Скопировать окно в буфер"));
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
-        QVERIFY(!window.Button1->isDefault() && !window.Button1->autoDefault());
-        QVERIFY(!window.Button2->isDefault() && !window.Button2->autoDefault());
+        QCOMPARE(items[0], window.copyChartAction);
+        QCOMPARE(items[1], window.copyWindowAction);
+        QCOMPARE(window.copyChartAction->text(), QString::fromUtf8("Скопировать график в буфер"));
+        QCOMPARE(window.copyWindowAction->text(), QString::fromUtf8("Скопировать окно в буфер"));
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
+        QVERIFY(!window.scanButton->isDefault() && !window.scanButton->autoDefault());
+        QVERIFY(!window.typedDegreeButton->isDefault() && !window.typedDegreeButton->autoDefault());
     }
 
     void logAndEditBoxStartEmpty() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        QCOMPARE(window.Memo1->toPlainText(), QString());
-        QCOMPARE(window.Edit1->text(), QString());
-        QVERIFY(!window.Memo1->isReadOnly());
-        QCOMPARE(window.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(window.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        MainWindow& window = *made.window;
+        QCOMPARE(window.logView->toPlainText(), QString());
+        QCOMPARE(window.degreeEdit->text(), QString());
+        QVERIFY(!window.logView->isReadOnly());
+        QCOMPARE(window.logView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(window.logView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
     void chartShowsTitlesAndNoPoints() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        QChart* chart = window.Chart1->chart();
+        MainWindow& window = *made.window;
+        QChart* chart = window.chartView->chart();
         QVERIFY(chart->title().startsWith(QString::fromUtf8("Зависимость e(alfa)")));
         // The legend lies inside the plot area, out of the chart's layout.
         QVERIFY(chart->legend()->isVisible());
@@ -99,38 +99,39 @@ class WindowStartTest : public QObject {
         QCOMPARE(chart->backgroundBrush().color(), QColor(Qt::white));
         const QList<QAbstractSeries*> series = chart->series();
         QCOMPARE(series.size(), 4);
-        QCOMPARE(series[0], window.Series1);
-        QCOMPARE(series[1], window.Series2);
-        QCOMPARE(series[2], window.Series3);
-        QCOMPARE(series[3], window.Series4);
-        for (QLineSeries* line : {window.Series1, window.Series2, window.Series3, window.Series4}) {
+        QCOMPARE(series[0], window.errorSeries);
+        QCOMPARE(series[1], window.controlPeakSeries);
+        QCOMPARE(series[2], window.u0LimitSeries);
+        QCOMPARE(series[3], window.exactErrorSeries);
+        for (QLineSeries* line : {window.errorSeries, window.controlPeakSeries,
+                                  window.u0LimitSeries, window.exactErrorSeries}) {
             QCOMPARE(line->count(), 0);
             QVERIFY(!line->pointsVisible());
             QVERIFY(!line->pointLabelsVisible());
             QCOMPARE(axisAt(line, Qt::AlignBottom)->titleText(), QString("alfa"));
         }
-        QCOMPARE(axisAt(window.Series1, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
-        QCOMPARE(axisAt(window.Series4, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
-        QCOMPARE(axisAt(window.Series2, Qt::AlignRight)->titleText(), QString("u(alfa)"));
-        QCOMPARE(axisAt(window.Series3, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        QCOMPARE(axisAt(window.errorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(axisAt(window.exactErrorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(axisAt(window.controlPeakSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        QCOMPARE(axisAt(window.u0LimitSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
         // The series' own colours (they show only while a series has no points).
-        QCOMPARE(window.Series1->color(), QColor(255, 0, 0));
-        QCOMPARE(window.Series2->color(), QColor(0, 128, 0));
-        QCOMPARE(window.Series3->color(), QColor(255, 255, 0));
-        QCOMPARE(window.Series4->color(), QColor(0, 0, 255));
+        QCOMPARE(window.errorSeries->color(), QColor(255, 0, 0));
+        QCOMPARE(window.controlPeakSeries->color(), QColor(0, 128, 0));
+        QCOMPARE(window.u0LimitSeries->color(), QColor(255, 255, 0));
+        QCOMPARE(window.exactErrorSeries->color(), QColor(0, 0, 255));
     }
 
     void layoutAtItsOwnSize() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), QSize(742, 607));
-        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, 742, 337));
-        QCOMPARE(window.Memo1->geometry(), QRect(0, 384, 742, 223));
-        QCOMPARE(window.Button1->geometry(), QRect(8, 344, 137, 25));
-        QCOMPARE(window.Button2->geometry(), QRect(152, 344, 145, 25));
-        QCOMPARE(window.Edit1->geometry(), QRect(304, 344, 121, 21));
+        QCOMPARE(window.chartView->geometry(), QRect(0, 0, 742, 337));
+        QCOMPARE(window.logView->geometry(), QRect(0, 384, 742, 223));
+        QCOMPARE(window.scanButton->geometry(), QRect(8, 344, 137, 25));
+        QCOMPARE(window.typedDegreeButton->geometry(), QRect(152, 344, 145, 25));
+        QCOMPARE(window.degreeEdit->geometry(), QRect(304, 344, 121, 21));
     }
 
     // The chart takes the extra height (or gives it up); the row of buttons stays 7 pixels
@@ -154,21 +155,22 @@ class WindowStartTest : public QObject {
         QFETCH(QSize, size);
         QFETCH(int, chartHeight);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(asked);
         QTRY_COMPARE(window.size(), size);
         QCOMPARE(window.minimumSize(), QSize(440, 500));
         const int row = chartHeight + 7;
-        QCOMPARE(window.Chart1->geometry(), QRect(0, 0, size.width(), chartHeight));
-        QCOMPARE(window.Memo1->geometry(), QRect(0, size.height() - 223, size.width(), 223));
-        QCOMPARE(window.Button1->geometry(), QRect(8, row, 137, 25));
-        QCOMPARE(window.Button2->geometry(), QRect(152, row, 145, 25));
-        QCOMPARE(window.Edit1->geometry(), QRect(304, row, 121, 21));
+        QCOMPARE(window.chartView->geometry(), QRect(0, 0, size.width(), chartHeight));
+        QCOMPARE(window.logView->geometry(), QRect(0, size.height() - 223, size.width(), 223));
+        QCOMPARE(window.scanButton->geometry(), QRect(8, row, 137, 25));
+        QCOMPARE(window.typedDegreeButton->geometry(), QRect(152, row, 145, 25));
+        QCOMPARE(window.degreeEdit->geometry(), QRect(304, row, 121, 21));
         // Nothing overlaps and everything lies inside the window.
-        const QList<QWidget*> controls = {window.Chart1, window.Button1, window.Button2,
-                                          window.Edit1, window.Memo1};
+        const QList<QWidget*> controls = {window.chartView, window.scanButton,
+                                          window.typedDegreeButton, window.degreeEdit,
+                                          window.logView};
         for (qsizetype i = 0; i < controls.size(); ++i) {
             QVERIFY(window.rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
@@ -177,15 +179,15 @@ class WindowStartTest : public QObject {
             }
         }
         // The chart still has room to plot.
-        QTRY_VERIFY2(window.Chart1->chart()->plotArea().height() > 90,
-                     qPrintable(QString::number(window.Chart1->chart()->plotArea().height())));
+        QTRY_VERIFY2(window.chartView->chart()->plotArea().height() > 90,
+                     qPrintable(QString::number(window.chartView->chart()->plotArea().height())));
     }
 
     void tabOrderFollowsTheLayout() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        const QList<QWidget*> order = {window.Chart1, window.Button1, window.Button2, window.Edit1,
-                                       window.Memo1};
+        MainWindow& window = *made.window;
+        const QList<QWidget*> order = {window.chartView, window.scanButton,
+                                       window.typedDegreeButton, window.degreeEdit, window.logView};
         // The next of these controls in the focus chain (children such as the chart's
         // viewport lie in between).
         const auto nextControl = [&](QWidget* from) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Рассчитать параметры" through Edit1 and Button2, with no parameter file (all
+// "Рассчитать параметры" through degreeEdit and typedDegreeButton, with no parameter file (all
 // parameters at their defaults).
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,11 +76,11 @@ class WindowTypedDegreeTest : public QObject {
         QFETCH(QString, error);
 
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.setDecimalSeparatorSource([separator] { return separator; });
         window.show();
-        window.Edit1->setText(typed);
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        window.degreeEdit->setText(typed);
+        QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
 
         QStringList expected = EchoLines(MissingParameterFile());
         if (!gainsLine.isEmpty()) expected << gainsLine;
@@ -90,8 +90,8 @@ class WindowTypedDegreeTest : public QObject {
                              QChar::fromLatin1(separator) + QString::fromUtf8("».");
         QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{full});
         QCOMPARE(made.boxes->errors, error.isEmpty() ? QStringList() : QStringList{error});
-        QVERIFY(window.Button1->isEnabled());
-        QVERIFY(window.Button2->isEnabled());
+        QVERIFY(window.scanButton->isEnabled());
+        QVERIFY(window.typedDegreeButton->isEnabled());
     }
 
     // A refused or failed press leaves the stability degree and the gains as they were.
@@ -103,13 +103,13 @@ class WindowTypedDegreeTest : public QObject {
     void failedPressKeepsTheDegreeAndGains() {
         QFETCH(QString, typed);
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        window.Edit1->setText("2");
-        window.Button2Click();
+        MainWindow& window = *made.window;
+        window.degreeEdit->setText("2");
+        window.computeTypedDegree();
         const ModelState before = window.modelState();
         QCOMPARE(before.alfa, 2.0f);
-        window.Edit1->setText(typed);
-        window.Button2Click();
+        window.degreeEdit->setText(typed);
+        window.computeTypedDegree();
         QCOMPARE(window.modelState().alfa, before.alfa);
         QCOMPARE(window.modelState().Ke, before.Ke);
         QCOMPARE(window.modelState().b2, before.b2);
@@ -118,32 +118,32 @@ class WindowTypedDegreeTest : public QObject {
 
     void twoPressesAddTheSameFiveLinesTwice() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
-        window.Edit1->setText("1");
-        window.Button2Click();
+        MainWindow& window = *made.window;
+        window.degreeEdit->setText("1");
+        window.computeTypedDegree();
         const QStringList once = LogLines(window);
         QCOMPARE(once.size(), 5);
-        window.Button2Click();
+        window.computeTypedDegree();
         QCOMPARE(LogLines(window), once + once);
     }
 
     void decimalSeparatorIsReadAgainWhenTheLocaleChanges() {
         TestWindow made = MakeWindow(MissingParameterFile());
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         char desktop = '.';
         window.setDecimalSeparatorSource([&desktop] { return desktop; });
-        window.Edit1->setText("2,5");
-        window.Button2Click();
+        window.degreeEdit->setText("2,5");
+        window.computeTypedDegree();
         QCOMPARE(made.boxes->messages.size(), 1);
 
         desktop = ',';
-        window.Button2Click();  // not announced yet: the separator read before still holds
+        window.computeTypedDegree();  // not announced yet: the separator read before still holds
         QCOMPARE(made.boxes->messages.size(), 2);
 
         QEvent localeChange(QEvent::LocaleChange);
         QCoreApplication::sendEvent(&window, &localeChange);
         QCOMPARE(window.decimalSeparator(), ',');
-        window.Button2Click();
+        window.computeTypedDegree();
         QCOMPARE(made.boxes->messages.size(), 2);
         QCOMPARE(LogLines(window).back(),
                  GainsLine("alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000"));
@@ -154,12 +154,12 @@ class WindowTypedDegreeTest : public QObject {
         QVERIFY(folder.isValid());
         const auto file = WriteFile(folder, "params.txt", "[Data]\nKu=1\n");
         TestWindow made = MakeWindow(file);
-        TForm1& window = *made.window;
-        window.Edit1->setText("1");
-        window.Button2Click();
+        MainWindow& window = *made.window;
+        window.degreeEdit->setText("1");
+        window.computeTypedDegree();
         const QString withKu1 = LogLines(window).back();
         WriteFile(folder, "params.txt", "[Data]\nKu=2\n");
-        window.Button2Click();
+        window.computeTypedDegree();
         QVERIFY(LogLines(window).back() != withKu1);
         QCOMPARE(LogLines(window).mid(5, 4), EchoLines(file));
     }

@@ -125,16 +125,17 @@ class WindowXvfbTest : public QObject {
 
     void screenShowsTheChartAfterAScan() {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"), /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());
-        QVERIFY(window.Series1->count() > 0);
+        QVERIFY(window.errorSeries->count() > 0);
 
-        const QRect chartOnScreen(window.Chart1->mapToGlobal(QPoint(0, 0)), window.Chart1->size());
-        const QRect logOnScreen(window.Memo1->mapToGlobal(QPoint(0, 0)), window.Memo1->size());
+        const QRect chartOnScreen(window.chartView->mapToGlobal(QPoint(0, 0)),
+                                  window.chartView->size());
+        const QRect logOnScreen(window.logView->mapToGlobal(QPoint(0, 0)), window.logView->size());
         const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
             return ShowsTheCurves(image, chartOnScreen) && CountDark(image, chartOnScreen) > 300 &&
                    CountDark(image, logOnScreen) > 1000;
@@ -156,7 +157,7 @@ class WindowXvfbTest : public QObject {
     // step response: the guide's two pictures.
     void windowAndResponseOnScreen() {
         TestWindow made = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.move(0, 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -164,7 +165,7 @@ class WindowXvfbTest : public QObject {
         QVERIFY(made.boxes->errors.isEmpty());
         // The pointer's place is known once the chart is laid out and shows its curves.
         QScreen* screen = window.screen();
-        const QRect chartArea(window.Chart1->geometry());
+        const QRect chartArea(window.chartView->geometry());
         const auto showsTheScan = [&](const QImage& image) {
             return ShowsTheCurves(image.copy(window.frameGeometry()), chartArea);
         };
@@ -172,12 +173,12 @@ class WindowXvfbTest : public QObject {
 
         // The pointer on the e curve's point of alfa = 1.0 (the seventh of the example's
         // steps of 0.1 from 0.4), where the read-out's tool tip fits into the window.
-        QLineSeries* e = window.Series1;
-        QChart* chart = window.Chart1->chart();
+        QLineSeries* e = window.errorSeries;
+        QChart* chart = window.chartView->chart();
         const QPointF degree = e->at(6);
         const QPoint pointer =
-            window.Chart1->mapFromScene(chart->mapToScene(chart->mapToPosition(degree, e)));
-        QTest::mouseMove(window.Chart1->viewport(), pointer);
+            window.chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(degree, e)));
+        QTest::mouseMove(window.chartView->viewport(), pointer);
         const ChartTip& readoutTip = window.chartTools().readout().tip();
         QTRY_VERIFY(readoutTip.shown());
         const QString readout = window.chartTools().readout().text();
@@ -384,7 +385,7 @@ class WindowXvfbTest : public QObject {
         text.replace("[L1P]", "х1=7\n[L1P]");
         const auto file = WriteFile(folder, "modal-synthesis.txt", text.constData());
         TestWindow made = MakeWindow(file, /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.setDecimalSeparatorSource([separator] { return separator; });
         window.move(0, 0);
         window.show();
@@ -490,7 +491,7 @@ class WindowXvfbTest : public QObject {
         ScreenPlacement placement;
         qApp->installEventFilter(&placement);
         TestWindow made = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect available = window.screen()->availableGeometry();
@@ -506,7 +507,7 @@ class WindowXvfbTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(response));
         QTRY_VERIFY(available.contains(response->frameGeometry()));
         const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
-            return ShowsTheCurves(image.copy(window.frameGeometry()), window.Chart1->geometry());
+            return ShowsTheCurves(image.copy(window.frameGeometry()), window.chartView->geometry());
         });
         QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT_DIR "/windows_on_screen.png")));
         qApp->removeEventFilter(&placement);
@@ -523,10 +524,10 @@ class WindowXvfbTest : public QObject {
         QFETCH(QSize, size);
         if (QStandardPaths::findExecutable("xclip").isEmpty()) QSKIP("xclip is not installed");
         TestWindow made = MakeWindow(MissingParameterFile(), /*recordClipboard=*/false);
-        TForm1& window = *made.window;
+        MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        (copyChart ? window.N1 : window.N2)->trigger();
+        (copyChart ? window.copyChartAction : window.copyWindowAction)->trigger();
         QVERIFY(made.boxes->errors.isEmpty());
 
         const QByteArray targets =

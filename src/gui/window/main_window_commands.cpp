@@ -9,8 +9,8 @@
 
 #include "gui/texts/window_texts.h"
 #include "gui/window/clipboard_target.h"
+#include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
-#include "gui/window/tform1.h"
 #include "gui/window/tools/cancellable_write.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
@@ -26,7 +26,7 @@
 
 namespace modal {
 
-void TForm1::runHandler(const std::function<void()>& body) {
+void MainWindow::runHandler(const std::function<void()>& body) {
     // Qt lets no exception cross its event loop: this is the one place where they end.
     try {
         body();
@@ -35,7 +35,7 @@ void TForm1::runHandler(const std::function<void()>& body) {
     }
 }
 
-void TForm1::Button1Click() {
+void MainWindow::startScan() {
     // A disabled button sends no click; this also keeps a direct call from nesting.
     if (scanRunning_) return;
     checkParameterFile();
@@ -65,33 +65,33 @@ void TForm1::Button1Click() {
     });
 }
 
-void TForm1::warnAboutParameterFile(const std::string& reason) {
+void MainWindow::warnAboutParameterFile(const std::string& reason) {
     warnedFiles_.insert(parameterFile_);
     presenter_->showWarning(this, QString::fromStdString(reason) + QStringLiteral("\n") +
                                       QString::fromUtf8(kDefaultsWillBeUsed));
 }
 
-void TForm1::checkParameterFile() {
+void MainWindow::checkParameterFile() {
     if (warnedFiles_.count(parameterFile_) != 0) return;
     if (ClassifyParameterFile(parameterFile_).state != ParameterFileState::Missing) return;
     warnAboutParameterFile(kParameterFileMissing + parameterFile_.string());
 }
 
-void TForm1::stopScan() {
+void MainWindow::stopScan() {
     if (scanRunning_) scanJobs_->requestStop();
 }
 
 // Both command buttons are off while a scan runs, so that neither a second scan nor the
 // typed-degree command can change the parameters, alfa or the delay line under it; the
 // context menu and its copies stay usable.
-void TForm1::setScanControls(bool running) {
+void MainWindow::setScanControls(bool running) {
     scanRunning_ = running;
-    Button1->setEnabled(!running);
-    Button2->setEnabled(!running);
+    scanButton->setEnabled(!running);
+    typedDegreeButton->setEnabled(!running);
     stopScanAction->setVisible(running);
 }
 
-void TForm1::endScan(JobOutcome<ScanSummary> outcome) {
+void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
     if (!scanRunning_) return;
     host_->finishScan();
     chartTools_->scanEnded(host_->chartExactChecks());
@@ -112,7 +112,7 @@ void TForm1::endScan(JobOutcome<ScanSummary> outcome) {
     emit scanRunningChanged(false);
 }
 
-void TForm1::Button2Click() {
+void MainWindow::computeTypedDegree() {
     if (scanRunning_) return;
     checkParameterFile();
     bool computed = false;
@@ -125,7 +125,7 @@ void TForm1::Button2Click() {
         });
         computed =
             CalculateForTypedDegree(model_, IniReader::fromText(text), source.decimalSeparator,
-                                    Edit1->text().toStdString(), *host_);
+                                    degreeEdit->text().toStdString(), *host_);
         if (!computed) {
             presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage) +
                                               QStringLiteral(". ") +
@@ -135,19 +135,19 @@ void TForm1::Button2Click() {
     if (computed) emit degreeTyped(model_.alfa);
 }
 
-void TForm1::Chart1ContextPopup(const QPoint& mousePos) {
-    runHandler([&] { PopupMenu1->popup(Chart1->viewport()->mapToGlobal(mousePos)); });
+void MainWindow::showChartMenu(const QPoint& mousePos) {
+    runHandler([&] { chartMenu->popup(chartView->viewport()->mapToGlobal(mousePos)); });
 }
 
-void TForm1::N1Click() {
-    runHandler([this] { putOnClipboard(WidgetImage(*Chart1)); });
+void MainWindow::copyChartToClipboard() {
+    runHandler([this] { putOnClipboard(WidgetImage(*chartView)); });
 }
 
-void TForm1::N2Click() {
+void MainWindow::copyWindowToClipboard() {
     runHandler([this] { putOnClipboard(WidgetImage(*this)); });
 }
 
-void TForm1::putOnClipboard(const QImage& image) {
+void MainWindow::putOnClipboard(const QImage& image) {
     if (!clipboard_->setImage(image)) throw std::runtime_error(kClipboardFailure);
 }
 

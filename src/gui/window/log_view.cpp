@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/window/memo_log.h"
+#include "gui/window/log_view.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -8,11 +8,11 @@
 
 namespace modal {
 
-void AppendLogLine(QPlainTextEdit& memo, const QString& line) {
-    QTextCursor cursor(memo.document());
+void AppendLogLine(QPlainTextEdit& log, const QString& line) {
+    QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
     // The last block is empty exactly when the text ends with a line break (or is empty).
-    const bool endsWithBreak = memo.document()->lastBlock().text().isEmpty();
+    const bool endsWithBreak = log.document()->lastBlock().text().isEmpty();
     QString text;
     text.reserve(line.size() + 2);
     if (!endsWithBreak) text += QLatin1Char('\n');
@@ -21,9 +21,9 @@ void AppendLogLine(QPlainTextEdit& memo, const QString& line) {
     cursor.insertText(text);
     // The program's lines are not the user's edits: Ctrl+Z must never take them away (nor,
     // across them, reach the text before).
-    memo.document()->clearUndoRedoStacks();
-    memo.setTextCursor(cursor);
-    memo.ensureCursorVisible();
+    log.document()->clearUndoRedoStacks();
+    log.setTextCursor(cursor);
+    log.ensureCursorVisible();
 }
 
 }  // namespace modal

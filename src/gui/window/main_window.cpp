@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/window/tform1.h"
+#include "gui/window/main_window.h"
 
 #include <QAction>
 #include <QChartView>
@@ -24,7 +24,7 @@
 
 namespace modal {
 
-TForm1* Form1 = nullptr;
+MainWindow* TheMainWindow = nullptr;
 
 namespace {
 
@@ -39,7 +39,7 @@ QString WithSeparator(const char* text, char separator) {
     return result;
 }
 
-TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
+MainWindow::MainWindow(std::filesystem::path parameterFile, QWidget* parent)
     : QWidget(parent),
       parameterFile_(std::move(parameterFile)),
       separatorSource_(DecimalSeparatorFromEnvironment),
@@ -47,16 +47,16 @@ TForm1::TForm1(std::filesystem::path parameterFile, QWidget* parent)
       clipboard_(std::make_unique<SystemClipboard>()) {
     decimalSeparator_ = separatorSource_();
     buildControls();
-    Form1 = this;
+    TheMainWindow = this;
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The scan writes model_ and the feed: the runner stops it and waits for it first.
     scanJobs_.reset();
-    if (Form1 == this) Form1 = nullptr;
+    if (TheMainWindow == this) TheMainWindow = nullptr;
 }
 
-void TForm1::buildControls() {
+void MainWindow::buildControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowCaption));
     setWindowIcon(ApplicationIcon());
@@ -67,41 +67,41 @@ void TForm1::buildControls() {
     setFont(small);
 
     const ChartParts chart = BuildChart(this);
-    Chart1 = chart.view;
-    Series1 = chart.series[0];
-    Series2 = chart.series[1];
-    Series3 = chart.series[2];
-    Series4 = chart.series[3];
+    chartView = chart.view;
+    errorSeries = chart.series[0];
+    controlPeakSeries = chart.series[1];
+    u0LimitSeries = chart.series[2];
+    exactErrorSeries = chart.series[3];
 
-    Button1 = new QPushButton(QString::fromUtf8(kScanButtonCaption), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QString::fromUtf8(kTypedDegreeButtonCaption), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button2->setToolTip(QString::fromUtf8(kTypedDegreeKeyTip));
+    scanButton = new QPushButton(QString::fromUtf8(kScanButtonCaption), this);
+    scanButton->setObjectName(QStringLiteral("Button1"));
+    typedDegreeButton = new QPushButton(QString::fromUtf8(kTypedDegreeButtonCaption), this);
+    typedDegreeButton->setObjectName(QStringLiteral("Button2"));
+    degreeEdit = new QLineEdit(this);
+    degreeEdit->setObjectName(QStringLiteral("Edit1"));
+    typedDegreeButton->setToolTip(QString::fromUtf8(kTypedDegreeKeyTip));
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    logView = new QPlainTextEdit(this);
+    logView->setObjectName(QStringLiteral("Memo1"));
+    logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves on rather than typing a tab into the log.
-    Memo1->setTabChangesFocus(true);
+    logView->setTabChangesFocus(true);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QString::fromUtf8(kCopyChartCaption));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addAction(QString::fromUtf8(kCopyWindowCaption));
-    N2->setObjectName(QStringLiteral("N2"));
-    exactDelayAction = PopupMenu1->addAction(QString::fromUtf8(kExactDelayCaption));
+    chartMenu = new QMenu(this);
+    chartMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    copyChartAction = chartMenu->addAction(QString::fromUtf8(kCopyChartCaption));
+    copyChartAction->setObjectName(QStringLiteral("N1"));
+    copyWindowAction = chartMenu->addAction(QString::fromUtf8(kCopyWindowCaption));
+    copyWindowAction->setObjectName(QStringLiteral("N2"));
+    exactDelayAction = chartMenu->addAction(QString::fromUtf8(kExactDelayCaption));
     exactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
     exactDelayAction->setCheckable(true);
-    refineOptimumAction = PopupMenu1->addAction(QString::fromUtf8(kRefineOptimumCaption));
+    refineOptimumAction = chartMenu->addAction(QString::fromUtf8(kRefineOptimumCaption));
     refineOptimumAction->setObjectName(QStringLiteral("RefineOptimumAction"));
     refineOptimumAction->setCheckable(true);
-    stopScanAction = PopupMenu1->addAction(QString::fromUtf8(kStopScanCaption));
+    stopScanAction = chartMenu->addAction(QString::fromUtf8(kStopScanCaption));
     stopScanAction->setObjectName(QStringLiteral("StopScanAction"));
     stopScanAction->setVisible(false);
     // Esc stops the scan whichever control has the focus; the action, added to the
@@ -116,45 +116,45 @@ void TForm1::buildControls() {
     scanKeyAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(scanKeyAction_);
     connect(scanKeyAction_, &QAction::triggered, this, [this] {
-        if (Button1->isEnabled()) Button1Click();
+        if (scanButton->isEnabled()) startScan();
     });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
-        if (Button2->isEnabled()) Button2Click();
+    connect(degreeEdit, &QLineEdit::returnPressed, this, [this] {
+        if (typedDegreeButton->isEnabled()) computeTypedDegree();
     });
 
-    setTabOrder(Chart1, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Edit1);
-    setTabOrder(Edit1, Memo1);
+    setTabOrder(chartView, scanButton);
+    setTabOrder(scanButton, typedDegreeButton);
+    setTabOrder(typedDegreeButton, degreeEdit);
+    setTabOrder(degreeEdit, logView);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Chart1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { Chart1ContextPopup(position); });
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(scanButton, &QPushButton::clicked, this, [this] { startScan(); });
+    connect(typedDegreeButton, &QPushButton::clicked, this, [this] { computeTypedDegree(); });
+    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chartView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showChartMenu(position); });
+    connect(copyChartAction, &QAction::triggered, this, [this] { copyChartToClipboard(); });
+    connect(copyWindowAction, &QAction::triggered, this, [this] { copyWindowToClipboard(); });
     connect(stopScanAction, &QAction::triggered, this, [this] { stopScan(); });
 
     scanChart_ = std::make_unique<ScanChart>(chart);
-    host_ = std::make_unique<WindowHost>(*this, *Memo1, *scanChart_);
+    host_ = std::make_unique<WindowHost>(*this, *logView, *scanChart_);
     scanJobs_ = std::make_unique<QtJobRunner<ScanSummary>>(
         [this](JobOutcome<ScanSummary> outcome) { endScan(std::move(outcome)); });
 
     chartTools_ = std::make_unique<ChartTools>(
-        ChartToolsTarget{*this, *Chart1, *Button1, *PopupMenu1}, *scanChart_,
+        ChartToolsTarget{*this, *chartView, *scanButton, *chartMenu}, *scanChart_,
         ChartToolsHooks{[this](const std::function<void()>& body) { runHandler(body); },
                         [this] { return parameterSource(); }});
-    connect(this, &TForm1::scanCompleted, chartTools_.get(),
+    connect(this, &MainWindow::scanCompleted, chartTools_.get(),
             [this](const ScanSummary& summary) { chartTools_->scanCompleted(summary); });
-    connect(this, &TForm1::degreeTyped, chartTools_.get(),
+    connect(this, &MainWindow::degreeTyped, chartTools_.get(),
             [this](float alfa) { chartTools_->degreeChosen(alfa); });
 
     parametersItem_ = std::make_unique<ParametersItem>(
-        ParametersItem::Target{*this, *PopupMenu1, *N2, *Button1},
-        [this] { return parameterSource(); }, [this] { Button1Click(); },
+        ParametersItem::Target{*this, *chartMenu, *copyWindowAction, *scanButton},
+        [this] { return parameterSource(); }, [this] { startScan(); },
         [this](const std::function<void()>& body) { runHandler(body); });
-    connect(this, &TForm1::scanRunningChanged, parametersItem_.get(),
+    connect(this, &MainWindow::scanRunningChanged, parametersItem_.get(),
             &ParametersItem::setScanRunning);
 
     showDegreeHint();
@@ -164,21 +164,21 @@ void TForm1::buildControls() {
     placeControls();
 }
 
-void TForm1::placeControls() {
+void MainWindow::placeControls() {
     const WindowLayout layout = LayOutWindow(size());
-    Chart1->setGeometry(layout.chart);
-    Memo1->setGeometry(layout.memo);
-    Button1->setGeometry(layout.button1);
-    Button2->setGeometry(layout.button2);
-    Edit1->setGeometry(layout.edit1);
+    chartView->setGeometry(layout.chart);
+    logView->setGeometry(layout.log);
+    scanButton->setGeometry(layout.scanButton);
+    typedDegreeButton->setGeometry(layout.typedDegreeButton);
+    degreeEdit->setGeometry(layout.degreeEdit);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeControls();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (scanRunning_) {
         // The user should not wait for the scan: it stops at its next integration step,
         // and the log shows where before the window closes.
@@ -188,7 +188,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         decimalSeparator_ = separatorSource_();
         showDegreeHint();
@@ -196,37 +196,37 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TForm1::setPresenter(std::unique_ptr<Presenter> presenter) {
+void MainWindow::setPresenter(std::unique_ptr<Presenter> presenter) {
     presenter_ = std::move(presenter);
 }
 
-void TForm1::setClipboard(std::unique_ptr<ClipboardTarget> clipboard) {
+void MainWindow::setClipboard(std::unique_ptr<ClipboardTarget> clipboard) {
     clipboard_ = std::move(clipboard);
 }
 
-void TForm1::setDecimalSeparatorSource(std::function<char()> source) {
+void MainWindow::setDecimalSeparatorSource(std::function<char()> source) {
     separatorSource_ = std::move(source);
     decimalSeparator_ = separatorSource_();
     showDegreeHint();
 }
 
-void TForm1::showDegreeHint() {
-    if (Edit1) Edit1->setPlaceholderText(WithSeparator(kDegreeHint, decimalSeparator_));
+void MainWindow::showDegreeHint() {
+    if (degreeEdit) degreeEdit->setPlaceholderText(WithSeparator(kDegreeHint, decimalSeparator_));
 }
 
-ScanOptions TForm1::scanOptions() const {
+ScanOptions MainWindow::scanOptions() const {
     ScanOptions options;
     options.exactDelay = exactDelayAction->isChecked();
     options.refine = refineOptimumAction->isChecked();
     return options;
 }
 
-ResponseRunner::ExactJob TForm1::exactCheckFor(float alfa) const {
+ResponseRunner::ExactJob MainWindow::exactCheckFor(float alfa) const {
     if (!exactDelayAction->isChecked()) return {};
     return ExactCheckFromFile(parameterSource(), alfa);
 }
 
-ParameterSource TForm1::parameterSource() const {
+ParameterSource MainWindow::parameterSource() const {
     return ParameterSource{parameterFile_, decimalSeparator_};
 }
 

@@ -10,6 +10,6 @@ namespace modal {
 // a line break; text the user typed after the last break counts as a line of its own,
 // so the new line starts after a break inserted behind it. The caret ends up after the
 // new line, scrolled into view.
-void AppendLogLine(QPlainTextEdit& memo, const QString& line);
+void AppendLogLine(QPlainTextEdit& log, const QString& line);
 
 }  // namespace modal

@@ -35,45 +35,46 @@ class WindowHost;
 
 // The main window: the chart of e(alfa) and the control level on top, the two command
 // buttons and the edit box for a stability degree in the middle, the log at the bottom,
-// and the chart's context menu with the two clipboard copies. The controls keep the
-// names the users' tools and our tests know them by, as fields and as object names.
-class TForm1 : public QWidget, public ExactCheckOffer {
+// and the chart's context menu with the two clipboard copies. The controls' object names
+// ("Button1", "Memo1", "Series1"…) stay those that users' tools and our tests find them by.
+class MainWindow : public QWidget, public ExactCheckOffer {
     Q_OBJECT
 
   public:
     // `parameterFile` is read afresh by each command.
-    explicit TForm1(std::filesystem::path parameterFile, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(std::filesystem::path parameterFile, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    QPushButton* Button1 = nullptr;  // "Построить график": the scan
-    QPushButton* Button2 = nullptr;  // "Рассчитать параметры": gains for Edit1's degree
-    QChartView* Chart1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;  // the log
-    QMenu* PopupMenu1 = nullptr;      // the chart's context menu
-    QLineEdit* Edit1 = nullptr;       // the stability degree for Button2
-    QLineSeries* Series1 = nullptr;   // e, left axis
-    QLineSeries* Series2 = nullptr;   // peak control level, right axis
-    QLineSeries* Series3 = nullptr;   // control limit u0, right axis
-    QLineSeries* Series4 = nullptr;   // e of the exact check, left axis, dashed
-    QAction* N1 = nullptr;            // "Скопировать график в буфер"
-    QAction* N2 = nullptr;            // "Скопировать окно в буфер"
+    QPushButton* scanButton = nullptr;  // "Построить график": the scan
+    // "Рассчитать параметры": the gains of the degree typed into degreeEdit
+    QPushButton* typedDegreeButton = nullptr;
+    QChartView* chartView = nullptr;
+    QPlainTextEdit* logView = nullptr;         // the log
+    QMenu* chartMenu = nullptr;                // the chart's context menu
+    QLineEdit* degreeEdit = nullptr;           // the stability degree for typedDegreeButton
+    QLineSeries* errorSeries = nullptr;        // e, left axis
+    QLineSeries* controlPeakSeries = nullptr;  // peak control level, right axis
+    QLineSeries* u0LimitSeries = nullptr;      // control limit u0, right axis
+    QLineSeries* exactErrorSeries = nullptr;   // e of the exact check, left axis, dashed
+    QAction* copyChartAction = nullptr;   // "Скопировать график в буфер"
+    QAction* copyWindowAction = nullptr;  // "Скопировать окно в буфер"
     // "Остановить расчет" (or Esc): shown, and active, only while a scan runs.
     QAction* stopScanAction = nullptr;
-    // "Точная задержка": checkable; a scan started while it is checked fills Series4 and
+    // "Точная задержка": checkable; a scan started while it is checked fills exactErrorSeries and
     // logs one more line, and the response window adds the exact x(t).
     QAction* exactDelayAction = nullptr;
     // "Уточнять оптимум": checkable; a scan started while it is checked refines alfa* and
     // alfa** after its summary, logs two more lines and marks the refined alfaопт.
     QAction* refineOptimumAction = nullptr;
 
-    // Event handlers. An exception that leaves one is shown in an error box and the
+    // The commands the controls run. An exception that leaves one is shown in an error box and the
     // window goes on.
-    void Button1Click();
-    void Button2Click();
+    void startScan();
+    void computeTypedDegree();
     // `mousePos` in the chart's coordinates; the menu opens there.
-    void Chart1ContextPopup(const QPoint& mousePos);
-    void N1Click();
-    void N2Click();
+    void showChartMenu(const QPoint& mousePos);
+    void copyChartToClipboard();
+    void copyWindowToClipboard();
     // Stops a running scan at its next integration step; the log says where. Does
     // nothing when no scan runs.
     void stopScan();
@@ -151,8 +152,8 @@ class TForm1 : public QWidget, public ExactCheckOffer {
 // `text` with its "%c" replaced by the decimal separator.
 QString WithSeparator(const char* text, char separator);
 
-// The program's one main window, null while none exists. Set when a TForm1 has been
+// The program's one main window, null while none exists. Set when a MainWindow has been
 // constructed completely and cleared when it is destroyed.
-extern TForm1* Form1;
+extern MainWindow* TheMainWindow;
 
 }  // namespace modal
