@@ -37,7 +37,7 @@ const Lines kDefaultEcho = {
     "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек",
 };
 
-void ExpectExampleValues(const ModelState& s) {
+void ExpectExampleValues(const ModelParameters& s) {
     EXPECT_EQ(s.x1, 1.0f);
     EXPECT_EQ(s.f0, 0.0f);
     EXPECT_EQ(s.Ku, 2.0f);
@@ -56,8 +56,8 @@ void ExpectExampleValues(const ModelState& s) {
 
 // A state whose every parameter differs from anything a file or a default gives, so
 // that a value left alone is visible.
-ModelState Sentinels() {
-    ModelState s;
+ModelParameters Sentinels() {
+    ModelParameters s;
     s.x1 = s.f0 = s.Ku = s.Kf = s.part = s.u0 = 42;
     s.a2 = s.a1 = s.alfa1 = s.alfa2 = s.alfastep = 42;
     s.factor = 42;
@@ -66,7 +66,7 @@ ModelState Sentinels() {
 }
 
 TEST(LoadParameters, ReadsTheExampleFileAndEchoesIt) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExample, '.'}, log);
     ExpectExampleValues(state);
@@ -74,7 +74,7 @@ TEST(LoadParameters, ReadsTheExampleFileAndEchoesIt) {
 }
 
 TEST(LoadParameters, ReadsAFileWrittenWithCommasUnderACommaSeparator) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExampleComma, ','}, log);
     ExpectExampleValues(state);
@@ -82,7 +82,7 @@ TEST(LoadParameters, ReadsAFileWrittenWithCommasUnderACommaSeparator) {
 }
 
 TEST(LoadParameters, FractionsWrittenWithPointsReadAsDefaultsUnderACommaSeparator) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExample, ','}, log);
     EXPECT_EQ(state.x1, 1.0f);
@@ -108,7 +108,7 @@ TEST(LoadParameters, FractionsWrittenWithPointsReadAsDefaultsUnderACommaSeparato
 
 TEST(LoadParameters, MissingFileGivesTheDefaultsSilently) {
     TempDir dir;
-    ModelState state = Sentinels();
+    ModelParameters state = Sentinels();
     LineRecorder log;
     LoadParameters(state, {dir.path() / "absent.txt", '.'}, log);
     for (float value : {state.x1, state.f0, state.Ku, state.Kf, state.part, state.u0, state.a2,
@@ -126,7 +126,7 @@ TEST(LoadParameters, EchoesEveryNumberInFullEvenPastTheOldLineLimit) {
     const auto file = dir.Write("params.txt",
                                 "[Data]\nx1=1e30\nf0=1e30\nKu=1e30\nKf=1e30\npart=1e30\nu0=1e30\n"
                                 "[L1P]\na2=1e30\na1=1e30\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     const std::string big = "1000000015047466219876688855040.000";  // 1e30 in single precision
@@ -138,7 +138,7 @@ TEST(LoadParameters, EchoesEveryNumberInFullEvenPastTheOldLineLimit) {
 TEST(LoadParameters, EchoesValuesThatOnlyTheEchoUses) {
     TempDir dir;
     const auto file = dir.Write("params.txt", "[Data]\nf0=-123.456\nKf=1e10\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     ASSERT_EQ(log.lines.size(), 4u);
@@ -151,7 +151,7 @@ TEST(LoadParameters, EachReadingReplacesTheWholeState) {
     TempDir dir;
     const auto first = dir.Write("first.txt", "[Data]\nx1=2\nu0=5\n[Model]\nfactor=20\n");
     const auto second = dir.Write("second.txt", "[Data]\nx1=3\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {first, '.'}, log);
     LoadParameters(state, {second, '.'}, log);
@@ -166,7 +166,7 @@ TEST(LoadParameters, SeesAValueOnlyUpToIts2047thCharacter) {
     TempDir dir;
     // 2046 zeros, then "1" as the 2047th character and "5" beyond it.
     const auto file = dir.Write("params.txt", "[Data]\nx1=" + std::string(2046, '0') + "15\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     EXPECT_EQ(state.x1, 1.0f);
@@ -178,38 +178,38 @@ struct LineCase {
     const char* section;
     const char* line;
     char separator;
-    double (*field)(const ModelState&);
+    double (*field)(const ModelParameters&);
     double expected;
     // The line logged after the echo when the text is a number only with the other
     // separator; none otherwise.
     const char* warning = nullptr;
 };
 
-double X1(const ModelState& s) {
+double X1(const ModelParameters& s) {
     return s.x1;
 }
-double Ku(const ModelState& s) {
+double Ku(const ModelParameters& s) {
     return s.Ku;
 }
-double Part(const ModelState& s) {
+double Part(const ModelParameters& s) {
     return s.part;
 }
-double U0(const ModelState& s) {
+double U0(const ModelParameters& s) {
     return s.u0;
 }
-double Alfa1(const ModelState& s) {
+double Alfa1(const ModelParameters& s) {
     return s.alfa1;
 }
-double A2(const ModelState& s) {
+double A2(const ModelParameters& s) {
     return s.a2;
 }
-double Alfa2(const ModelState& s) {
+double Alfa2(const ModelParameters& s) {
     return s.alfa2;
 }
-double Factor(const ModelState& s) {
+double Factor(const ModelParameters& s) {
     return s.factor;
 }
-double Tfinite(const ModelState& s) {
+double Tfinite(const ModelParameters& s) {
     return s.tfinite;
 }
 
@@ -221,7 +221,7 @@ TEST_P(LoadParametersLineTest, StoresTheValue) {
     const auto& c = GetParam();
     TempDir dir;
     const auto file = dir.Write("params.txt", std::string("[") + c.section + "]\n" + c.line + "\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, c.separator}, log);
     EXPECT_EQ(c.field(state), c.expected);
@@ -288,7 +288,7 @@ struct FaultCase {
     const char* contents;
     FloatingPointFault::Kind kind;
     const char* message;
-    void (*expectState)(const ModelState&);
+    void (*expectState)(const ModelParameters&);
 };
 
 class LoadParametersFaultTest : public testing::TestWithParam<FaultCase> {};
@@ -297,7 +297,7 @@ TEST_P(LoadParametersFaultTest, EndsTheReadingWithTheFault) {
     const auto& c = GetParam();
     TempDir dir;
     const auto file = dir.Write("params.txt", c.contents);
-    ModelState state = Sentinels();
+    ModelParameters state = Sentinels();
     LineRecorder log;
     try {
         LoadParameters(state, {file, '.'}, log);
@@ -313,7 +313,7 @@ TEST_P(LoadParametersFaultTest, EndsTheReadingWithTheFault) {
 const FaultCase kFaultCases[] = {
     {"ZeroFactor", "[Data]\nx1=2\n[Model]\nfactor=0\ntfinite=30\n",
      FloatingPointFault::Kind::DivisionByZero, "Floating point division by zero",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 2.0f);
          EXPECT_EQ(s.part, 0.1f);
          EXPECT_EQ(s.factor, 0);
@@ -322,23 +322,23 @@ const FaultCase kFaultCases[] = {
      }},
     {"ZeroFactorAndZeroPart", "[Data]\npart=0\n[Model]\nfactor=0\n",
      FloatingPointFault::Kind::InvalidOperation, "Invalid floating point operation",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.part, 0.0f);
          EXPECT_EQ(s.factor, 0);
          EXPECT_EQ(s.dt, 42.0f);
      }},
     {"FirstValueBeyondSingleRange", "[Data]\nx1=1e39\n", FloatingPointFault::Kind::Overflow,
      "Floating point overflow",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 42.0f);
          EXPECT_EQ(s.f0, 42.0f);
          EXPECT_EQ(s.factor, 42);
      }},
     {"NegativeValueBeyondSingleRange", "[Data]\nx1=-1e39\n", FloatingPointFault::Kind::Overflow,
-     "Floating point overflow", [](const ModelState& s) { EXPECT_EQ(s.x1, 42.0f); }},
+     "Floating point overflow", [](const ModelParameters& s) { EXPECT_EQ(s.x1, 42.0f); }},
     {"MiddleValueBeyondSingleRange", "[Data]\nx1=2\n[L1P]\na2=1e39\na1=5\n",
      FloatingPointFault::Kind::Overflow, "Floating point overflow",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 2.0f);    // read before a2
          EXPECT_EQ(s.u0, 0.1f);    // its default, stored before a2
          EXPECT_EQ(s.a2, 42.0f);   // the faulting store
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadParametersFaultTest, testing::ValuesIn(kFaul
 TEST(LoadParameters, LargestSingleValuesDoNotFault) {
     TempDir dir;
     const auto file = dir.Write("params.txt", "[Data]\nx1=3.4e38\nf0=-3.4e38\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     EXPECT_EQ(state.x1, 3.4e38f);
