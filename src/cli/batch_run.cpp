@@ -17,7 +17,7 @@
 #include "params/parameter_file_state.h"
 #include "posix/atomic_file.h"
 #include "posix/system_reason.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "model/command_error.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {

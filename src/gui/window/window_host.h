@@ -11,7 +11,7 @@
 
 #include "gui/window/jobs/scan_feed.h"
 #include "log/log_sink.h"
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 class QPlainTextEdit;
 class QWidget;
