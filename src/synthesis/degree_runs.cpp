@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/degree_runs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
+#include "posix/machine_resources.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {
@@ -19,13 +18,6 @@ int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalM
     const std::uint64_t line = static_cast<std::uint64_t>(factor) * sizeof(float);
     const std::uint64_t fitting = std::max<std::uint64_t>(physicalMemory / 4 / line, 1);
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), fitting));
-}
-
-std::uint64_t PhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 DegreeRuns::DegreeRuns(const ModelParameters& parameters, int jobs,

@@ -83,7 +83,4 @@ class DegreeRuns {
 // of `physicalMemory` (at least one; all of them when the memory is not known, 0).
 int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalMemory);
 
-// The machine's physical memory in bytes; 0 when the system cannot tell.
-std::uint64_t PhysicalMemory();
-
 }  // namespace modal

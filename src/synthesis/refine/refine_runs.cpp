@@ -7,6 +7,7 @@
 
 #include "model/command_error.h"
 #include "model/step_response.h"
+#include "posix/machine_resources.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {
