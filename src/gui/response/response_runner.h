@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "gui/jobs/qt_job_runner.h"
 #include "gui/response/degree_report.h"
-#include "gui/window/jobs/qt_job_runner.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
 #include "synthesis/exact/exact_delay.h"

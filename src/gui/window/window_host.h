@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/window/jobs/scan_feed.h"
+#include "gui/jobs/scan_feed.h"
 #include "log/log_sink.h"
 #include "presentation/scan_progress.h"
 
