@@ -23,13 +23,13 @@ using namespace modal;
 
 // One degree (alfa 1.6, the example's optimum) over tfinite seconds, the argument.
 void BM_ExactDegree(benchmark::State& benchState) {
-    const ModelState params = bench::ExamplePlant(static_cast<float>(benchState.range(0)));
+    const ModelParameters params = bench::ExamplePlant(static_cast<float>(benchState.range(0)));
     const float alfa = 1.6f;
-    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::of(params, GainsFor(params, alfa));
     const std::int64_t stepsPerRun = PlanExactSteps(plant, plant.tfinite).steps;
     std::int64_t steps = 0;
     for (auto _ : benchState) {
-        benchmark::DoNotOptimize(RunExactDelay(params, alfa));
+        benchmark::DoNotOptimize(RunExactDelay(params, GainsFor(params, alfa)));
         steps += stepsPerRun;
     }
     benchState.counters["steps_per_run"] = static_cast<double>(stepsPerRun);
@@ -41,10 +41,11 @@ BENCHMARK(BM_ExactDegree)->Arg(30)->Arg(3000)->Unit(benchmark::kMicrosecond);
 // The trajectory at the model's 1200 step times of the example, as a response export
 // asks for it.
 void BM_ExactTrajectoryAtModelSteps(benchmark::State& benchState) {
-    const ModelState params = bench::ExamplePlant(30);
+    const ModelParameters params = bench::ExamplePlant(30);
     std::vector<float> times;
     for (float t = 0; t < params.tfinite; t += params.dt) times.push_back(t);
-    for (auto _ : benchState) benchmark::DoNotOptimize(ExactTrajectoryAt(params, 1.6f, times));
+    for (auto _ : benchState)
+        benchmark::DoNotOptimize(ExactTrajectoryAt(params, GainsFor(params, 1.6f), times));
 }
 BENCHMARK(BM_ExactTrajectoryAtModelSteps)->Unit(benchmark::kMicrosecond);
 

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "synthesis/scan_sink.h"
 
 namespace modal::bench {
 
 // The shipped example's plant (x1=1, Ku=2, part=0.5, u0=2, a2=1, a1=3, factor 20) over
 // `tfinite` seconds: a long run lets the integration loop dominate what is measured.
-inline ModelState ExamplePlant(float tfinite) {
-    ModelState state;
+inline ModelParameters ExamplePlant(float tfinite) {
+    ModelParameters state;
     state.x1 = 1;
     state.Ku = 2;
     state.part = 0.5f;

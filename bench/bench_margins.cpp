@@ -36,22 +36,24 @@ void everyDegree(benchmark::internal::Benchmark* b) {
 }
 
 void BM_LoopMargins(benchmark::State& benchState) {
-    const OpenLoop loop = OpenLoop::forDegree(bench::ExamplePlant(30), degreeOf(benchState));
+    const OpenLoop loop = OpenLoop::of(bench::ExamplePlant(30),
+                                       GainsFor(bench::ExamplePlant(30), degreeOf(benchState)));
     for (auto _ : benchState) benchmark::DoNotOptimize(ComputeLoopMargins(loop));
 }
 BENCHMARK(BM_LoopMargins)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 
 void BM_DominantPoles(benchmark::State& benchState) {
-    const OpenLoop loop = OpenLoop::forDegree(bench::ExamplePlant(30), degreeOf(benchState));
+    const OpenLoop loop = OpenLoop::of(bench::ExamplePlant(30),
+                                       GainsFor(bench::ExamplePlant(30), degreeOf(benchState)));
     for (auto _ : benchState) benchmark::DoNotOptimize(ComputeDominantPoles(loop));
 }
 BENCHMARK(BM_DominantPoles)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 
 // What a scan computes per degree for --margins (goal: under 5 ms).
 void BM_AnalyzeLoop(benchmark::State& benchState) {
-    const ModelState params = bench::ExamplePlant(30);
+    const ModelParameters params = bench::ExamplePlant(30);
     const float alfa = degreeOf(benchState);
-    for (auto _ : benchState) benchmark::DoNotOptimize(AnalyzeLoop(params, alfa));
+    for (auto _ : benchState) benchmark::DoNotOptimize(AnalyzeLoop(params, GainsFor(params, alfa)));
 }
 BENCHMARK(BM_AnalyzeLoop)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 

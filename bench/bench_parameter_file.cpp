@@ -19,7 +19,7 @@
 #include <string>
 
 #include "log/log_sink.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "params/load_parameters.h"
 
 namespace {
@@ -88,7 +88,7 @@ FillerFiles& fillerFiles() {
 
 // Reads the parameters as a command does; false when the example's keys were not found.
 bool readParameters(const fs::path& path) {
-    ModelState state;
+    ModelParameters state;
     DiscardingSink sink;
     LoadParameters(state, ParameterSource{path, '.'}, sink);
     return state.factor == 20 && state.tfinite == 30;

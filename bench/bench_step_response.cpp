@@ -20,7 +20,7 @@ namespace {
 using namespace modal;
 
 void BM_StepResponseRun(benchmark::State& benchState) {
-    ModelState state = bench::ExamplePlant(30);
+    ModelParameters state = bench::ExamplePlant(30);
     TQ delayLine(state.factor);
     RunResult result;
     std::int64_t stepsPerRun = 0;
@@ -40,7 +40,7 @@ BENCHMARK(BM_StepResponseRun);
 // The same run keeping its trajectory, as --response and the response view compute it: the
 // price of the rows over the bare run above.
 void BM_StepResponseTrajectory(benchmark::State& benchState) {
-    ModelState state = bench::ExamplePlant(30);
+    ModelParameters state = bench::ExamplePlant(30);
     std::int64_t steps = 0;
     for (auto _ : benchState) {
         const Response response = ComputeResponse(state, 1.0f);

@@ -149,7 +149,7 @@ void CheckIntegerRule(std::string_view text) {
 void CheckParameterFile(std::string_view bytes) {
     const IniReader file = IniReader::fromText(bytes);
     for (const char separator : {'.', ','}) {
-        ModelState state;
+        ModelParameters state;
         CountingSink log;
         try {
             LoadParameters(state, file, separator, log);

@@ -11,7 +11,7 @@
 #include "location/parameter_file_location.h"
 #include "posix/executable_path.h"
 #include "posix/standard_output.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 #ifdef MODAL_HAVE_WINDOW
 #include "gui/plot/plot_export.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "posix/atomic_file.h"
-#include "synthesis/bounded_series.h"
+#include "presentation/bounded_series.h"
 #include "synthesis/scan_sink.h"
 
 namespace modal {

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 namespace modal {
 namespace {

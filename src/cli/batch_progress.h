@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/batch_host.h"
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 namespace modal {
 

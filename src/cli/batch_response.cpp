@@ -21,14 +21,15 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
         return false;
     }
     RefuseMeaninglessSetup(state);
-    const Response response = ComputeResponse(state, state.alfa, &TerminationFlag());
+    // The typed degree's gains, computed once for the command.
+    const Response response = ComputeResponse(state, state.gains, &TerminationFlag());
     // Computed whether or not a CSV is written, so that a check that cannot run is refused
     // alike, and before any file is written.
     std::optional<ExactTrajectory> exact;
     if (options.exactDelay)
-        exact = ExactTrajectoryAtRows(state, state.alfa, response, &TerminationFlag());
+        exact = ExactTrajectoryAtRows(state, state.gains, response, &TerminationFlag());
     const DegreeAnalysis analysis =
-        AnalyzeDegree(state, state.alfa, response, exact ? &*exact : nullptr);
+        AnalyzeDegree(state, state.alfa, state.gains, response, exact ? &*exact : nullptr);
     for (const std::string& line : DegreeAnalysisLines(analysis)) host.appendLine(line);
     // Both exports are drawn before either replaces its file: all of them or none.
     ExportFiles files(&TerminationFlag());

@@ -20,7 +20,7 @@
 #include "posix/atomic_file.h"
 #include "posix/standard_output.h"
 #include "posix/system_reason.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
 

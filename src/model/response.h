@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/model_state.h"
+#include "model/gains.h"
+#include "model/model_parameters.h"
 #include "model/step_response.h"
 
 namespace modal {
@@ -32,12 +33,17 @@ struct Response {
 // is for the scan, which keeps nothing per step.
 inline constexpr std::int64_t kMaxResponseSteps = 10'000'000;
 
-// Computes the gains for `alfa` into `state` and integrates exactly as SimulateRun does
+// Computes the gains for `alfa` and integrates exactly as SimulateRun does
 // (same arithmetic, same bits), keeping every step. Throws what SimulateRun throws; before
 // anything else, a CommandError (Russian text naming tfinite and factor) when t would take
 // more than kMaxResponseSteps steps of dt to reach tfinite. Needs factor >= 1 (the delay
 // line throws std::invalid_argument otherwise).
-Response ComputeResponse(ModelState& state, float alfa,
+Response ComputeResponse(const ModelParameters& parameters, float alfa,
+                         const std::atomic<bool>* interrupt = nullptr);
+
+// The same with the degree's gains already computed (GainsFor it): they are not computed
+// again, and cannot fault.
+Response ComputeResponse(const ModelParameters& parameters, const Gains& gains,
                          const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace modal

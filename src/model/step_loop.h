@@ -9,7 +9,7 @@
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/gains.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "model/settled_run.h"
 #include "model/step_response.h"
 #include "model/time_grid.h"
@@ -23,25 +23,27 @@ inline const std::atomic<bool> kNeverInterrupted{false};
 // instantiate it, so that a trajectory is the very run a scan makes, to the bit; SimulateRun
 // passes NoStepObserver, which lets a settled run end without stepping its clock.
 // `observe(t, x, u)` follows every step that advanced t, with t and x after the step and u,
-// the controller output computed in it, before the delay line. Returns and throws as
-// SimulateRun documents. Once a step changes nothing but t, the rest of the run is
-// FinishSettledRun's: the same t, rows, refusals and stops without the model's arithmetic.
+// the controller output computed in it, before the delay line. `gains` are GainsFor the
+// run's degree. Returns and throws as SimulateRun documents. Once a step changes nothing but
+// t, the rest of the run is FinishSettledRun's: the same t, rows, refusals and stops without
+// the model's arithmetic.
 template <typename StepObserver>
-inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
+inline bool IntegrateStepResponse(const ModelParameters& parameters, const Gains& gains,
+                                  TQ& delayLine, RunResult& result,
                                   const std::atomic<bool>* interrupt, StepObserver&& observe) {
     const std::atomic<bool>& stop = interrupt != nullptr ? *interrupt : kNeverInterrupted;
-    ComputeGains(state, alfa);
 
-    // A run never lets events be processed, so the model state is constant during it.
-    const float Ku = state.Ku, a1 = state.a1, dt = state.dt, tfinite = state.tfinite;
-    const float Ke = state.Ke, b1 = state.b1, b2 = state.b2;
-    const Extended reciprocalA2 = 1.0L / Extended(state.a2);  // a2 != 0: the gains needed it
+    const float Ku = parameters.Ku, a1 = parameters.a1, dt = parameters.dt;
+    const float tfinite = parameters.tfinite;
+    const float Ke = gains.Ke, b1 = gains.b1, b2 = gains.b2;
+    // a2 != 0: the gains needed it.
+    const Extended reciprocalA2 = 1.0L / Extended(parameters.a2);
 
     float x = 0, dx = 0, ddx = 0;  // output and its first two derivatives
-    for (std::int32_t i = 0; i < state.factor; ++i) delayLine.Push(0.0f);
+    for (std::int32_t i = 0; i < parameters.factor; ++i) delayLine.Push(0.0f);
     float u = 0, E = 0, t = 0;
     float uMax = 0;
-    SettlingWatch settling(delayLine.length(), state.factor);
+    SettlingWatch settling(delayLine.length(), parameters.factor);
 
     while (t < tfinite) {
         const float xBefore = x, dxBefore = dx, ddxBefore = ddx, uBefore = u, EBefore = E;
@@ -70,7 +72,7 @@ inline bool IntegrateStepResponse(ModelState& state, TQ& delayLine, float alfa, 
         }
     }
 
-    result.e = StoreSingle(Extended(E) * state.x1);
+    result.e = StoreSingle(Extended(E) * parameters.x1);
     result.uMax = uMax;
     return true;
 }

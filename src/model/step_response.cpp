@@ -17,9 +17,14 @@ void RefuseStalledTime() {
 
 }  // namespace detail
 
-bool SimulateRun(ModelState& state, TQ& delayLine, float alfa, RunResult& result,
+bool SimulateRun(const ModelParameters& parameters, TQ& delayLine, float alfa, RunResult& result,
                  const std::atomic<bool>* interrupt) {
-    return detail::IntegrateStepResponse(state, delayLine, alfa, result, interrupt,
+    return SimulateRun(parameters, GainsFor(parameters, alfa), delayLine, result, interrupt);
+}
+
+bool SimulateRun(const ModelParameters& parameters, const Gains& gains, TQ& delayLine,
+                 RunResult& result, const std::atomic<bool>* interrupt) {
+    return detail::IntegrateStepResponse(parameters, gains, delayLine, result, interrupt,
                                          detail::NoStepObserver{});
 }
 

@@ -73,11 +73,11 @@ IniReader ReaderOf(const ParameterSource& source) {
     return source.text ? IniReader::borrowing(*source.text) : IniReader(source.path, source.stop);
 }
 
-void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log) {
+void LoadParameters(ModelParameters& state, const ParameterSource& source, LogSink& log) {
     LoadParameters(state, ReaderOf(source), source.decimalSeparator, log);
 }
 
-void LoadParameters(ModelState& state, const IniReader& file, char sep, LogSink& log) {
+void LoadParameters(ModelParameters& state, const IniReader& file, char sep, LogSink& log) {
     // Each value is stored before the next is read: a fault keeps the earlier ones.
     RealReader reals(file, sep);
     state.x1 = reals.read("Data", "x1");

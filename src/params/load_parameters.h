@@ -7,7 +7,7 @@
 #include <string>
 
 #include "log/log_sink.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "params/ini_reader.h"
 
 namespace modal {
@@ -34,7 +34,7 @@ inline constexpr int kDefaultInteger = 10;
 // read, FloatingPointFault on a value beyond single range (overflow) or
 // factor = 0 (division by zero, or invalid operation when part is 0 too); values
 // stored before the fault stay and no echo line is written.
-void LoadParameters(ModelState& state, const ParameterSource& source, LogSink& log);
+void LoadParameters(ModelParameters& state, const ParameterSource& source, LogSink& log);
 
 // The reader of `source`: its text when the command already holds it (with the command
 // line's overrides; borrowed, so `source` must outlive the reader), else its file, read as
@@ -43,6 +43,7 @@ IniReader ReaderOf(const ParameterSource& source);
 
 class IniReader;
 // The same, from a file already read.
-void LoadParameters(ModelState& state, const IniReader& file, char decimalSeparator, LogSink& log);
+void LoadParameters(ModelParameters& state, const IniReader& file, char decimalSeparator,
+                    LogSink& log);
 
 }  // namespace modal

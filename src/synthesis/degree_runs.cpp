@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/degree_runs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
+#include "model/command_error.h"
 #include "model/extended.h"
+#include "posix/machine_resources.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {
@@ -20,30 +20,19 @@ int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalM
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), fitting));
 }
 
-std::uint64_t PhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool>* interrupt,
-                       bool exactDelay, bool margins)
-    : alfa1_(state.alfa1),
-      alfa2_(state.alfa2),
-      alfastep_(state.alfastep),
-      exactDelay_(exactDelay),
-      margins_(margins) {
+DegreeRuns::DegreeRuns(const ModelParameters& parameters, int jobs,
+                       const std::atomic<bool>* interrupt, bool exactDelay, bool margins)
+    : parameters_(parameters), exactDelay_(exactDelay), margins_(margins) {
     // Lines that together would take most of the machine's memory would only swap: as with
     // memory that runs out, fewer workers.
-    const int wanted = WorkersWithinMemory(WorkersFor(jobs, ProcessorsAvailable()), state.factor,
-                                           PhysicalMemory());
+    const int wanted = WorkersWithinMemory(WorkersFor(jobs, ProcessorsAvailable()),
+                                           parameters.factor, PhysicalMemory());
     workers_.reserve(static_cast<std::size_t>(wanted));
     // A line is up to 40 MB: fewer workers is better than no scan, but a scan without a
     // single line cannot run and says so.
     for (int i = 0; i < wanted; ++i) {
         try {
-            workers_.push_back(std::make_unique<Worker>(state));
+            workers_.push_back(std::make_unique<Worker>(parameters.factor));
         } catch (const std::bad_alloc&) {
             if (workers_.empty()) throw;
             break;
@@ -57,10 +46,28 @@ DegreeRuns::DegreeRuns(const ModelState& state, int jobs, const std::atomic<bool
         interrupt);
 }
 
-DegreeRun DegreeRuns::take(float alfa) {
-    const std::optional<DegreeRun> next = runs_->take();
+DegreeRun DegreeRuns::take(float alfa, Gains& gains) {
+    std::optional<DegreeRun> next;
+    try {
+        next = runs_->take();
+    } catch (const FailedDegree& failed) {
+        // Gains that faulted fault again here, the same way, leaving in `gains` what their
+        // computation stores before the fault.
+        if (failed.gains) {
+            gains = *failed.gains;
+        } else {
+            RecordGains(gains, parameters_, alfa);
+        }
+        std::rethrow_exception(failed.cause);
+    } catch (const CommandInterrupted&) {
+        // Interrupted before its run was looked at: a run here would have computed the
+        // gains first, and faulted there rather than stopped.
+        RecordGains(gains, parameters_, alfa);
+        throw;
+    }
     // The scan and the producer walk the same sums; a difference is a fault of this program.
     if (!next || next->alfa != alfa) throw std::logic_error("DegreeRuns: the walks disagree");
+    gains = next->gains;
     return *next;
 }
 
@@ -69,22 +76,34 @@ DegreeRun DegreeRuns::take(float alfa) {
 std::optional<float> DegreeRuns::nextDegree() {
     if (walked_) {
         const float previous = *walked_;
-        walked_ = StoreSingle(Extended(previous) + alfastep_);
+        walked_ = StoreSingle(Extended(previous) + parameters_.alfastep);
         if (!(*walked_ > previous)) return std::nullopt;
     } else {
-        walked_ = alfa1_;
+        walked_ = parameters_.alfa1;
     }
-    if (!(*walked_ < alfa2_)) return std::nullopt;
+    if (!(*walked_ < parameters_.alfa2)) return std::nullopt;
     return walked_;
 }
 
 DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
     Worker& own = *workers_[static_cast<std::size_t>(worker)];
-    DegreeRun degree{alfa, false, {}, std::nullopt, std::nullopt};
-    degree.completed = SimulateRun(own.state, own.delayLine, alfa, degree.result, &cancel);
-    // The scan stops at an abandoned run and plots nothing for it: no check is wanted there.
-    if (exactDelay_ && degree.completed) degree.exact = RunExactDelay(own.state, alfa, &cancel);
-    if (margins_ && degree.completed) degree.margins = AnalyzeLoop(own.state, alfa);
+    DegreeRun degree{alfa, {}, false, {}, std::nullopt, std::nullopt};
+    try {
+        degree.gains = GainsFor(parameters_, alfa);
+    } catch (...) {
+        throw FailedDegree{std::nullopt, std::current_exception()};
+    }
+    try {
+        degree.completed =
+            SimulateRun(parameters_, degree.gains, own.delayLine, degree.result, &cancel);
+        // The scan stops at an abandoned run and plots nothing for it: no check is wanted.
+        if (exactDelay_ && degree.completed) {
+            degree.exact = RunExactDelay(parameters_, degree.gains, &cancel);
+        }
+        if (margins_ && degree.completed) degree.margins = AnalyzeLoop(parameters_, degree.gains);
+    } catch (...) {
+        throw FailedDegree{degree.gains, std::current_exception()};
+    }
     return degree;
 }
 

@@ -38,9 +38,10 @@ float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink,
         LogLine(sink, kRefinedOptimumWithoutLimitLine,
                 {double(minimum.alfa), double(minimum.e), double(optimum)});
     }
-    ComputeGains(state, optimum);
+    RecordGains(state.gains, state, optimum);
+    const Gains& gains = state.gains;
     LogLine(sink, kRefinedGainsLine,
-            {double(optimum), double(state.Ke), double(state.b2), double(state.b1)});
+            {double(optimum), double(gains.Ke), double(gains.b2), double(gains.b1)});
     return optimum;
 }
 

@@ -104,10 +104,8 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
     float previousUMax = 0;
     for (state.alfa = state.alfa1; state.alfa < state.alfa2; advanceDegree(state)) {
         sink.scanProgress(++degree, state.alfa);
-        // The run ahead had its own copy of the gains; these are the ones a run on this
-        // thread leaves behind, up to the same fault where computing them faults.
-        ComputeGains(state, state.alfa);
-        const DegreeRun degreeRun = runs.take(state.alfa);
+        // The state keeps each degree's gains, as far as they were computed when it faults.
+        const DegreeRun degreeRun = runs.take(state.alfa, state.gains);
         const RunResult& run = degreeRun.result;
         if (!degreeRun.completed) {
             found.stop = EarlyStop::Abandoned;
@@ -185,9 +183,10 @@ ScanSummary reportOptimum(ModelState& state, ScanFindings found, ScanSink& sink)
                 {double(alfaStarStar), double(alfaStar), double(alfaStar)});
     }
     LogLine(sink, "Минимально возможная ошибка e(%.3f)=%.3f", {double(alfaStar), double(emin)});
-    ComputeGains(state, alfaStar);
+    RecordGains(state.gains, state, alfaStar);
+    const Gains& gains = state.gains;
     LogLine(sink, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
-            {double(alfaStar), double(state.Ke), double(state.b2), double(state.b1)});
+            {double(alfaStar), double(gains.Ke), double(gains.b2), double(gains.b1)});
     summary.optimum = alfaStar;
     return summary;
 }

@@ -16,26 +16,27 @@ constexpr std::int32_t kMaxFactor = 10000000;
 
 }  // namespace
 
-void RefuseMeaninglessSetup(const ModelState& state) {
-    if (state.factor < 1) {
+void RefuseMeaninglessSetup(const ModelParameters& parameters) {
+    if (parameters.factor < 1) {
         throw CommandError(
             FormatLogLine("Линия задержки должна иметь хотя бы одну ячейку, а factor=%i: задайте "
                           "factor не меньше 1",
-                          {state.factor}));
+                          {parameters.factor}));
     }
-    if (state.factor > kMaxFactor) {
+    if (parameters.factor > kMaxFactor) {
         throw CommandError(FormatLogLine(
             "Линия задержки factor=%i слишком длинная: задайте factor не больше 10000000",
-            {state.factor}));
+            {parameters.factor}));
     }
-    if (!(state.tfinite > 0)) {
+    if (!(parameters.tfinite > 0)) {
         throw CommandError(FormatLogLine(
             "Время расчета tfinite=%.2f сек не положительно: задайте tfinite больше нуля",
-            {double(state.tfinite)}));
+            {double(parameters.tfinite)}));
     }
-    if (!(state.x1 > 0)) {
-        throw CommandError(FormatLogLine(
-            "Масштаб критерия x1=%.3f не положителен: задайте x1 больше нуля", {double(state.x1)}));
+    if (!(parameters.x1 > 0)) {
+        throw CommandError(
+            FormatLogLine("Масштаб критерия x1=%.3f не положителен: задайте x1 больше нуля",
+                          {double(parameters.x1)}));
     }
 }
 

@@ -21,9 +21,10 @@ bool CalculateForTypedDegree(ModelState& state, const IniReader& file, char deci
     const auto typed = ParseReal(typedText, decimalSeparator);
     if (!typed) return false;
     state.alfa = StoreSingle(*typed);
-    ComputeGains(state, state.alfa);
+    RecordGains(state.gains, state, state.alfa);
+    const Gains& gains = state.gains;
     LogLine(log, "Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
-            {double(state.alfa), double(state.Ke), double(state.b2), double(state.b1)});
+            {double(state.alfa), double(gains.Ke), double(gains.b2), double(gains.b1)});
     return true;
 }
 

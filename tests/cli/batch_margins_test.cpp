@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "model/gains.h"
 
 #include "export/csv_cells.h"
 #include "export/csv_export.h"
@@ -81,7 +82,8 @@ TEST_F(BatchCommandLine, MarginsAddColumnsAndLeaveTheLogAlone) {
     for (std::size_t i = 1; i < with.size(); ++i) {
         ASSERT_EQ(with[i].rfind(without[i] + ",", 0), 0u) << with[i];
         const float alfa = std::stof(without[i].substr(0, without[i].find(',')));
-        EXPECT_EQ(with[i], without[i] + expectedCells(AnalyzeLoop(state, alfa))) << "row " << i;
+        EXPECT_EQ(with[i], without[i] + expectedCells(AnalyzeLoop(state, GainsFor(state, alfa))))
+            << "row " << i;
     }
     // The optimum 1.6 keeps 0.156 s of delay margin; the last plotted degree, 1.9, is
     // unstable with the dead time: a gain margin below 1, no delay margin, poles to the right.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include "model/gains.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,8 +73,8 @@ std::string coreAnalysisLines(const modal::ParameterSource& source, float alfa) 
     modal::LoadParameters(state, source, noLog);
     const Response response = modal::ComputeResponse(state, alfa);
     std::string text;
-    for (const std::string& line :
-         modal::DegreeAnalysisLines(modal::AnalyzeDegree(state, alfa, response))) {
+    for (const std::string& line : modal::DegreeAnalysisLines(
+             modal::AnalyzeDegree(state, alfa, GainsFor(state, alfa), response))) {
         text += line + "\n";
     }
     return text;

@@ -11,8 +11,8 @@
 namespace modal {
 namespace {
 
-ModelState PlantOfOneTenth() {
-    ModelState state;
+ModelParameters PlantOfOneTenth() {
+    ModelParameters state;
     state.Ku = 0.1f;
     state.a2 = 0.1f;
     state.a1 = 0.1f;
@@ -27,17 +27,26 @@ struct GainsCase {
     float b1;
 };
 
-class ComputeGainsTest : public testing::TestWithParam<GainsCase> {};
+class GainsForTest : public testing::TestWithParam<GainsCase> {};
 
 // Compared to the bit: the evaluation order and the single-precision stores decide the
 // last bit, as b1 at alfa 2 shows (0.1 is not exact in single precision).
-TEST_P(ComputeGainsTest, StoresTheGainsToTheBit) {
+TEST_P(GainsForTest, GivesTheGainsToTheBit) {
     const auto& c = GetParam();
-    ModelState state = PlantOfOneTenth();
-    ComputeGains(state, c.alfa);
-    EXPECT_EQ(state.Ke, c.Ke);
-    EXPECT_EQ(state.b2, c.b2);
-    EXPECT_EQ(state.b1, c.b1);
+    const Gains gains = GainsFor(PlantOfOneTenth(), c.alfa);
+    EXPECT_EQ(gains.Ke, c.Ke);
+    EXPECT_EQ(gains.b2, c.b2);
+    EXPECT_EQ(gains.b1, c.b1);
+}
+
+// A record gets the very same gains, whatever it held.
+TEST_P(GainsForTest, RecordsTheSameGains) {
+    const auto& c = GetParam();
+    Gains record{42.0f, 42.0f, 42.0f};
+    RecordGains(record, PlantOfOneTenth(), c.alfa);
+    EXPECT_EQ(record.Ke, c.Ke);
+    EXPECT_EQ(record.b2, c.b2);
+    EXPECT_EQ(record.b1, c.b1);
 }
 
 const GainsCase kGainsCases[] = {
@@ -48,10 +57,10 @@ const GainsCase kGainsCases[] = {
     {"MinusOne", -1.0f, -1.0f, 4.0f, 7.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ComputeGainsTest, testing::ValuesIn(kGainsCases),
+INSTANTIATE_TEST_SUITE_P(Table, GainsForTest, testing::ValuesIn(kGainsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A fault keeps the gains stored before it; the others keep their previous values.
+// A fault keeps the gains recorded before it; the others keep their previous values.
 struct FaultCase {
     const char* name;
     float Ku;
@@ -63,25 +72,40 @@ struct FaultCase {
     float Ke;  // after the fault; 42 means untouched
 };
 
-class ComputeGainsFaultTest : public testing::TestWithParam<FaultCase> {};
+class GainsFaultTest : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(ComputeGainsFaultTest, FaultsAfterTheStoresBeforeIt) {
+ModelParameters PlantOf(const FaultCase& c) {
+    ModelParameters parameters;
+    parameters.Ku = c.Ku;
+    parameters.a2 = c.a2;
+    parameters.a1 = c.a1;
+    return parameters;
+}
+
+TEST_P(GainsFaultTest, RecordFaultsAfterTheStoresBeforeIt) {
     const auto& c = GetParam();
-    ModelState state;
-    state.Ku = c.Ku;
-    state.a2 = c.a2;
-    state.a1 = c.a1;
-    state.Ke = state.b2 = state.b1 = 42.0f;
+    Gains record{42.0f, 42.0f, 42.0f};
     try {
-        ComputeGains(state, c.alfa);
+        RecordGains(record, PlantOf(c), c.alfa);
         ADD_FAILURE() << "no fault";
     } catch (const FloatingPointFault& fault) {
         EXPECT_EQ(fault.kind(), c.kind);
         EXPECT_STREQ(fault.what(), c.message);
     }
-    EXPECT_EQ(state.Ke, c.Ke);
-    EXPECT_EQ(state.b2, 42.0f);
-    EXPECT_EQ(state.b1, 42.0f);
+    EXPECT_EQ(record.Ke, c.Ke);
+    EXPECT_EQ(record.b2, 42.0f);
+    EXPECT_EQ(record.b1, 42.0f);
+}
+
+TEST_P(GainsFaultTest, GainsForThrowsTheSameFault) {
+    const auto& c = GetParam();
+    try {
+        GainsFor(PlantOf(c), c.alfa);
+        ADD_FAILURE() << "no fault";
+    } catch (const FloatingPointFault& fault) {
+        EXPECT_EQ(fault.kind(), c.kind);
+        EXPECT_STREQ(fault.what(), c.message);
+    }
 }
 
 constexpr auto kDivision = FloatingPointFault::Kind::DivisionByZero;
@@ -104,7 +128,7 @@ const FaultCase kFaultCases[] = {
     {"KeBeyondSingleRange", 0.1f, 0.1f, 0.1f, 1e13f, kOverflow, kOverflowText, 42.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ComputeGainsFaultTest, testing::ValuesIn(kFaultCases),
+INSTANTIATE_TEST_SUITE_P(Table, GainsFaultTest, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

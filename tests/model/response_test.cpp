@@ -25,8 +25,8 @@ class NoLog : public LogSink {
     void appendLine(const std::string&) override {}
 };
 
-ModelState Loaded(const char* path) {
-    ModelState state;
+ModelParameters Loaded(const char* path) {
+    ModelParameters state;
     NoLog log;
     LoadParameters(state, {path, '.'}, log);
     return state;
@@ -40,9 +40,9 @@ struct Trajectory {
 // The run written afresh from the model's equations, apart from the code under test: every
 // expression in extended precision, stored once in single precision, and the dead time as
 // an index into the whole history of control values instead of a ring.
-Trajectory IndependentRun(ModelState state, float alfa) {
+Trajectory IndependentRun(const ModelParameters& state, float alfa) {
     using L = long double;
-    ComputeGains(state, alfa);
+    const Gains gains = GainsFor(state, alfa);
     const float dt = state.dt;
     const L perA2 = 1.0L / L(state.a2);
     std::vector<float> controls(static_cast<std::size_t>(state.factor), 0.0f);
@@ -56,7 +56,7 @@ Trajectory IndependentRun(ModelState state, float alfa) {
         ddx = static_cast<float>(((L(state.Ku) * delayed - dx) - L(state.a1) * ddx) * perA2 * dt +
                                  ddx);
         const float u =
-            static_cast<float>((((1.0L - x) - L(state.b1) * dx) - L(state.b2) * ddx) * state.Ke);
+            static_cast<float>((((1.0L - x) - L(gains.b1) * dx) - L(gains.b2) * ddx) * gains.Ke);
         controls.push_back(u);
         delayed = controls[controls.size() - 1 - lag];
         E = static_cast<float>(L(std::fabs(static_cast<double>(1.0L - x))) * dt + E);
@@ -94,7 +94,7 @@ class TrajectoryTest : public testing::TestWithParam<TrajectoryCase> {};
 
 TEST_P(TrajectoryTest, MatchesTheEquationsToTheBit) {
     const auto& c = GetParam();
-    ModelState state = Loaded(c.params);
+    ModelParameters state = Loaded(c.params);
     const Trajectory expected = IndependentRun(state, c.alfa);
     const Response response = ComputeResponse(state, c.alfa);
 
@@ -111,18 +111,26 @@ TEST_P(TrajectoryTest, MatchesTheEquationsToTheBit) {
 
 TEST_P(TrajectoryTest, IsTheRunOfTheScan) {
     const auto& c = GetParam();
-    ModelState state = Loaded(c.params);
-    ModelState scanState = state;
+    const ModelParameters state = Loaded(c.params);
     const Response response = ComputeResponse(state, c.alfa);
-    TQ delayLine(scanState.factor);
+    TQ delayLine(state.factor);
     RunResult run;
-    EXPECT_EQ(SimulateRun(scanState, delayLine, c.alfa, run), response.completed);
+    EXPECT_EQ(SimulateRun(state, delayLine, c.alfa, run), response.completed);
     EXPECT_EQ(Bits(response.result.e), Bits(run.e));
     EXPECT_EQ(Bits(response.result.uMax), Bits(run.uMax));
-    // Both leave the gains of the degree in the state.
-    EXPECT_EQ(Bits(state.Ke), Bits(scanState.Ke));
-    EXPECT_EQ(Bits(state.b1), Bits(scanState.b1));
-    EXPECT_EQ(Bits(state.b2), Bits(scanState.b2));
+}
+
+// Given the degree's gains, the response is the one that computes them itself.
+TEST_P(TrajectoryTest, WithTheGainsGivenIsTheSameRun) {
+    const auto& c = GetParam();
+    const ModelParameters state = Loaded(c.params);
+    const Response computing = ComputeResponse(state, c.alfa);
+    const Response given = ComputeResponse(state, GainsFor(state, c.alfa));
+    EXPECT_EQ(given.completed, computing.completed);
+    EXPECT_EQ(Bits(given.result.e), Bits(computing.result.e));
+    EXPECT_EQ(Bits(given.result.uMax), Bits(computing.result.uMax));
+    ASSERT_EQ(given.rows.size(), computing.rows.size());
+    EXPECT_EQ(FirstDifference(given.rows, computing.rows), given.rows.size());
 }
 
 const TrajectoryCase kTrajectories[] = {
@@ -138,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TrajectoryTest, testing::ValuesIn(kTrajectories)
 // Ku = a2 = Ke = 1, a1 = 0, no dead time (factor 1), dt = 3: b2 = 3, b1 = 2, and the
 // first three steps leave x at 0 (E = 3, 6, 9) while u is 1, then -8, then 127. The fourth
 // step brings x to 27 and E to 87: the run is abandoned before that step advances t.
-ModelState AbandonedAtTheFourthStep() {
-    ModelState state;
+ModelParameters AbandonedAtTheFourthStep() {
+    ModelParameters state;
     state.x1 = 1;
     state.Ku = 1;
     state.a2 = 1;
@@ -151,7 +159,7 @@ ModelState AbandonedAtTheFourthStep() {
 }
 
 TEST(ComputeResponse, AbandonedRunEndsWithTheLastStepThatAdvancedTime) {
-    ModelState state = AbandonedAtTheFourthStep();
+    ModelParameters state = AbandonedAtTheFourthStep();
     const Response response = ComputeResponse(state, 1.0f);
     EXPECT_FALSE(response.completed);
     const std::vector<ResponseRow> expected = {{0, 0, 0}, {3, 0, 1}, {6, 0, -8}, {9, 0, 127}};
@@ -160,7 +168,7 @@ TEST(ComputeResponse, AbandonedRunEndsWithTheLastStepThatAdvancedTime) {
 }
 
 TEST(ComputeResponse, CompletedRunEndsAtTheFirstTimeNotBeforeTfinite) {
-    ModelState state = Loaded(MODAL_EXAMPLE_PARAMS);
+    ModelParameters state = Loaded(MODAL_EXAMPLE_PARAMS);
     const Response response = ComputeResponse(state, 1.0f);
     ASSERT_TRUE(response.completed);
     ASSERT_GE(response.rows.size(), 2u);
@@ -175,12 +183,12 @@ TEST(ComputeResponse, CompletedRunEndsAtTheFirstTimeNotBeforeTfinite) {
 // dt = 1 advances t exactly, so tfinite steps bring t to tfinite. The accepted run is
 // abandoned within a few steps: the limit costs no memory to test.
 TEST(ComputeResponse, RefusesMoreStepsThanTheLimitBeforeRunning) {
-    ModelState state = AbandonedAtTheFourthStep();
+    ModelParameters state = AbandonedAtTheFourthStep();
     state.dt = 1;
     state.tfinite = static_cast<float>(kMaxResponseSteps);
     EXPECT_NO_THROW(ComputeResponse(state, 1.0f));
     state.tfinite = static_cast<float>(kMaxResponseSteps + 1);
-    state.Ke = 0;
+    state.Ku = 0;  // gains that fault: the refusal must come first
     try {
         ComputeResponse(state, 1.0f);
         FAIL() << "a response of more than " << kMaxResponseSteps << " steps was computed";
@@ -189,11 +197,10 @@ TEST(ComputeResponse, RefusesMoreStepsThanTheLimitBeforeRunning) {
                   "Переходный процесс слишком длинный: больше 10000000 шагов интегрирования до "
                   "tfinite=10000001.00 сек при factor=1; уменьшите tfinite или factor");
     }
-    EXPECT_EQ(state.Ke, 0) << "the refusal comes before the gains";
 }
 
 TEST(ComputeResponse, StopsWhenInterrupted) {
-    ModelState state = Loaded(MODAL_EXAMPLE_PARAMS);
+    ModelParameters state = Loaded(MODAL_EXAMPLE_PARAMS);
     const std::atomic<bool> interrupt{true};
     EXPECT_THROW(ComputeResponse(state, 1.0f, &interrupt), CommandInterrupted);
 }
@@ -212,10 +219,10 @@ class FailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureTest, ThrowsWhatTheScanRunThrows) {
     const auto& c = GetParam();
-    ModelState state = AbandonedAtTheFourthStep();
+    ModelParameters state = AbandonedAtTheFourthStep();
     state.dt = c.dt;
     state.tfinite = c.tfinite;
-    ModelState scanState = state;
+    ModelParameters scanState = state;
     std::string scanError;
     try {
         TQ delayLine(scanState.factor);

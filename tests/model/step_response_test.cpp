@@ -11,6 +11,8 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
+#include "model/gains.h"
+#include "model/model_state.h"
 
 namespace modal {
 namespace {
@@ -62,7 +64,7 @@ TEST_P(DefaultRunTest, CompletesWithThePublishedCriterion) {
     ASSERT_TRUE(SimulateRun(state, line, c.alfa, result));
     EXPECT_EQ(FiveSignificantDigits(result.e), c.e);
     // The first control value is Ke itself (x, x' and x'' are still 0 then).
-    EXPECT_GE(result.uMax, std::fabs(state.Ke));
+    EXPECT_GE(result.uMax, std::fabs(GainsFor(state, c.alfa).Ke));
     // 1000 steps of the ten-slot ring bring its head back to slot 0.
     EXPECT_EQ(line.head(), 0);
 }
@@ -85,7 +87,6 @@ TEST(SimulateRun, AbandonedRunLeavesTheResultUntouched) {
         EXPECT_FALSE(SimulateRun(state, line, alfa, result)) << "alfa " << alfa;
         EXPECT_EQ(result.e, 123.0f);
         EXPECT_EQ(result.uMax, 456.0f);
-        EXPECT_EQ(state.Ke, alfa * alfa * alfa);  // the gains of the abandoned alfa stay
     }
 }
 
@@ -154,7 +155,7 @@ TEST(SimulateRun, PeakOfANegativeControlIsItsMagnitude) {
     TQ line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, -1.0f, result));
-    EXPECT_EQ(state.Ke, -1.0f);
+    EXPECT_EQ(GainsFor(state, -1.0f).Ke, -1.0f);
     EXPECT_EQ(result.uMax, 1.0f);
 }
 
@@ -201,7 +202,9 @@ TEST_P(NoStepTest, CompletesWithZeroResults) {
     ASSERT_TRUE(SimulateRun(state, line, 1.0f, result));
     EXPECT_EQ(result.e, 0.0f);
     EXPECT_EQ(result.uMax, 0.0f);
-    EXPECT_EQ(state.Ke, 1.0f);  // the gains are still computed
+    // The gains are still computed: gains that fault end the run that takes no step.
+    state.Ku = 0;
+    EXPECT_THROW(SimulateRun(state, line, 1.0f, result), FloatingPointFault);
 }
 
 const NoStepCase kNoStepCases[] = {

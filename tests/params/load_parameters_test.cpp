@@ -42,7 +42,7 @@ const Lines kDefaultEcho = {
     "Кратность dt=10 dt=0.0100 сек tfinite=10.00 сек",
 };
 
-void ExpectExampleValues(const ModelState& s) {
+void ExpectExampleValues(const ModelParameters& s) {
     EXPECT_EQ(s.x1, 1.0f);
     EXPECT_EQ(s.f0, 0.0f);
     EXPECT_EQ(s.Ku, 2.0f);
@@ -61,8 +61,8 @@ void ExpectExampleValues(const ModelState& s) {
 
 // A state whose every parameter differs from anything a file or a default gives, so
 // that a value left alone is visible.
-ModelState Sentinels() {
-    ModelState s;
+ModelParameters Sentinels() {
+    ModelParameters s;
     s.x1 = s.f0 = s.Ku = s.Kf = s.part = s.u0 = 42;
     s.a2 = s.a1 = s.alfa1 = s.alfa2 = s.alfastep = 42;
     s.factor = 42;
@@ -71,7 +71,7 @@ ModelState Sentinels() {
 }
 
 TEST(LoadParameters, ReadsTheExampleFileAndEchoesIt) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExample, '.'}, log);
     ExpectExampleValues(state);
@@ -79,7 +79,7 @@ TEST(LoadParameters, ReadsTheExampleFileAndEchoesIt) {
 }
 
 TEST(LoadParameters, ReadsAFileWrittenWithCommasUnderACommaSeparator) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExampleComma, ','}, log);
     ExpectExampleValues(state);
@@ -87,7 +87,7 @@ TEST(LoadParameters, ReadsAFileWrittenWithCommasUnderACommaSeparator) {
 }
 
 TEST(LoadParameters, FractionsWrittenWithPointsReadAsDefaultsUnderACommaSeparator) {
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {kExample, ','}, log);
     EXPECT_EQ(state.x1, 1.0f);
@@ -113,7 +113,7 @@ TEST(LoadParameters, FractionsWrittenWithPointsReadAsDefaultsUnderACommaSeparato
 
 TEST(LoadParameters, MissingFileGivesTheDefaultsSilently) {
     TempDir dir;
-    ModelState state = Sentinels();
+    ModelParameters state = Sentinels();
     LineRecorder log;
     LoadParameters(state, {dir.path() / "absent.txt", '.'}, log);
     for (float value : {state.x1, state.f0, state.Ku, state.Kf, state.part, state.u0, state.a2,
@@ -131,7 +131,7 @@ TEST(LoadParameters, EchoesEveryNumberInFullEvenPastTheOldLineLimit) {
     const auto file = dir.Write("params.txt",
                                 "[Data]\nx1=1e30\nf0=1e30\nKu=1e30\nKf=1e30\npart=1e30\nu0=1e30\n"
                                 "[L1P]\na2=1e30\na1=1e30\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     const std::string big = "1000000015047466219876688855040.000";  // 1e30 in single precision
@@ -143,7 +143,7 @@ TEST(LoadParameters, EchoesEveryNumberInFullEvenPastTheOldLineLimit) {
 TEST(LoadParameters, EchoesValuesThatOnlyTheEchoUses) {
     TempDir dir;
     const auto file = dir.Write("params.txt", "[Data]\nf0=-123.456\nKf=1e10\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     ASSERT_EQ(log.lines.size(), 4u);
@@ -156,7 +156,7 @@ TEST(LoadParameters, EachReadingReplacesTheWholeState) {
     TempDir dir;
     const auto first = dir.Write("first.txt", "[Data]\nx1=2\nu0=5\n[Model]\nfactor=20\n");
     const auto second = dir.Write("second.txt", "[Data]\nx1=3\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {first, '.'}, log);
     LoadParameters(state, {second, '.'}, log);
@@ -171,7 +171,7 @@ TEST(LoadParameters, ReadsAValueWhole) {
     TempDir dir;
     // 2046 zeros, then "1" as the 2047th character and "5" beyond it: fifteen.
     const auto file = dir.Write("params.txt", "[Data]\nx1=" + std::string(2046, '0') + "15\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     EXPECT_EQ(state.x1, 15.0f);
@@ -207,7 +207,7 @@ struct LineCase {
     const char* section;
     const char* line;
     char separator;
-    double (*field)(const ModelState&);
+    double (*field)(const ModelParameters&);
     double expected;
     // The line logged after the echo when the text is a number only with the other
     // separator; none otherwise.
@@ -216,7 +216,7 @@ struct LineCase {
 
 // What a key stores, read through a pointer to its member whatever the member's type.
 template <auto member>
-double Stored(const ModelState& s) {
+double Stored(const ModelParameters& s) {
     return static_cast<double>(s.*member);
 }
 
@@ -228,7 +228,7 @@ TEST_P(LoadParametersLineTest, StoresTheValue) {
     const auto& c = GetParam();
     TempDir dir;
     const auto file = dir.Write("params.txt", std::string("[") + c.section + "]\n" + c.line + "\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, c.separator}, log);
     EXPECT_EQ(c.field(state), c.expected);
@@ -241,49 +241,49 @@ TEST_P(LoadParametersLineTest, StoresTheValue) {
 }
 
 const LineCase kLineCases[] = {
-    {"EmptyValue", "Data", "x1=", '.', Stored<&ModelState::x1>, kDefault},
-    {"CommaUnderPoint", "Data", "part=0,5", '.', Stored<&ModelState::part>, kDefault,
+    {"EmptyValue", "Data", "x1=", '.', Stored<&ModelParameters::x1>, kDefault},
+    {"CommaUnderPoint", "Data", "part=0,5", '.', Stored<&ModelParameters::part>, kDefault,
      "Внимание: part=0,5 не число при разделителе дробной части \".\", взято значение по "
      "умолчанию 0.100"},
-    {"PointUnderComma", "Data", "part=0.5", ',', Stored<&ModelState::part>, kDefault,
+    {"PointUnderComma", "Data", "part=0.5", ',', Stored<&ModelParameters::part>, kDefault,
      "Внимание: part=0.5 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Blanks and quotes around the value are not part of its text.
-    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelState::x1>, kDefault,
+    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelParameters::x1>, kDefault,
      "Внимание: x1=-2.5e-1 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Any separator but "," takes "," as the other one.
-    {"CommaUnderSlash", "L1P", "a2=0,5", '/', Stored<&ModelState::a2>, kDefault,
+    {"CommaUnderSlash", "L1P", "a2=0,5", '/', Stored<&ModelParameters::a2>, kDefault,
      "Внимание: a2=0,5 не число при разделителе дробной части \"/\", взято значение по "
      "умолчанию 0.100"},
     // Not a number under either separator, or an integer key: no warning.
-    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelState::part>, kDefault},
-    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelState::factor>, 10.0},
-    {"CommaUnderComma", "Data", "part=0,5", ',', Stored<&ModelState::part>, 0.5},
-    {"LeadingSeparator", "alfa", "alfa1=.5", '.', Stored<&ModelState::alfa1>, 0.5},
-    {"TrailingSeparator", "alfa", "alfa2=3.", '.', Stored<&ModelState::alfa2>, 3.0},
-    {"ExponentUnderPoint", "Data", "u0=1E2", '.', Stored<&ModelState::u0>, 100.0},
-    {"ExponentUnderComma", "Data", "u0=1E2", ',', Stored<&ModelState::u0>, 100.0},
-    {"NegativeWithExponent", "Data", "x1=-2.5e-1", '.', Stored<&ModelState::x1>, -0.25},
-    {"GroupSeparator", "Data", "Ku=1 000", '.', Stored<&ModelState::Ku>, kDefault},
-    {"Letters", "Data", "Ku=two", '.', Stored<&ModelState::Ku>, kDefault},
-    {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', Stored<&ModelState::x1>, 0.0},
-    {"RoundedToSingle", "Data", "x1=0.1", '.', Stored<&ModelState::x1>, kDefault},
-    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelState::factor>, 10.0},
-    {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Stored<&ModelState::tfinite>, 30.0},
-    {"DollarHexadecimal", "Model", "factor=$14", '.', Stored<&ModelState::factor>, 20.0},
-    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelState::factor>, -1.0},
-    {"PlusSign", "Model", "factor=+7", '.', Stored<&ModelState::factor>, 7.0},
-    {"LeadingZeroNotOctal", "Model", "factor=010", '.', Stored<&ModelState::factor>, 10.0},
-    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelState::factor>, 10.0},
-    {"NegativeTfinite", "Model", "tfinite=-5", '.', Stored<&ModelState::tfinite>, -5.0},
+    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelParameters::part>, kDefault},
+    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelParameters::factor>, 10.0},
+    {"CommaUnderComma", "Data", "part=0,5", ',', Stored<&ModelParameters::part>, 0.5},
+    {"LeadingSeparator", "alfa", "alfa1=.5", '.', Stored<&ModelParameters::alfa1>, 0.5},
+    {"TrailingSeparator", "alfa", "alfa2=3.", '.', Stored<&ModelParameters::alfa2>, 3.0},
+    {"ExponentUnderPoint", "Data", "u0=1E2", '.', Stored<&ModelParameters::u0>, 100.0},
+    {"ExponentUnderComma", "Data", "u0=1E2", ',', Stored<&ModelParameters::u0>, 100.0},
+    {"NegativeWithExponent", "Data", "x1=-2.5e-1", '.', Stored<&ModelParameters::x1>, -0.25},
+    {"GroupSeparator", "Data", "Ku=1 000", '.', Stored<&ModelParameters::Ku>, kDefault},
+    {"Letters", "Data", "Ku=two", '.', Stored<&ModelParameters::Ku>, kDefault},
+    {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', Stored<&ModelParameters::x1>, 0.0},
+    {"RoundedToSingle", "Data", "x1=0.1", '.', Stored<&ModelParameters::x1>, kDefault},
+    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Stored<&ModelParameters::tfinite>, 30.0},
+    {"DollarHexadecimal", "Model", "factor=$14", '.', Stored<&ModelParameters::factor>, 20.0},
+    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelParameters::factor>, -1.0},
+    {"PlusSign", "Model", "factor=+7", '.', Stored<&ModelParameters::factor>, 7.0},
+    {"LeadingZeroNotOctal", "Model", "factor=010", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"NegativeTfinite", "Model", "tfinite=-5", '.', Stored<&ModelParameters::tfinite>, -5.0},
     // Above 2^24 the integer is rounded to the nearest single.
-    {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Stored<&ModelState::tfinite>,
+    {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Stored<&ModelParameters::tfinite>,
      16777216.0},
     // The blanks and quotes of the file's form.
-    {"QuotedValue", "Data", "x1=\"0.5\"", '.', Stored<&ModelState::x1>, 0.5},
-    {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', Stored<&ModelState::x1>, 0.5},
-    {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelState::Ku>, 4.0},
+    {"QuotedValue", "Data", "x1=\"0.5\"", '.', Stored<&ModelParameters::x1>, 0.5},
+    {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', Stored<&ModelParameters::x1>, 0.5},
+    {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelParameters::Ku>, 4.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, ::testing::ValuesIn(kLineCases),
@@ -296,7 +296,7 @@ struct FaultCase {
     const char* contents;
     FloatingPointFault::Kind kind;
     const char* message;
-    void (*expectState)(const ModelState&);
+    void (*expectState)(const ModelParameters&);
 };
 
 class LoadParametersFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -305,7 +305,7 @@ TEST_P(LoadParametersFaultTest, EndsTheReadingWithTheFault) {
     const auto& c = GetParam();
     TempDir dir;
     const auto file = dir.Write("params.txt", c.contents);
-    ModelState state = Sentinels();
+    ModelParameters state = Sentinels();
     LineRecorder log;
     try {
         LoadParameters(state, {file, '.'}, log);
@@ -321,7 +321,7 @@ TEST_P(LoadParametersFaultTest, EndsTheReadingWithTheFault) {
 const FaultCase kFaultCases[] = {
     {"ZeroFactor", "[Data]\nx1=2\n[Model]\nfactor=0\ntfinite=30\n",
      FloatingPointFault::Kind::DivisionByZero, "Floating point division by zero",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 2.0f);
          EXPECT_EQ(s.part, 0.1f);
          EXPECT_EQ(s.factor, 0);
@@ -330,23 +330,23 @@ const FaultCase kFaultCases[] = {
      }},
     {"ZeroFactorAndZeroPart", "[Data]\npart=0\n[Model]\nfactor=0\n",
      FloatingPointFault::Kind::InvalidOperation, "Invalid floating point operation",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.part, 0.0f);
          EXPECT_EQ(s.factor, 0);
          EXPECT_EQ(s.dt, 42.0f);
      }},
     {"FirstValueBeyondSingleRange", "[Data]\nx1=1e39\n", FloatingPointFault::Kind::Overflow,
      "Floating point overflow",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 42.0f);
          EXPECT_EQ(s.f0, 42.0f);
          EXPECT_EQ(s.factor, 42);
      }},
     {"NegativeValueBeyondSingleRange", "[Data]\nx1=-1e39\n", FloatingPointFault::Kind::Overflow,
-     "Floating point overflow", [](const ModelState& s) { EXPECT_EQ(s.x1, 42.0f); }},
+     "Floating point overflow", [](const ModelParameters& s) { EXPECT_EQ(s.x1, 42.0f); }},
     {"MiddleValueBeyondSingleRange", "[Data]\nx1=2\n[L1P]\na2=1e39\na1=5\n",
      FloatingPointFault::Kind::Overflow, "Floating point overflow",
-     [](const ModelState& s) {
+     [](const ModelParameters& s) {
          EXPECT_EQ(s.x1, 2.0f);    // read before a2
          EXPECT_EQ(s.u0, 0.1f);    // its default, stored before a2
          EXPECT_EQ(s.a2, 42.0f);   // the faulting store
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadParametersFaultTest, ::testing::ValuesIn(kFa
 TEST(LoadParameters, LargestSingleValuesDoNotFault) {
     TempDir dir;
     const auto file = dir.Write("params.txt", "[Data]\nx1=3.4e38\nf0=-3.4e38\n");
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     LoadParameters(state, {file, '.'}, log);
     EXPECT_EQ(state.x1, 3.4e38f);

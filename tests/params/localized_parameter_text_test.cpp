@@ -80,7 +80,7 @@ TEST(LocalizedParameterText, ExampleReadsBackTheSameUnderEitherSeparator) {
     }
     const std::string comma = LocalizedParameterText(text, ',');
     EXPECT_NE(comma, text);
-    ModelState expected, actual;
+    ModelParameters expected, actual;
     LineRecorder expectedLog, actualLog;
     LoadParameters(expected, original, '.', expectedLog);
     LoadParameters(actual, IniReader::fromText(comma), ',', actualLog);

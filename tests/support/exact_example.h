@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 
 namespace modal::exact_test {
 
 // The shipped example: x1=1, Ku=2, part=0.5, u0=2, a2=1, a1=3, tfinite=30.
-inline ModelState Example() {
-    ModelState state;
+inline ModelParameters Example() {
+    ModelParameters state;
     state.x1 = 1;
     state.Ku = 2;
     state.part = 0.5f;

@@ -65,9 +65,9 @@ ScanOutcome Scan(const fs::path& file, int jobs) {
         outcome.progress.push_back(std::to_string(degree) + " " + Bits(alfa));
     }
     outcome.alfa = std::bit_cast<std::uint32_t>(state.alfa);
-    outcome.Ke = std::bit_cast<std::uint32_t>(state.Ke);
-    outcome.b2 = std::bit_cast<std::uint32_t>(state.b2);
-    outcome.b1 = std::bit_cast<std::uint32_t>(state.b1);
+    outcome.Ke = std::bit_cast<std::uint32_t>(state.gains.Ke);
+    outcome.b2 = std::bit_cast<std::uint32_t>(state.gains.b2);
+    outcome.b1 = std::bit_cast<std::uint32_t>(state.gains.b1);
     return outcome;
 }
 
@@ -179,7 +179,7 @@ TEST_P(ScanJobsInterrupt, StopsAtTheDegreeInOrder) {
         CommandInterrupted);
     EXPECT_EQ(host.points.size(), 3u);
     EXPECT_EQ(state.alfa, 1.0f);
-    EXPECT_EQ(state.Ke, 1.0f);
+    EXPECT_EQ(state.gains.Ke, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ScanJobsInterrupt, ::testing::Values(1, 2, 3, 4),

@@ -48,9 +48,9 @@ struct LoopRun {
     float uMax = 0;
 };
 
-LoopRun IndependentRun(ModelState state, float alfa) {
+LoopRun IndependentRun(const ModelParameters& state, float alfa) {
     using L = long double;
-    ComputeGains(state, alfa);
+    const Gains gains = GainsFor(state, alfa);
     const L reciprocalA2 = 1.0L / L(state.a2);
     const float dt = state.dt;
     // The control the plant gets is the one computed factor − 2 steps before (none for a
@@ -63,7 +63,7 @@ LoopRun IndependentRun(ModelState state, float alfa) {
         dx = float(L(ddx) * dt + dx);
         ddx = float((((L(state.Ku) * u - dx) - L(state.a1) * ddx) * reciprocalA2) * dt + ddx);
         const float control =
-            float((((1.0L - x) - L(state.b1) * dx) - L(state.b2) * ddx) * state.Ke);
+            float((((1.0L - x) - L(gains.b1) * dx) - L(gains.b2) * ddx) * gains.Ke);
         uMax = std::fmax(uMax, std::fabs(control));
         sent.push_back(control);
         u = sent[sent.size() - 1 - lag];
@@ -162,11 +162,10 @@ TEST_F(ScanRefine, TheExampleReachesTheLimitExactlyAndTheMinimumBetweenTheGridPo
         EXPECT_LE(atStar.e, IndependentRun(parameters, grid).e) << grid;
     }
     // The gains line is the gains of the refined alfaопт, and the state keeps them.
-    ModelState gained = parameters;
-    ComputeGains(gained, limit);
+    const Gains gained = GainsFor(parameters, limit);
     EXPECT_EQ(gains, FormatLogLine(kRefinedGainsLine, {double(limit), double(gained.Ke),
                                                        double(gained.b2), double(gained.b1)}));
-    EXPECT_EQ(refined.state.Ke, gained.Ke);
+    EXPECT_EQ(refined.state.gains.Ke, gained.Ke);
 }
 
 TEST_F(ScanRefine, TheLinesAndTheStateAreTheSameOnAnyNumberOfThreads) {
@@ -181,9 +180,9 @@ TEST_F(ScanRefine, TheLinesAndTheStateAreTheSameOnAnyNumberOfThreads) {
         EXPECT_EQ(many.host.progress.size(), one.host.progress.size()) << jobs;
         EXPECT_EQ(many.summary.refinedOptimum, one.summary.refinedOptimum) << jobs;
         EXPECT_EQ(many.state.alfa, one.state.alfa) << jobs;
-        EXPECT_EQ(many.state.Ke, one.state.Ke) << jobs;
-        EXPECT_EQ(many.state.b2, one.state.b2) << jobs;
-        EXPECT_EQ(many.state.b1, one.state.b1) << jobs;
+        EXPECT_EQ(many.state.gains.Ke, one.state.gains.Ke) << jobs;
+        EXPECT_EQ(many.state.gains.b2, one.state.gains.b2) << jobs;
+        EXPECT_EQ(many.state.gains.b1, one.state.gains.b1) << jobs;
     }
 }
 
@@ -381,8 +380,7 @@ TEST_P(ScanRefineCase, RunsTheDegreesItsRulesNameAndItsAnswersMeetTheirInvariant
                                                     double(limitUMax), double(optimum)})
               : FormatLogLine(kRefinedOptimumWithoutLimitLine,
                               {double(bestAlfa), double(bestE), double(optimum)}));
-    ModelState gained = parameters;
-    ComputeGains(gained, optimum);
+    const Gains gained = GainsFor(parameters, optimum);
     expected.push_back(FormatLogLine(kRefinedGainsLine, {double(optimum), double(gained.Ke),
                                                          double(gained.b2), double(gained.b1)}));
     EXPECT_EQ(refined.host.lines, expected);

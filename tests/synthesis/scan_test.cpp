@@ -282,7 +282,7 @@ TEST(ScanStabilityDegrees, LeavesTheGainsOfTheOptimum) {
     ModelState state;
     RecordingHost host;
     ScanStabilityDegrees(state, Fixture("limit_below_minimum.txt"), host);
-    EXPECT_EQ(state.Ke, 3.375f);  // alfa 1.5, not the last run's alfa 3.5
+    EXPECT_EQ(state.gains.Ke, 3.375f);  // alfa 1.5, not the last run's alfa 3.5
 }
 
 // alfa is the rounded sum of the previous alfa and the step, so rounding accumulates.

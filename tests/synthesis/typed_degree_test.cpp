@@ -25,7 +25,7 @@ ParameterSource Defaults(char separator) {
 ModelState PreviousCommand() {
     ModelState state;
     state.alfa = 7.0f;
-    state.Ke = state.b2 = state.b1 = 42.0f;
+    state.gains.Ke = state.gains.b2 = state.gains.b1 = 42.0f;
     return state;
 }
 
@@ -55,9 +55,9 @@ TEST_P(TypedDegreeTest, LogsTheGainsOrSaysADegreeIsMissing) {
     EXPECT_EQ(host.lines.size(), kEchoLines);
     EXPECT_EQ(host.journal.size(), kEchoLines);
     EXPECT_EQ(state.alfa, 7.0f);
-    EXPECT_EQ(state.Ke, 42.0f);
-    EXPECT_EQ(state.b2, 42.0f);
-    EXPECT_EQ(state.b1, 42.0f);
+    EXPECT_EQ(state.gains.Ke, 42.0f);
+    EXPECT_EQ(state.gains.b2, 42.0f);
+    EXPECT_EQ(state.gains.b1, 42.0f);
 }
 
 const TypedCase kTypedCases[] = {
@@ -89,9 +89,9 @@ TEST(CalculateForTypedDegree, StoresTheDegreeAndItsGains) {
     RecordingHost host;
     CalculateForTypedDegree(state, Defaults('.'), "2", host);
     EXPECT_EQ(state.alfa, 2.0f);
-    EXPECT_EQ(state.Ke, 8.0f);
-    EXPECT_EQ(state.b2, 0.625f);
-    EXPECT_EQ(state.b1, std::nextafter(0.25f, 1.0f));
+    EXPECT_EQ(state.gains.Ke, 8.0f);
+    EXPECT_EQ(state.gains.b2, 0.625f);
+    EXPECT_EQ(state.gains.b1, std::nextafter(0.25f, 1.0f));
 }
 
 TEST(CalculateForTypedDegree, UsesTheParametersOfTheFile) {

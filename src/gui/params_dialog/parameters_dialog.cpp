@@ -23,7 +23,7 @@
 #include "params/editing/parameter_file_warnings.h"
 #include "params/editing/parameter_keys.h"
 #include "params/load_parameters.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 namespace modal {
 namespace {

@@ -9,15 +9,16 @@
 
 namespace modal {
 
-DegreeReport ReportDegree(const ModelState& params, float alfa, const Response& response,
+DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
                           const ExactTrajectory* exact) {
-    const DegreeAnalysis analysis = AnalyzeDegree(params, alfa, response, exact);
+    const Gains gains = GainsFor(params, alfa);
+    const DegreeAnalysis analysis = AnalyzeDegree(params, alfa, gains, response, exact);
     DegreeReport report;
     report.lines = DegreeAnalysisLines(analysis);
     report.settling2 = analysis.step.settling2;
     report.tfinite = params.tfinite;
     if (analysis.margins.defined) {
-        report.frequency = SampleFrequencyResponse(OpenLoop::forDegree(params, alfa));
+        report.frequency = SampleFrequencyResponse(OpenLoop::of(params, gains));
     }
     return report;
 }

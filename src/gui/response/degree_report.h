@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/chart/bode_chart.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "model/response.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/analysis/frequency_response.h"
@@ -26,7 +26,7 @@ struct DegreeReport {
 
 // The report of `alfa` with the plant of `params`, its response and, when run, the exact
 // check. Throws what the analysis throws.
-DegreeReport ReportDegree(const ModelState& params, float alfa, const Response& response,
+DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
                           const ExactTrajectory* exact);
 
 // The time the response's first view ends at: when the run is long against its settling (a

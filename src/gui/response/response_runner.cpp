@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "model/command_error.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {
@@ -44,8 +44,8 @@ void addReport(ResponseRunner::Outcome& outcome, const ResponseRunner::AnalysisJ
 
 }  // namespace
 
-ModelState ResponseParameters(const ParameterSource& source) {
-    ModelState state;
+ModelParameters ResponseParameters(const ParameterSource& source) {
+    ModelParameters state;
     DroppedLog dropped;
     LoadParameters(state, source, dropped);
     RefuseMeaninglessSetup(state);
@@ -56,7 +56,8 @@ ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float
     return [source, alfa](const Response& response, const std::atomic<bool>& stop) {
         ParameterSource stoppable = source;
         stoppable.stop = &stop;  // ends a wait for a parameter file that is a FIFO
-        return ExactTrajectoryAtRows(ResponseParameters(stoppable), alfa, response, &stop);
+        const ModelParameters params = ResponseParameters(stoppable);
+        return ExactTrajectoryAtRows(params, GainsFor(params, alfa), response, &stop);
     };
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "gui/jobs/qt_job_runner.h"
 #include "gui/response/degree_report.h"
-#include "gui/window/jobs/qt_job_runner.h"
 #include "model/response.h"
 #include "params/load_parameters.h"
 #include "synthesis/exact/exact_delay.h"
@@ -86,7 +86,7 @@ class ResponseRunner : public QObject {
 // The parameters as `source` has them now, read without logging their echo (it belongs to
 // the commands' log, not to a response view), in a state of their own; throws the refusals
 // of a setup whose runs could not mean anything.
-ModelState ResponseParameters(const ParameterSource& source);
+ModelParameters ResponseParameters(const ParameterSource& source);
 
 // The exact check of `alfa` with the parameters `source` has when the job runs, as the
 // response window's computations read them.

@@ -11,7 +11,7 @@
 
 #include "gui/texts/window_texts.h"
 #include "posix/atomic_file.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 namespace modal {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
+#include "gui/jobs/qt_job_runner.h"
 #include "gui/response/response_window.h"
 #include "gui/texts/window_texts.h"
-#include "gui/window/jobs/qt_job_runner.h"
 #include "model/model_state.h"
 #include "params/load_parameters.h"
 #include "synthesis/scan.h"

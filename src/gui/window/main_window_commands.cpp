@@ -20,7 +20,7 @@
 #include "params/ini_reader.h"
 #include "params/parameter_file_state.h"
 #include "params/parameter_file_text.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
 

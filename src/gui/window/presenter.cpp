@@ -3,7 +3,7 @@
 
 #include <QMessageBox>
 
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 namespace modal {
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/window/app_icon.h"
 #include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 namespace modal {
 namespace {

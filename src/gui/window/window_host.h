@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "gui/window/jobs/scan_feed.h"
+#include "gui/jobs/scan_feed.h"
 #include "log/log_sink.h"
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 class QPlainTextEdit;
 class QWidget;

@@ -21,13 +21,13 @@ double decibels(double ratio) {
 
 }  // namespace
 
-MarginsAndPoles AnalyzeLoop(const ModelState& params, float alfa) {
-    const OpenLoop loop = OpenLoop::forDegree(params, alfa);
+MarginsAndPoles AnalyzeLoop(const ModelParameters& params, const Gains& gains) {
+    const OpenLoop loop = OpenLoop::of(params, gains);
     return {ComputeLoopMargins(loop), ComputeDominantPoles(loop)};
 }
 
-DegreeAnalysis AnalyzeDegree(const ModelState& params, float alfa, const Response& response,
-                             const ExactTrajectory* exact) {
+DegreeAnalysis AnalyzeDegree(const ModelParameters& params, float alfa, const Gains& gains,
+                             const Response& response, const ExactTrajectory* exact) {
     DegreeAnalysis analysis;
     analysis.alfa = alfa;
     analysis.part = params.part;
@@ -36,7 +36,7 @@ DegreeAnalysis AnalyzeDegree(const ModelState& params, float alfa, const Respons
         analysis.hasExact = true;
         analysis.exact = ComputeExactStepFigures(response, *exact);
     }
-    const MarginsAndPoles loop = AnalyzeLoop(params, alfa);
+    const MarginsAndPoles loop = AnalyzeLoop(params, gains);
     analysis.margins = loop.margins;
     analysis.poles = loop.poles;
     return analysis;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model_state.h"
+#include "model/gains.h"
+#include "model/model_parameters.h"
 #include "model/response.h"
 #include "synthesis/analysis/loop_margins.h"
 #include "synthesis/analysis/step_figures.h"
@@ -30,14 +31,15 @@ struct MarginsAndPoles {
     DominantPoles poles;
 };
 
-// The margins and the dominant poles of `alfa` with the plant of `params` (unchanged).
-// Throws FloatingPointFault where ComputeGains does. Safe to call from several threads.
-MarginsAndPoles AnalyzeLoop(const ModelState& params, float alfa);
+// The margins and the dominant poles of the plant of `params` with the controller of
+// `gains` (GainsFor a degree). Safe to call from several threads.
+MarginsAndPoles AnalyzeLoop(const ModelParameters& params, const Gains& gains);
 
-// Analyses `alfa` with the plant of `params` (unchanged) and its step response
-// (ComputeResponse), plus the exact run at the response's rows when `exact` is not null.
-DegreeAnalysis AnalyzeDegree(const ModelState& params, float alfa, const Response& response,
-                             const ExactTrajectory* exact = nullptr);
+// Analyses `alfa`, whose gains are `gains`, with the plant of `params` and its step
+// response (ComputeResponse), plus the exact run at the response's rows when `exact` is
+// not null.
+DegreeAnalysis AnalyzeDegree(const ModelParameters& params, float alfa, const Gains& gains,
+                             const Response& response, const ExactTrajectory* exact = nullptr);
 
 // The lines that tell the analysis, verbatim, in order: the step lines (one line for an
 // abandoned run), the exact run's line when there is one, the margins line, the poles

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/gains.h"
 #include "synthesis/analysis/certified_search.h"
 #include "synthesis/analysis/loop_pieces.h"
 
@@ -15,16 +14,14 @@ namespace modal {
 using analysis::FrequencyPolynomial;
 using analysis::LoopPieces;
 
-OpenLoop OpenLoop::forDegree(const ModelState& params, float alfa) {
-    ModelState gains = params;
-    ComputeGains(gains, alfa);
+OpenLoop OpenLoop::of(const ModelParameters& params, const Gains& gains) {
     OpenLoop loop;
-    loop.kuKe = double(gains.Ku) * double(gains.Ke);
-    loop.a1 = gains.a1;
-    loop.a2 = gains.a2;
+    loop.kuKe = double(params.Ku) * double(gains.Ke);
+    loop.a1 = params.a1;
+    loop.a2 = params.a2;
     loop.b1 = gains.b1;
     loop.b2 = gains.b2;
-    loop.part = gains.part;
+    loop.part = params.part;
     return loop;
 }
 

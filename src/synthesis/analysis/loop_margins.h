@@ -4,7 +4,8 @@
 #include <complex>
 #include <vector>
 
-#include "model/model_state.h"
+#include "model/gains.h"
+#include "model/model_parameters.h"
 
 namespace modal {
 
@@ -17,9 +18,8 @@ struct OpenLoop {
     double b1 = 0, b2 = 0;
     double part = 0;  // the dead time, seconds
 
-    // The loop of `alfa` with the plant of `params` (left unchanged). Throws
-    // FloatingPointFault where ComputeGains does.
-    static OpenLoop forDegree(const ModelState& params, float alfa);
+    // The loop of the plant of `params` with the controller of `gains` (GainsFor a degree).
+    static OpenLoop of(const ModelParameters& params, const Gains& gains);
 };
 
 // L(jw) for w > 0.

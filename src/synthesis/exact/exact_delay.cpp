@@ -17,16 +17,17 @@ ExactRun scaled(const ExactOutcome& outcome, const ExactPlant& plant) {
 
 }  // namespace
 
-ExactRun RunExactDelay(const ModelState& params, float alfa, const std::atomic<bool>* interrupt) {
-    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
+ExactRun RunExactDelay(const ModelParameters& params, const Gains& gains,
+                       const std::atomic<bool>* interrupt) {
+    const ExactPlant plant = ExactPlant::of(params, gains);
     const ExactStepPlan plan = PlanExactSteps(plant, plant.tfinite);
     return scaled(IntegrateExact(plant, plan, nullptr, interrupt), plant);
 }
 
-ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
+ExactTrajectory ExactTrajectoryAt(const ModelParameters& params, const Gains& gains,
                                   std::span<const float> times,
                                   const std::atomic<bool>* interrupt) {
-    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
+    const ExactPlant plant = ExactPlant::of(params, gains);
     double tEnd = plant.tfinite;
     for (const float t : times)
         if (t > tEnd) tEnd = t;
@@ -37,13 +38,13 @@ ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
     return {run, sampler.take()};
 }
 
-ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,
+ExactTrajectory ExactTrajectoryAtRows(const ModelParameters& params, const Gains& gains,
                                       const Response& response,
                                       const std::atomic<bool>* interrupt) {
     std::vector<float> times;
     times.reserve(response.rows.size());
     for (const ResponseRow& row : response.rows) times.push_back(row.t);
-    return ExactTrajectoryAt(params, alfa, times, interrupt);
+    return ExactTrajectoryAt(params, gains, times, interrupt);
 }
 
 }  // namespace modal

@@ -5,7 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "model/model_state.h"
+#include "model/gains.h"
+#include "model/model_parameters.h"
 #include "model/response.h"
 
 namespace modal {
@@ -23,11 +24,11 @@ struct ExactRun {
                       // at t = 0, then the ends and turning points of each step's cubic
 };
 
-// Runs the check for `alfa` with the plant of `params` (Ku, a1, a2, part, tfinite, x1),
-// which it leaves unchanged. Throws FloatingPointFault where ComputeGains does,
-// CommandError when the run would be too long (see PlanExactSteps), and
-// CommandInterrupted when `interrupt` is found set. Safe to call from several threads.
-ExactRun RunExactDelay(const ModelState& params, float alfa,
+// Runs the check for the degree of `gains` (GainsFor it) with the plant of `params` (Ku,
+// a1, a2, part, tfinite, x1). Throws CommandError when the run would be too long (see
+// PlanExactSteps), and CommandInterrupted when `interrupt` is found set. Safe to call from several
+// threads.
+ExactRun RunExactDelay(const ModelParameters& params, const Gains& gains,
                        const std::atomic<bool>* interrupt = nullptr);
 
 // The exact trajectory at one requested time.
@@ -50,12 +51,12 @@ struct ExactTrajectory {
 // abandoned in a step is known up to that step's start, one that overflows past
 // tfinite up to the step before; later times, and times that are not numbers, are not
 // reached. Throws what RunExactDelay throws.
-ExactTrajectory ExactTrajectoryAt(const ModelState& params, float alfa,
+ExactTrajectory ExactTrajectoryAt(const ModelParameters& params, const Gains& gains,
                                   std::span<const float> times,
                                   const std::atomic<bool>* interrupt = nullptr);
 
 // ExactTrajectoryAt the times of the model response's rows, one sample per row.
-ExactTrajectory ExactTrajectoryAtRows(const ModelState& params, float alfa,
+ExactTrajectory ExactTrajectoryAtRows(const ModelParameters& params, const Gains& gains,
                                       const Response& response,
                                       const std::atomic<bool>* interrupt = nullptr);
 

@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/exact/exact_plant.h"
 
-#include "model/gains.h"
-
 namespace modal {
 
-ExactPlant ExactPlant::forDegree(const ModelState& params, float alfa) {
-    ModelState gains = params;
-    ComputeGains(gains, alfa);
+ExactPlant ExactPlant::of(const ModelParameters& params, const Gains& gains) {
     ExactPlant plant;
-    plant.Ku = gains.Ku;
-    plant.a1 = gains.a1;
-    plant.a2 = gains.a2;
+    plant.Ku = params.Ku;
+    plant.a1 = params.a1;
+    plant.a2 = params.a2;
     plant.Ke = gains.Ke;
     plant.b1 = gains.b1;
     plant.b2 = gains.b2;
-    plant.part = gains.part;
-    plant.tfinite = gains.tfinite;
-    plant.x1 = gains.x1;
+    plant.part = params.part;
+    plant.tfinite = params.tfinite;
+    plant.x1 = params.x1;
     return plant;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "model/model_state.h"
+#include "model/gains.h"
+#include "model/model_parameters.h"
 
 namespace modal {
 
@@ -16,10 +17,8 @@ struct ExactPlant {
     double tfinite = 0;  // the error integral runs over [0, tfinite]
     double x1 = 0;       // scale of the criterion e
 
-    // Reads the plant from `params` and computes the gains for `alfa` on a copy, as the
-    // model does. Throws FloatingPointFault where ComputeGains does (alfa = 0, Ku = 0,
-    // a2 = 0, a gain beyond single range).
-    static ExactPlant forDegree(const ModelState& params, float alfa);
+    // The plant of `params` with the controller of `gains` (GainsFor the degree).
+    static ExactPlant of(const ModelParameters& params, const Gains& gains);
 };
 
 // The plant's state: the output and its first two derivatives.

@@ -7,6 +7,7 @@
 
 #include "model/command_error.h"
 #include "model/step_response.h"
+#include "posix/machine_resources.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {
@@ -18,10 +19,13 @@ constexpr std::chrono::milliseconds kStopPoll{2};
 
 }  // namespace
 
-RefineRuns::RefineRuns(const ModelState& state, int jobs, const std::atomic<bool>* stop,
+RefineRuns::RefineRuns(const ModelParameters& parameters, int jobs, const std::atomic<bool>* stop,
                        Started started)
-    : stop_(stop), started_(std::move(started)), own_(std::make_unique<Worker>(state)) {
-    if (WorkersFor(jobs, ProcessorsAvailable()) >= 2) startHelper(state);
+    : parameters_(parameters),
+      stop_(stop),
+      started_(std::move(started)),
+      own_(std::make_unique<Worker>(parameters.factor)) {
+    if (WorkersFor(jobs, ProcessorsAvailable()) >= 2) startHelper();
 }
 
 RefineRuns::~RefineRuns() {
@@ -36,19 +40,20 @@ RefineRuns::~RefineRuns() {
 }
 
 // A second delay line or a thread the system refuses: the pairs run one after the other.
-void RefineRuns::startHelper(const ModelState& state) {
+void RefineRuns::startHelper() {
     try {
-        helperWorker_ = std::make_unique<Worker>(state);
+        helperWorker_ = std::make_unique<Worker>(parameters_.factor);
         helper_ = std::thread([this] { helperLoop(); });
     } catch (...) {
         helperWorker_.reset();
     }
 }
 
-DegreeOutcome RefineRuns::simulate(Worker& worker, float alfa, const std::atomic<bool>* stop) {
+DegreeOutcome RefineRuns::simulate(Worker& worker, float alfa,
+                                   const std::atomic<bool>* stop) const {
     RunResult result;
     DegreeOutcome outcome;
-    outcome.completed = SimulateRun(worker.state, worker.delayLine, alfa, result, stop);
+    outcome.completed = SimulateRun(parameters_, worker.delayLine, alfa, result, stop);
     if (outcome.completed) {
         outcome.e = result.e;
         outcome.uMax = result.uMax;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,14 +13,14 @@
 #include <utility>
 
 #include "model/delay_line.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "synthesis/refine/refine_rules.h"
 
 namespace modal {
 
-// The refinement's model runs: SimulateRun on a copy of the scan's parameters and a delay
-// line of its own, exactly as the scan runs a degree. With two threads allowed, runPair
-// computes d on a helper thread while c runs on the caller's; the outcome, and what is
+// The refinement's model runs: SimulateRun on a copy of the scan's parameters, each thread
+// with a delay line of its own, exactly as the scan runs a degree. With two threads allowed,
+// runPair computes d on a helper thread while c runs on the caller's; the outcome, and what is
 // thrown (c's failure before d's), are those of running c and then d.
 class RefineRuns : public DegreeEvaluator {
   public:
@@ -29,7 +30,8 @@ class RefineRuns : public DegreeEvaluator {
     // `jobs` < 1 means every core; one core, or no memory for a second delay line, leaves
     // everything on the caller's thread. `stop`, when set, ends a run at its next step with
     // CommandInterrupted; it may be null.
-    RefineRuns(const ModelState& state, int jobs, const std::atomic<bool>* stop, Started started);
+    RefineRuns(const ModelParameters& parameters, int jobs, const std::atomic<bool>* stop,
+               Started started);
     ~RefineRuns() override;
     RefineRuns(const RefineRuns&) = delete;
     RefineRuns& operator=(const RefineRuns&) = delete;
@@ -42,18 +44,17 @@ class RefineRuns : public DegreeEvaluator {
 
   private:
     struct Worker {
-        explicit Worker(const ModelState& parameters)
-            : state(parameters), delayLine(parameters.factor) {}
-        ModelState state;
+        explicit Worker(std::int32_t factor) : delayLine(factor) {}
         TQ delayLine;
     };
 
-    static DegreeOutcome simulate(Worker& worker, float alfa, const std::atomic<bool>* stop);
-    void startHelper(const ModelState& state);
+    DegreeOutcome simulate(Worker& worker, float alfa, const std::atomic<bool>* stop) const;
+    void startHelper();
     void helperLoop();
     // Waits for the helper's answer, watching `stop_` meanwhile.
     DegreeOutcome awaitHelper();
 
+    const ModelParameters parameters_;
     const std::atomic<bool>* stop_;
     Started started_;
     std::unique_ptr<Worker> own_;

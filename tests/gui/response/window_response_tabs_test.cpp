@@ -63,11 +63,11 @@ QStringList LegendNames(QChart* chart) {
 
 // The analysis the panel should show, computed here from the file as the batch does.
 QString ExpectedPanel(const std::filesystem::path& file, float alfa) {
-    ModelState params = ResponseParameters(ParameterSource{file});
-    ModelState state = params;
-    const Response response = ComputeResponse(state, alfa);
+    const ModelParameters params = ResponseParameters(ParameterSource{file});
+    const Response response = ComputeResponse(params, alfa);
     QStringList lines;
-    for (const std::string& line : DegreeAnalysisLines(AnalyzeDegree(params, alfa, response))) {
+    for (const std::string& line :
+         DegreeAnalysisLines(AnalyzeDegree(params, alfa, GainsFor(params, alfa), response))) {
         lines << QString::fromStdString(line);
     }
     return lines.join('\n');

@@ -111,9 +111,9 @@ class WindowTypedDegreeTest : public QObject {
         window.degreeEdit->setText(typed);
         window.computeTypedDegree();
         QCOMPARE(window.modelState().alfa, before.alfa);
-        QCOMPARE(window.modelState().Ke, before.Ke);
-        QCOMPARE(window.modelState().b2, before.b2);
-        QCOMPARE(window.modelState().b1, before.b1);
+        QCOMPARE(window.modelState().gains.Ke, before.gains.Ke);
+        QCOMPARE(window.modelState().gains.b2, before.gains.b2);
+        QCOMPARE(window.modelState().gains.b1, before.gains.b1);
     }
 
     void twoPressesAddTheSameFiveLinesTwice() {

@@ -9,6 +9,7 @@
 #include <complex>
 #include <numbers>
 #include <vector>
+#include "model/gains.h"
 
 #include "model/model_state.h"
 #include "synthesis/analysis/degree_analysis.h"
@@ -114,7 +115,7 @@ TEST(LoopMargins, NotDefinedWithoutPositiveLoopGain) {
 
 // The example's optimum: the numbers a general toolbox gives with a sixth-order Padé model.
 TEST(LoopMargins, ExampleAtItsOptimum) {
-    const auto loop = modal::AnalyzeLoop(exampleState(), 1.6f);
+    const auto loop = modal::AnalyzeLoop(exampleState(), GainsFor(exampleState(), 1.6f));
     EXPECT_NEAR(loop.margins.delayMargin, 0.156, 0.0005);
     EXPECT_NEAR(loop.poles.re, -0.393, 0.0005);
     EXPECT_NEAR(loop.poles.im, 2.343, 0.0005);
@@ -128,7 +129,7 @@ TEST(LoopMargins, ExampleAtItsOptimum) {
 }
 
 TEST(LoopMargins, UnstableLoopHasNoDelayMargin) {
-    const auto loop = modal::AnalyzeLoop(exampleState(), 2.0f);
+    const auto loop = modal::AnalyzeLoop(exampleState(), GainsFor(exampleState(), 2.0f));
     EXPECT_EQ(loop.margins.delayKind, DelayMarginKind::Unstable);
     EXPECT_LT(loop.margins.gainMargin, 1);
     EXPECT_GT(loop.poles.re, 0);
@@ -140,7 +141,7 @@ TEST(LoopMargins, UnstableLoopHasNoDelayMargin) {
 // The results do not depend on the grid the certified search starts from.
 TEST(LoopMargins, IndependentOfTheFrequencyGrid) {
     for (float alfa : {1e-6f, 1e-3f, 0.4f, 1.0f, 1.6f, 1.9f, 3.0f, 10.0f}) {
-        const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
+        const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), alfa));
         const LoopMargins reference = ComputeLoopMargins(loop, {8});
         for (int grid : {1, 3, 40, 300}) {
             const LoopMargins m = ComputeLoopMargins(loop, {grid});
@@ -164,7 +165,7 @@ TEST(LoopMargins, IndependentOfTheFrequencyGrid) {
 TEST(LoopMargins, SensitivityPeakBoundsADenseSampling) {
     for (float alfa : {1e-6f, 0.5f, 1.6f, 2.2f}) {
         SCOPED_TRACE(::testing::Message() << "alfa " << alfa);
-        const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
+        const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), alfa));
         const LoopMargins m = ComputeLoopMargins(loop);
         double sampled = 0;
         for (double w = alfa < 1e-3f ? 1e-12 : 1e-3; w < 1e3; w *= 1.0001) {
@@ -220,7 +221,7 @@ double growthOf(const OpenLoop& loop, double delay, double end) {
 // its oscillation dies out, a little more and it grows.
 TEST(LoopMargins, DelayMarginIsTheEdgeOfStabilityInTime) {
     for (float alfa : {1.0f, 1.6f}) {
-        const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
+        const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), alfa));
         const LoopMargins m = ComputeLoopMargins(loop);
         ASSERT_EQ(m.delayKind, DelayMarginKind::Finite);
         const double edge = loop.part + m.delayMargin;
@@ -256,7 +257,7 @@ std::complex<long double> loopAtWide(const OpenLoop& loop, long double w) {
 TEST(LoopMargins, DegreesNearZeroMissNoPhaseCrossing) {
     for (float alfa : {1e-6f, 1e-3f, 0.1f, 10.0f}) {
         SCOPED_TRACE(::testing::Message() << "alfa " << alfa);
-        const OpenLoop loop = OpenLoop::forDegree(exampleState(), alfa);
+        const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), alfa));
         const LoopMargins m = ComputeLoopMargins(loop);
         ASSERT_TRUE(m.defined);
         ASSERT_FALSE(m.gainMarginInfinite);
@@ -294,7 +295,7 @@ long double characteristicOnAxis(const OpenLoop& l, long double s) {
 // change of the characteristic function left of 0, where it is K > 0. Merging roots closer
 // than 1e-7 reported the other one.
 TEST(DominantPoles, TwoRealRootsCloseToZeroStayTwo) {
-    const OpenLoop loop = OpenLoop::forDegree(exampleState(), 1e-6f);
+    const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), 1e-6f));
     const modal::DominantPoles poles = ComputeDominantPoles(loop);
     ASSERT_TRUE(poles.found);
     ASSERT_GT(characteristicOnAxis(loop, 0), 0);
@@ -382,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PoleCertaintyCase>& info) { return info.param.name; });
 
 TEST(FrequencyResponse, SamplesTheLoopAroundItsCrossings) {
-    const OpenLoop loop = OpenLoop::forDegree(exampleState(), 1.6f);
+    const OpenLoop loop = OpenLoop::of(exampleState(), GainsFor(exampleState(), 1.6f));
     const modal::FrequencyResponse r = modal::SampleFrequencyResponse(loop, std::nullopt, 200);
     ASSERT_EQ(r.points.size(), 200u);
     EXPECT_LT(r.range.low, r.margins.phaseFrequency / 5);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/gains.h"
 #include "support/exact_example.h"
 #include "synthesis/exact/exact_integrate.h"
 #include "synthesis/exact/exact_sampler.h"
@@ -19,8 +20,8 @@ using exact_test::Example;
 using exact_test::RowName;
 
 // The criterion at a refined or coarsened step (stepDivisor 2: half the planned step).
-ExactOutcome RunWithStepDivisor(const ModelState& params, float alfa, double stepDivisor) {
-    const ExactPlant plant = ExactPlant::forDegree(params, alfa);
+ExactOutcome RunWithStepDivisor(const ModelParameters& params, float alfa, double stepDivisor) {
+    const ExactPlant plant = ExactPlant::of(params, GainsFor(params, alfa));
     return IntegrateExact(plant, PlanExactSteps(plant, plant.tfinite, stepDivisor), nullptr,
                           nullptr);
 }
@@ -33,8 +34,8 @@ struct PlantCase {
     float alfa;
 };
 
-ModelState PlantOf(const PlantCase& c) {
-    ModelState state = Example();
+ModelParameters PlantOf(const PlantCase& c) {
+    ModelParameters state = Example();
     state.Ku = c.Ku;
     state.part = c.part;
     state.a2 = c.a2;
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StepHalvingTest, testing::ValuesIn(kPlantCases),
 // The dense output between steps is of the same order as the steps: halving a coarse
 // step divides the largest change of x and of u over 400 times off the grid by about 16.
 TEST(ExactDenseOutputTest, SamplesBetweenStepsConvergeAsTheFourthPower) {
-    const ExactPlant plant = ExactPlant::forDegree(Example(), 1.7f);
+    const ExactPlant plant = ExactPlant::of(Example(), GainsFor(Example(), 1.7f));
     std::vector<float> times;
     for (int i = 0; i < 400; ++i) times.push_back(0.5f + 0.0731f * static_cast<float>(i));
     std::vector<std::vector<ExactSample>> samples;

@@ -11,7 +11,9 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
+#include "model/gains.h"
 #include "support/exact_example.h"
+#include "synthesis/exact/exact_plant.h"
 
 namespace modal {
 namespace {
@@ -22,10 +24,10 @@ using exact_test::RowName;
 // The state stays at rest through the dead time: x = 0 and u = Ke up to t = part, no
 // control before 0; the criterion holds what the samples show.
 TEST(ExactTrajectoryTest, RestsThroughTheDeadTimeAndAgreesWithTheCriterion) {
-    const ModelState params = Example();
+    const ModelParameters params = Example();
     const float Ke = 2.048f;  // alfa^3 a2 / Ku at 1.6, as stored
     const std::vector<float> times = {0.25f, -1, 0, 0.5f, std::nanf(""), 31, 0.5001f};
-    const ExactTrajectory trajectory = ExactTrajectoryAt(params, 1.6f, times);
+    const ExactTrajectory trajectory = ExactTrajectoryAt(params, GainsFor(params, 1.6f), times);
     const auto& s = trajectory.samples;
     ASSERT_EQ(s.size(), times.size());
     EXPECT_TRUE(s[0].reached && s[0].x == 0 && s[0].u == Ke);
@@ -37,14 +39,14 @@ TEST(ExactTrajectoryTest, RestsThroughTheDeadTimeAndAgreesWithTheCriterion) {
     EXPECT_NEAR(s[5].x, 1, 1e-5);
     EXPECT_TRUE(s[6].reached && s[6].x > 0 && s[6].u < Ke);
     // Running on beyond tfinite changes nothing of the criterion.
-    const ExactRun run = RunExactDelay(params, 1.6f);
+    const ExactRun run = RunExactDelay(params, GainsFor(params, 1.6f));
     EXPECT_EQ(trajectory.run.e, run.e);
     EXPECT_EQ(trajectory.run.uMax, run.uMax);
 
     // The trapezoidal rule on 30,001 samples reproduces e (its own error is near 1e-7).
     std::vector<float> grid;
     for (int i = 0; i <= 30000; ++i) grid.push_back(static_cast<float>(i * 1e-3));
-    const ExactTrajectory dense = ExactTrajectoryAt(params, 1.6f, grid);
+    const ExactTrajectory dense = ExactTrajectoryAt(params, GainsFor(params, 1.6f), grid);
     double integral = 0;
     for (std::size_t i = 1; i < grid.size(); ++i) {
         integral += (grid[i] - grid[i - 1]) *
@@ -67,15 +69,15 @@ class AbandonedRunTest : public testing::TestWithParam<AbandonedCase> {};
 
 TEST_P(AbandonedRunTest, EndsWithoutAResult) {
     const auto& c = GetParam();
-    ModelState params = Example();
+    ModelParameters params = Example();
     params.part = c.part;
-    const ExactRun run = RunExactDelay(params, c.alfa);
+    const ExactRun run = RunExactDelay(params, GainsFor(params, c.alfa));
     EXPECT_FALSE(run.completed);
     EXPECT_EQ(run.e, 0);
     EXPECT_EQ(run.uMax, 0);
 
     const std::vector<float> times = {c.lastReached, c.firstMissing};
-    const ExactTrajectory trajectory = ExactTrajectoryAt(params, c.alfa, times);
+    const ExactTrajectory trajectory = ExactTrajectoryAt(params, GainsFor(params, c.alfa), times);
     EXPECT_FALSE(trajectory.run.completed);
     EXPECT_TRUE(trajectory.samples[0].reached);
     EXPECT_FALSE(trajectory.samples[1].reached);
@@ -92,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AbandonedRunTest, testing::ValuesIn(kAbandonedCa
 // Past tfinite nothing abandons a run, but an overflowing state still ends the trajectory
 // (no infinite or NaN sample).
 TEST(ExactTrajectoryTest, OverflowPastTfiniteEndsTheTrajectoryOnly) {
-    ModelState params = Example();
+    ModelParameters params = Example();
     params.tfinite = 0.5f;  // the criterion is the rest alone: e = 0.5
     const std::vector<float> times = {0.25f, 0.6f, 100};
-    const ExactTrajectory trajectory = ExactTrajectoryAt(params, 50, times);
+    const ExactTrajectory trajectory = ExactTrajectoryAt(params, GainsFor(params, 50), times);
     EXPECT_TRUE(trajectory.run.completed);
     EXPECT_EQ(trajectory.run.e, 0.5);
     EXPECT_EQ(trajectory.run.uMax, 62500);
@@ -107,10 +109,12 @@ TEST(ExactTrajectoryTest, OverflowPastTfiniteEndsTheTrajectoryOnly) {
 TEST(ExactInterruptTest, SetFlagStopsTheRun) {
     const std::atomic<bool> interrupt{true};
     const std::vector<float> times = {1};
-    EXPECT_THROW(RunExactDelay(Example(), 1.6f, &interrupt), CommandInterrupted);
-    EXPECT_THROW(ExactTrajectoryAt(Example(), 1.6f, times, &interrupt), CommandInterrupted);
+    EXPECT_THROW(RunExactDelay(Example(), GainsFor(Example(), 1.6f), &interrupt),
+                 CommandInterrupted);
+    EXPECT_THROW(ExactTrajectoryAt(Example(), GainsFor(Example(), 1.6f), times, &interrupt),
+                 CommandInterrupted);
     const std::atomic<bool> running{false};
-    EXPECT_TRUE(RunExactDelay(Example(), 1.6f, &running).completed);
+    EXPECT_TRUE(RunExactDelay(Example(), GainsFor(Example(), 1.6f), &running).completed);
 }
 
 // Setups the check refuses before integrating, rather than run for hours or allocate
@@ -127,12 +131,12 @@ class ExactRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ExactRefusalTest, RefusesWithTheReason) {
     const auto& c = GetParam();
-    ModelState params = Example();
+    ModelParameters params = Example();
     params.part = c.part;
     params.tfinite = c.tfinite;
     const std::vector<float> times = {c.sampleTime};
     try {
-        ExactTrajectoryAt(params, 1, times);
+        ExactTrajectoryAt(params, GainsFor(params, 1), times);
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
         EXPECT_STREQ(error.what(), c.message);
@@ -156,27 +160,31 @@ const RefusalCase kRefusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ExactRefusalTest, testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
-TEST(ExactParamsTest, LeavesTheModelStateAndFaultsLikeTheGains) {
-    ModelState params = Example();
-    params.Ke = params.b2 = params.b1 = params.alfa = 42;
-    RunExactDelay(params, 1.6f);
-    EXPECT_EQ(params.Ke, 42);
-    EXPECT_EQ(params.b2, 42);
-    EXPECT_EQ(params.b1, 42);
-    EXPECT_EQ(params.alfa, 42);
-    EXPECT_THROW(RunExactDelay(params, 0), FloatingPointFault);
-    EXPECT_EQ(params.Ke, 42);
+// The check's plant is the parameters as read and the gains as given, nothing computed again.
+TEST(ExactParamsTest, PlantHoldsTheParametersAndTheGainsGiven) {
+    const ModelParameters params = Example();
+    const Gains gains{1.25f, -0.5f, 3.0f};
+    const ExactPlant plant = ExactPlant::of(params, gains);
+    EXPECT_EQ(plant.Ke, 1.25);
+    EXPECT_EQ(plant.b2, -0.5);
+    EXPECT_EQ(plant.b1, 3.0);
+    EXPECT_EQ(plant.Ku, double(params.Ku));
+    EXPECT_EQ(plant.a1, double(params.a1));
+    EXPECT_EQ(plant.a2, double(params.a2));
+    EXPECT_EQ(plant.part, double(params.part));
+    EXPECT_EQ(plant.tfinite, double(params.tfinite));
+    EXPECT_EQ(plant.x1, double(params.x1));
 }
 
 // Runs share nothing: degrees run on two threads give the numbers they give alone.
 TEST(ExactThreadsTest, ConcurrentRunsMatchSequentialOnes) {
-    const ModelState params = Example();
-    const ExactRun alone16 = RunExactDelay(params, 1.6f);
-    const ExactRun alone17 = RunExactDelay(params, 1.7f);
+    const ModelParameters params = Example();
+    const ExactRun alone16 = RunExactDelay(params, GainsFor(params, 1.6f));
+    const ExactRun alone17 = RunExactDelay(params, GainsFor(params, 1.7f));
     ExactRun concurrent16, concurrent17;
     {
-        std::jthread first([&] { concurrent16 = RunExactDelay(params, 1.6f); });
-        std::jthread second([&] { concurrent17 = RunExactDelay(params, 1.7f); });
+        std::jthread first([&] { concurrent16 = RunExactDelay(params, GainsFor(params, 1.6f)); });
+        std::jthread second([&] { concurrent17 = RunExactDelay(params, GainsFor(params, 1.7f)); });
     }
     EXPECT_EQ(concurrent16.e, alone16.e);
     EXPECT_EQ(concurrent16.uMax, alone16.uMax);

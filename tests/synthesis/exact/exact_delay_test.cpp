@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/extended.h"
+#include "model/gains.h"
 #include "support/exact_example.h"
 #include "synthesis/exact/exact_plant.h"
 
@@ -18,8 +19,8 @@ namespace {
 using exact_test::Example;
 using exact_test::RowName;
 
-ModelState WithoutDeadTime(float tfinite) {
-    ModelState state = Example();
+ModelParameters WithoutDeadTime(float tfinite) {
+    ModelParameters state = Example();
     state.part = 0;
     state.tfinite = tfinite;
     return state;
@@ -58,7 +59,8 @@ class TriplePoleTest : public testing::TestWithParam<TriplePoleCase> {};
 
 TEST_P(TriplePoleTest, GainsPlaceATriplePoleAtMinusAlfa) {
     const auto& c = GetParam();
-    const ExactPlant p = ExactPlant::forDegree(WithoutDeadTime(c.tfinite), c.alfa);
+    const ExactPlant p =
+        ExactPlant::of(WithoutDeadTime(c.tfinite), GainsFor(WithoutDeadTime(c.tfinite), c.alfa));
     // a2 s^3 + (a1 + Ku Ke b2) s^2 + (1 + Ku Ke b1) s + Ku Ke = a2 (s + alfa)^3.
     const double alfa = c.alfa, loopGain = p.Ku * p.Ke;
     EXPECT_NEAR((p.a1 + loopGain * p.b2) / p.a2, 3 * alfa, c.tolerance * 3 * alfa);
@@ -68,12 +70,14 @@ TEST_P(TriplePoleTest, GainsPlaceATriplePoleAtMinusAlfa) {
 
 TEST_P(TriplePoleTest, CriterionMatchesTheClosedForm) {
     const auto& c = GetParam();
-    const ExactRun run = RunExactDelay(WithoutDeadTime(c.tfinite), c.alfa);
+    const ExactRun run =
+        RunExactDelay(WithoutDeadTime(c.tfinite), GainsFor(WithoutDeadTime(c.tfinite), c.alfa));
     ASSERT_TRUE(run.completed);
     const double expected = TriplePoleCriterion(c.alfa, c.tfinite);
     EXPECT_NEAR(run.e, expected, c.tolerance * expected);
     // The peak of |u| against the closed form's on a grid of 100,000 points.
-    const ExactPlant p = ExactPlant::forDegree(WithoutDeadTime(c.tfinite), c.alfa);
+    const ExactPlant p =
+        ExactPlant::of(WithoutDeadTime(c.tfinite), GainsFor(WithoutDeadTime(c.tfinite), c.alfa));
     double peak = 0;
     for (int i = 0; i <= 100000; ++i)
         peak = std::max(peak, std::fabs(TriplePoleU(p, c.alfa, c.tfinite * i / 100000.0)));
@@ -82,12 +86,12 @@ TEST_P(TriplePoleTest, CriterionMatchesTheClosedForm) {
 
 TEST_P(TriplePoleTest, TrajectoryMatchesTheClosedFormBetweenSteps) {
     const auto& c = GetParam();
-    const ModelState params = WithoutDeadTime(c.tfinite);
-    const ExactPlant p = ExactPlant::forDegree(params, c.alfa);
+    const ModelParameters params = WithoutDeadTime(c.tfinite);
+    const ExactPlant p = ExactPlant::of(params, GainsFor(params, c.alfa));
     // Off the step grid, unsorted, and one beyond tfinite.
     const std::vector<float> times = {c.tfinite / 3,   0, 0.123f, c.tfinite, c.tfinite * 0.77f,
                                       c.tfinite + 0.7f};
-    const ExactTrajectory trajectory = ExactTrajectoryAt(params, c.alfa, times);
+    const ExactTrajectory trajectory = ExactTrajectoryAt(params, GainsFor(params, c.alfa), times);
     ASSERT_EQ(trajectory.samples.size(), times.size());
     for (std::size_t i = 0; i < times.size(); ++i) {
         SCOPED_TRACE(times[i]);
@@ -123,7 +127,7 @@ class ExampleCriterionTest : public testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ExampleCriterionTest, MatchesTheFineIntegration) {
     const auto& c = GetParam();
-    const ExactRun run = RunExactDelay(Example(), c.alfa);
+    const ExactRun run = RunExactDelay(Example(), GainsFor(Example(), c.alfa));
     ASSERT_TRUE(run.completed);
     EXPECT_NEAR(run.e, c.e, 0.005);
 }
@@ -139,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ExampleCriterionTest, testing::ValuesIn(kExample
 // Over the example's scan the model's minimum of e is at 1.7; the true plant's is at 1.6,
 // and its runs stop one degree earlier (at 1.9, the model's at 2.0).
 TEST(ExampleScanTest, TruePlantHasItsMinimumAtOneSix) {
-    const ModelState params = Example();
+    const ModelParameters params = Example();
     float bestAlfa = 0, firstAbandoned = 0;
     double bestE = std::numeric_limits<double>::infinity();
     for (float alfa = 0.4f; alfa < 3; alfa = StoreSingle(Extended(alfa) + 0.1f)) {
-        const ExactRun run = RunExactDelay(params, alfa);
+        const ExactRun run = RunExactDelay(params, GainsFor(params, alfa));
         if (!run.completed) {
             firstAbandoned = alfa;
             break;

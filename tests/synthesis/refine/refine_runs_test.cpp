@@ -18,14 +18,14 @@ namespace modal {
 namespace {
 
 // The shipped example's parameters, with a run of `tfinite` seconds.
-ModelState Example(float tfinite = 30) {
-    ModelState state = exact_test::Example();
+ModelParameters Example(float tfinite = 30) {
+    ModelParameters state = exact_test::Example();
     state.tfinite = tfinite;
     return state;
 }
 
-DegreeOutcome ScanRun(const ModelState& parameters, float alfa) {
-    ModelState state = parameters;
+DegreeOutcome ScanRun(const ModelParameters& parameters, float alfa) {
+    ModelParameters state = parameters;
     TQ line(state.factor);
     RunResult result;
     DegreeOutcome outcome;
@@ -43,7 +43,7 @@ void ExpectSame(const DegreeOutcome& got, const DegreeOutcome& expected, float a
 class RefineRunsOnJobs : public ::testing::TestWithParam<int> {};
 
 TEST_P(RefineRunsOnJobs, GiveTheScansOutcomesInTheOrderOfTheSequence) {
-    const ModelState parameters = Example();
+    const ModelParameters parameters = Example();
     std::vector<float> started;
     RefineRuns runs(parameters, GetParam(), nullptr, [&](float alfa) { started.push_back(alfa); });
     EXPECT_EQ(runs.parallel(), GetParam() >= 2);
@@ -66,7 +66,7 @@ TEST_P(RefineRunsOnJobs, GiveTheScansOutcomesInTheOrderOfTheSequence) {
 TEST_P(RefineRunsOnJobs, AFailureOfCComesFirstAndDIsGivenUp) {
     // Ke overflows at 1e13: c fails at once. d is a run of 2 million steps that nobody
     // waits for; then the runs go on.
-    const ModelState parameters = Example(50000);
+    const ModelParameters parameters = Example(50000);
     RefineRuns runs(parameters, GetParam(), nullptr, {});
     EXPECT_THROW(runs.runPair(1e13f, 1.6f), FloatingPointFault);
     EXPECT_THROW(runs.runPair(1.6f, 1e13f), FloatingPointFault);
@@ -74,7 +74,7 @@ TEST_P(RefineRunsOnJobs, AFailureOfCComesFirstAndDIsGivenUp) {
 }
 
 TEST_P(RefineRunsOnJobs, AStopEndsAPairWhereverItsRunsAre) {
-    const ModelState parameters = Example(50000);
+    const ModelParameters parameters = Example(50000);
     for (int stopAt : {0, 1}) {
         std::atomic<bool> stop{false};
         int started = 0;

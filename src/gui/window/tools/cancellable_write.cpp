@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <string_view>
 
+#include "gui/jobs/qt_job_runner.h"
 #include "gui/texts/window_texts.h"
-#include "gui/window/jobs/qt_job_runner.h"
 #include "posix/atomic_file.h"
 
 namespace modal {

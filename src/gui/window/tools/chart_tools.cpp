@@ -28,8 +28,7 @@ namespace {
 Response computeFromFile(const ParameterSource& source, float alfa, const std::atomic<bool>& stop) {
     ParameterSource stoppable = source;
     stoppable.stop = &stop;  // ends a wait for a parameter file that is a FIFO
-    ModelState state = ResponseParameters(stoppable);
-    return ComputeResponse(state, alfa, &stop);
+    return ComputeResponse(ResponseParameters(stoppable), alfa, &stop);
 }
 
 // Why the chart is not saved over the parameter file in use.

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "gui/window/jobs/scan_feed.h"
+#include "gui/jobs/scan_feed.h"
 
 namespace modal::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "gui/window/jobs/job_runner.h"
+#include "gui/jobs/job_runner.h"
 
 namespace modal {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a scan's progress and the rule that shows it at most ten times a second.
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 #include <gtest/gtest.h>
 

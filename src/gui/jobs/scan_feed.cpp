@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/window/jobs/scan_feed.h"
+#include "gui/jobs/scan_feed.h"
 
 #include <utility>
 

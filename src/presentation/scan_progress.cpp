@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synthesis/scan_progress.h"
+#include "presentation/scan_progress.h"
 
 #include <string_view>
 

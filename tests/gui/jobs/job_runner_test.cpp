@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The job runner without Qt: the owner's event loop is a queue drained by the test, so that
 // the runner's threads, stop flags and deliveries run under ThreadSanitizer alone.
-#include "gui/window/jobs/job_runner.h"
+#include "gui/jobs/job_runner.h"
 
 #include <gtest/gtest.h>
 

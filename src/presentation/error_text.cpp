@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synthesis/error_text.h"
+#include "presentation/error_text.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synthesis/bounded_series.h"
+#include "presentation/bounded_series.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/window/jobs/qt_job_runner.h"
+#include "gui/jobs/qt_job_runner.h"
 
 #include <QMetaObject>
 
