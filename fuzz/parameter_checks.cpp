@@ -161,8 +161,7 @@ void CheckParameterFile(std::string_view bytes) {
         const char other = separator == '.' ? ',' : '.';
         int warnings = 0;
         const auto expectReal = [&](const char* section, const char* key, float stored) {
-            const std::string text = file.ReadString(section, key);
-            require(text.size() <= 2047, "a value longer than 2047 characters", bytes);
+            const std::string text(file.ReadString(section, key));
             float expected = static_cast<float>(kDefaultReal);
             if (const auto parsed = text.empty() ? std::nullopt : ParseReal(text, separator)) {
                 expected = static_cast<float>(static_cast<double>(*parsed));

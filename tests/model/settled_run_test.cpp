@@ -18,6 +18,7 @@
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/gains.h"
+#include "model/model_state.h"
 #include "model/response.h"
 #include "model/step_loop.h"
 
@@ -73,7 +74,7 @@ Outcome FullRun(ModelState state, float alfa, RunOptions options) {
     FillWithOnes(line);
     std::atomic<bool> stop{false};
     try {
-        ComputeGains(state, alfa);
+        const Gains gains = GainsFor(state, alfa);
         const Extended reciprocalA2 = 1.0L / Extended(state.a2);
         const float dt = state.dt;
         float x = 0, dx = 0, ddx = 0, u = 0, E = 0, t = 0, uMax = 0;
@@ -90,7 +91,7 @@ Outcome FullRun(ModelState state, float alfa, RunOptions options) {
                 (((Extended(state.Ku) * u - dx) - Extended(state.a1) * ddx) * reciprocalA2) * dt +
                 ddx);
             const float control = StoreSingle(
-                (((1.0L - x) - Extended(state.b1) * dx) - Extended(state.b2) * ddx) * state.Ke);
+                (((1.0L - x) - Extended(gains.b1) * dx) - Extended(gains.b2) * ddx) * gains.Ke);
             uMax = std::fmax(uMax, std::fabs(control));
             line.Push(control);
             u = line.Delayed();
@@ -139,15 +140,16 @@ Outcome ProgramRun(ModelState state, float alfa, RunOptions options) {
     std::int64_t step = 0;
     try {
         bool completed = false;
+        const Gains gains = GainsFor(state, alfa);
         if (options.keepRows) {
-            completed = detail::IntegrateStepResponse(state, line, alfa, result, &stop,
+            completed = detail::IntegrateStepResponse(state, gains, line, result, &stop,
                                                       [&](float t, float x, float u) {
                                                           Record(outcome, t, x, u);
                                                           if (++step == options.stopAfterStep)
                                                               stop = true;
                                                       });
         } else {
-            completed = detail::IntegrateStepResponse(state, line, alfa, result, &stop,
+            completed = detail::IntegrateStepResponse(state, gains, line, result, &stop,
                                                       detail::NoStepObserver{});
         }
         outcome.ending = completed ? "completed" : "abandoned";

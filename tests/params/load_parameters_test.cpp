@@ -183,7 +183,7 @@ class LoadParametersSpellingTest : public ::testing::TestWithParam<testing::Numb
 
 TEST_P(LoadParametersSpellingTest, StoresByTheValueTheTextDenotes) {
     const testing::NumberSpelling& c = GetParam();
-    ModelState state;
+    ModelParameters state;
     LineRecorder log;
     const IniReader file = IniReader::fromText("[Data]\nx1=" + c.text + "\n");
     if (c.value && std::fabs(*c.value) > std::numeric_limits<float>::max()) {

@@ -355,7 +355,9 @@ class PoleCertainty : public ::testing::TestWithParam<PoleCertaintyCase> {};
 
 TEST_P(PoleCertainty, TheLineSaysWhetherTheRightmostRootIsKnown) {
     const PoleCertaintyCase& c = GetParam();
-    const modal::DominantPoles poles = ComputeDominantPoles(OpenLoop::forDegree(plant(c), c.alfa));
+    const modal::ModelState state = plant(c);
+    const modal::DominantPoles poles =
+        ComputeDominantPoles(OpenLoop::of(state, GainsFor(state, c.alfa)));
     ASSERT_TRUE(poles.found);
     EXPECT_EQ(poles.certain(), c.certain);
     EXPECT_EQ(poles.uncertain, !c.certain);
