@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the analysis of one degree with the true dead time: the margins, the dominant
-// poles and both together for the example's plant, and a 1,000-degree scan of it with and
+// poles and both together for the example's plant, and a 10,000-degree scan of it with and
 // without --margins' columns on one and two threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -66,15 +66,16 @@ class CountingHost : public bench::NullHost {
     std::int64_t degrees = 0;
 };
 
-// The example's plant scanned over 1,000 degrees (0.4 to 1.9 in steps of 0.0015, 1200
-// model steps each) on range(0) threads, with the margins when range(1) is 1. Wall-clock.
+// The example's plant scanned over 10,000 degrees (0.4 to 1.9 in steps of 0.00015, 1200
+// model steps each) on range(0) threads, with the margins when range(1) is 1. Wall-clock
+// (goal: with the margins within twice the time without them on two threads).
 void BM_ScanWithMargins(benchmark::State& benchState) {
     const std::filesystem::path params =
         std::filesystem::temp_directory_path() /
         ("modal-bench-margins-scan-" + std::to_string(getpid()) + ".txt");
     std::ofstream(params) << "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n"
                              "[L1P]\na2=1\na1=3\n"
-                             "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.0015\n"
+                             "[alfa]\nalfa1=0.4\nalfa2=1.9\nalfastep=0.00015\n"
                              "[Model]\nfactor=20\ntfinite=30\n";
     const int jobs = static_cast<int>(benchState.range(0));
     const bool margins = benchState.range(1) != 0;
@@ -94,6 +95,7 @@ void BM_ScanWithMargins(benchmark::State& benchState) {
 BENCHMARK(BM_ScanWithMargins)
     ->ArgsProduct({{1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

@@ -21,13 +21,33 @@ struct Characteristic {
         return s * ((loop.a2 * s + loop.a1) * s + 1.0) +
                loop.kuKe * ((loop.b2 * s + loop.b1) * s + 1.0) * std::exp(-s * loop.part);
     }
-    Complex derivative(Complex s) const {
+    Complex derivative(Complex s) const { return withSlope(s).slope; }
+
+    // chi(s) and chi'(s) from one exponential, with the same operations as each alone.
+    struct ValueAndSlope {
+        Complex value, slope;
+    };
+    ValueAndSlope withSlope(Complex s) const {
         const Complex delayed = std::exp(-s * loop.part);
         const Complex numerator = (loop.b2 * s + loop.b1) * s + 1.0;
-        return (3 * loop.a2 * s + 2 * loop.a1) * s + 1.0 +
-               loop.kuKe * ((2 * loop.b2 * s + loop.b1) - loop.part * numerator) * delayed;
+        return {s * ((loop.a2 * s + loop.a1) * s + 1.0) + loop.kuKe * numerator * delayed,
+                (3 * loop.a2 * s + 2 * loop.a1) * s + 1.0 +
+                    loop.kuKe * ((2 * loop.b2 * s + loop.b1) - loop.part * numerator) * delayed};
     }
 };
+
+// The larger of |Re z| and |Im z|: never above |z| as std::abs computes it, so a test of
+// |z| against a bound can be settled by it without a hypot when it is well above the bound.
+double largerPart(Complex z) {
+    return std::max(std::fabs(z.real()), std::fabs(z.imag()));
+}
+
+// Whether |z| <= bound, as std::abs(z) <= bound decides it; the hypot is taken only when
+// the larger part comes within a relative 1e-6 of the bound.
+bool modulusWithin(Complex z, double bound) {
+    if (largerPart(z) > bound * (1 + 1e-6)) return false;
+    return std::abs(z) <= bound;
+}
 
 // Every root with Re s >= sigma has |s| <= R: there |s| |a2 s^2 + a1 s + 1| =
 // |K| |b2 s^2 + b1 s + 1| e^(-Re s part) <= C (|b2| |s|^2 + |b1| |s| + 1) with
@@ -57,11 +77,14 @@ double rootRadius(const OpenLoop& loop, double sigma) {
 // Newton's method from `start`; the root when it converges to a relative 1e-13.
 std::optional<Complex> newton(const Characteristic& chi, Complex s) {
     for (int i = 0; i < 100; ++i) {
-        const Complex d = chi.derivative(s);
+        const auto [value, d] = chi.withSlope(s);
         if (d == 0.0) return std::nullopt;
-        const Complex step = chi(s) / d;
+        const Complex step = value / d;
         s -= step;
         if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) return std::nullopt;
+        // |s| <= |Re s| + |Im s|, so a step above 1e-13 of that is too long to stop.
+        const double sizeAbove = std::max(1.0, std::fabs(s.real()) + std::fabs(s.imag()));
+        if (largerPart(step) > 1e-13 * sizeAbove * (1 + 1e-6)) continue;
         if (std::abs(step) <= 1e-13 * std::max(1.0, std::abs(s))) return s;
     }
     return std::nullopt;
@@ -104,7 +127,9 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
             if (!(step > 1e-14 * std::max(1.0, std::abs(z)))) return std::nullopt;
             done = step >= length - done ? length : done + step;
             const Complex next = chi(from + (to - from) * (done / length));
-            turn += std::arg(next / value);
+            // The angle from value to next; a product is cheaper than the quotient and the
+            // sum of the turns is rounded to whole turns.
+            turn += std::arg(next * std::conj(value));
             value = next;
         }
     }
@@ -117,32 +142,6 @@ constexpr int kDensestGrid = 128;  // starting points a side of the finest grid
 struct RootBox {
     double sigma, right, height;
 };
-
-// The distinct roots in `box` that Newton's method reaches from a grid of (density + 1)^2
-// starting points over its upper half, each with Im s >= 0 (the roots come in conjugate
-// pairs).
-std::vector<Complex> rootsFromGrid(const Characteristic& chi, const RootBox& box, int density) {
-    std::vector<Complex> roots;
-    const double dx = (box.right - box.sigma) / density, dy = box.height / density;
-    for (int i = 0; i <= density; ++i) {
-        for (int k = 0; k <= density; ++k) {
-            const auto root = newton(chi, Complex(box.sigma + i * dx, k * dy));
-            if (!root || root->real() < box.sigma || root->real() > box.right ||
-                std::fabs(root->imag()) > box.height) {
-                continue;
-            }
-            const Complex r(root->real(), std::fabs(root->imag()));
-            // Newton stops within 1e-13 of a root (absolute below 1, relative above), so
-            // copies of one root agree far closer than this; two roots closer than 1e-7 to
-            // each other near 0 (a degree near 0 has them 1e-8 apart) stay two.
-            const bool known = std::any_of(roots.begin(), roots.end(), [&](Complex o) {
-                return std::abs(o - r) <= 1e-7 * std::abs(r) + 1e-12;
-            });
-            if (!known) roots.push_back(r);
-        }
-    }
-    return roots;
-}
 
 // Whether the poles show a root as a conjugate pair: its imaginary part is above 1e-9 of
 // max(1, |s|); closer to the axis it is shown as a real root.
@@ -164,6 +163,52 @@ int rootsCounted(const std::vector<Complex>& roots, bool (*pair)(Complex)) {
     return found;
 }
 
+// Where Newton's method went from each starting point of a grid of (density + 1)^2 points
+// over the upper half of a box, row by row in the real part.
+using NewtonEnds = std::vector<std::optional<Complex>>;
+
+// Adds `end` to `roots` when it lies in `box` and is no copy of a root already there, with
+// Im s >= 0 (the roots come in conjugate pairs).
+void addIfNewRoot(std::optional<Complex> end, const RootBox& box, std::vector<Complex>& roots) {
+    if (!end || end->real() < box.sigma || end->real() > box.right ||
+        std::fabs(end->imag()) > box.height) {
+        return;
+    }
+    const Complex r(end->real(), std::fabs(end->imag()));
+    // Newton stops within 1e-13 of a root (absolute below 1, relative above), so copies of
+    // one root agree far closer than this; two roots closer than 1e-7 to each other near 0
+    // (a degree near 0 has them 1e-8 apart) stay two.
+    const double near = 1e-7 * std::abs(r) + 1e-12;
+    const bool known = std::any_of(roots.begin(), roots.end(),
+                                   [&](Complex o) { return modulusWithin(o - r, near); });
+    if (!known) roots.push_back(r);
+}
+
+// Newton's method from the points of the grid of `density` in order, the distinct roots it
+// reaches in `box` into `roots` (emptied first), in the order first reached. The grid of
+// twice the density holds every point of the one before it at its even rows and columns,
+// as the same doubles (halving the spacing and doubling the index are exact), so those ends
+// are taken from `coarser`, the ends of the grid of half the density (empty when there is
+// none). Every point is searched even once the roots account for the argument principle's
+// count: near 0 Newton's ends can be spurious, and a later one may lie further right.
+NewtonEnds searchGrid(const Characteristic& chi, const RootBox& box, int density,
+                      const NewtonEnds& coarser, std::vector<Complex>& roots) {
+    roots.clear();
+    const double dx = (box.right - box.sigma) / density, dy = box.height / density;
+    const auto side = static_cast<std::size_t>(density) + 1, coarserSide = side / 2 + 1;
+    NewtonEnds ends(side * side);
+    for (std::size_t i = 0; i < side; ++i) {
+        for (std::size_t k = 0; k < side; ++k) {
+            std::optional<Complex>& end = ends[i * side + k];
+            end = !coarser.empty() && i % 2 == 0 && k % 2 == 0
+                      ? coarser[i / 2 * coarserSide + k / 2]
+                      : newton(chi, Complex(box.sigma + double(i) * dx, double(k) * dy));
+            addIfNewRoot(end, box, roots);
+        }
+    }
+    return ends;
+}
+
 struct RootsInBox {
     std::vector<Complex> roots;
     bool complete = true;  // they account for the argument principle's count (or it is unknown)
@@ -175,8 +220,9 @@ struct RootsInBox {
 // roots; whether they are complete is judged with every pair counted as two.
 RootsInBox rootsInBox(const Characteristic& chi, const RootBox& box, std::optional<int> count) {
     RootsInBox found;
+    NewtonEnds ends;
     for (int density = 8; density <= kDensestGrid; density *= 2) {
-        found.roots = rootsFromGrid(chi, box, density);
+        ends = searchGrid(chi, box, density, ends, found.roots);
         if (!count || rootsCounted(found.roots, isComplex) >= *count) break;
     }
     found.complete = !count || rootsCounted(found.roots, isPair) >= *count;
