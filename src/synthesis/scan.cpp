@@ -76,9 +76,9 @@ void noteNeighbours(ScanFindings& found, float alfa, const RunResult& run,
 }
 
 void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
-    sink.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
-    sink.addPoint(SeriesPosition::Control, alfa, run.uMax, kGreen);
-    sink.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
+    sink.addPoint(SeriesPosition::Error, alfa, run.e);
+    sink.addPoint(SeriesPosition::Control, alfa, run.uMax);
+    sink.addPoint(SeriesPosition::Limit, alfa, u0);
 }
 
 // Plots a degree's exact check and notes what the summary line needs of it; `newAlfaStar`
@@ -86,7 +86,7 @@ void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
 void addExact(ScanSink& sink, float alfa, const ExactRun& exact, bool newAlfaStar,
               bool newAlfaStarStar, ExactFindings& found) {
     if (exact.completed) {
-        sink.addPoint(SeriesPosition::Exact, alfa, exact.e, kBlue);
+        sink.addPoint(SeriesPosition::Exact, alfa, exact.e);
         if (!found.alfaMin || exact.e < found.eMin) {
             found.alfaMin = alfa;
             found.eMin = exact.e;
