@@ -8,8 +8,10 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "model/gains.h"
+#include "posix/machine_resources.h"
 #include "synthesis/degree_runs.h"
-#include "synthesis/refine_optimum.h"
+#include "synthesis/parallel/worker_count.h"
+#include "synthesis/refine/refine_optimum.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {
@@ -231,8 +233,12 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
     reportEarlyStop(found, sink);
     ScanSummary summary = reportOptimum(state, found, sink);
     if (options.refine && summary.optimum) {
+        const auto progress = [&sink](std::int64_t degree, float alfa) {
+            sink.scanProgress(degree, alfa);
+        };
         summary.refinedOptimum =
-            RefineOptimum(state, found.refine, sink, options.jobs, options.stop);
+            RefineOptimum(state, found.refine, sink, progress,
+                          WorkersFor(options.jobs, ProcessorsAvailable()), options.stop);
     }
     if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
     return summary;
