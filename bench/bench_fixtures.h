@@ -29,7 +29,7 @@ class NullHost : public ScanSink {
   public:
     void appendLine(const std::string&) override {}
     void clearSeries() override {}
-    void addPoint(SeriesPosition, double, double, Rgb) override {}
+    void addPoint(SeriesPosition, double, double) override {}
 };
 
 }  // namespace modal::bench

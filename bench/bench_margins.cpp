@@ -60,7 +60,7 @@ BENCHMARK(BM_AnalyzeLoop)->Apply(everyDegree)->Unit(benchmark::kMicrosecond);
 // Counts the plotted degrees.
 class CountingHost : public bench::NullHost {
   public:
-    void addPoint(SeriesPosition series, double, double, Rgb) override {
+    void addPoint(SeriesPosition series, double, double) override {
         if (series == SeriesPosition::Error) ++degrees;
     }
     std::int64_t degrees = 0;

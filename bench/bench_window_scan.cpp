@@ -66,7 +66,7 @@ class NoOpHost : public ScanSink {
   public:
     void appendLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
     void clearSeries() override { points_ = 0; }
-    void addPoint(SeriesPosition, double, double, Rgb) override { ++points_; }
+    void addPoint(SeriesPosition, double, double) override { ++points_; }
     std::int64_t points() const { return points_; }
 
   private:

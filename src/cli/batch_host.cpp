@@ -32,11 +32,11 @@ ScanSeries BatchHost::takeSeries() {
     return taken;
 }
 
-void BatchHost::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
+void BatchHost::addPoint(SeriesPosition series, double x, double y) {
     const auto position = static_cast<std::size_t>(series);
-    if (keepPoints_) series_[position].add({x, y, colour});
+    if (keepPoints_) series_[position].add({x, y});
     if (csvFiles_ == nullptr || series == SeriesPosition::Exact) return;
-    degreePoints_[position] = {x, y, colour};
+    degreePoints_[position] = {x, y};
     // The limit's point is the degree's last: its row is complete unless the exact check or
     // the margins follow.
     if (series == SeriesPosition::Limit && !csvExact_ && !csvMargins_) addCsvRow(nullptr, nullptr);

@@ -24,7 +24,7 @@ class BatchHost : public ScanSink {
     // Throws OutputError when `out` fails, CommandInterrupted after a termination signal.
     void appendLine(const std::string& line) override;
     void clearSeries() override;
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
+    void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
     void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
 

@@ -8,8 +8,10 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "model/gains.h"
+#include "posix/machine_resources.h"
 #include "synthesis/degree_runs.h"
-#include "synthesis/refine_optimum.h"
+#include "synthesis/parallel/worker_count.h"
+#include "synthesis/refine/refine_optimum.h"
 #include "synthesis/setup_refusals.h"
 
 namespace modal {
@@ -76,9 +78,9 @@ void noteNeighbours(ScanFindings& found, float alfa, const RunResult& run,
 }
 
 void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
-    sink.addPoint(SeriesPosition::Error, alfa, run.e, kBlue);
-    sink.addPoint(SeriesPosition::Control, alfa, run.uMax, kGreen);
-    sink.addPoint(SeriesPosition::Limit, alfa, u0, kRed);
+    sink.addPoint(SeriesPosition::Error, alfa, run.e);
+    sink.addPoint(SeriesPosition::Control, alfa, run.uMax);
+    sink.addPoint(SeriesPosition::Limit, alfa, u0);
 }
 
 // Plots a degree's exact check and notes what the summary line needs of it; `newAlfaStar`
@@ -86,7 +88,7 @@ void plot(ScanSink& sink, float alfa, const RunResult& run, float u0) {
 void addExact(ScanSink& sink, float alfa, const ExactRun& exact, bool newAlfaStar,
               bool newAlfaStarStar, ExactFindings& found) {
     if (exact.completed) {
-        sink.addPoint(SeriesPosition::Exact, alfa, exact.e, kBlue);
+        sink.addPoint(SeriesPosition::Exact, alfa, exact.e);
         if (!found.alfaMin || exact.e < found.eMin) {
             found.alfaMin = alfa;
             found.eMin = exact.e;
@@ -231,8 +233,12 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
     reportEarlyStop(found, sink);
     ScanSummary summary = reportOptimum(state, found, sink);
     if (options.refine && summary.optimum) {
+        const auto progress = [&sink](std::int64_t degree, float alfa) {
+            sink.scanProgress(degree, alfa);
+        };
         summary.refinedOptimum =
-            RefineOptimum(state, found.refine, sink, options.jobs, options.stop);
+            RefineOptimum(state, found.refine, sink, progress,
+                          WorkersFor(options.jobs, ProcessorsAvailable()), options.stop);
     }
     if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
     return summary;

@@ -2,24 +2,12 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 
 namespace modal {
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline constexpr Rgb kBlue{0, 0, 255};   // e of the run
-inline constexpr Rgb kGreen{0, 128, 0};  // peak control level of the run
-inline constexpr Rgb kRed{255, 0, 0};    // control limit u0; e of the exact check is kBlue
 
 // The chart series the scan writes, by their position in the chart. Exact (Series4, drawn
 // dashed against the e axis) gets points only from a scan with the exact dead-time check.
@@ -28,7 +16,6 @@ enum class SeriesPosition : int { Error = 0, Control = 1, Limit = 2, Exact = 3 }
 struct PlotPoint {
     double x = 0;
     double y = 0;
-    Rgb colour;
 };
 
 // The points of the four scan series, by series position (the fourth, Exact, stays empty

@@ -17,8 +17,8 @@ class ScanSink : public LogSink {
   public:
     // Removes every point of the scan series (positions 0 to 3).
     virtual void clearSeries() = 0;
-    // Adds one point with its own colour to a scan series.
-    virtual void addPoint(SeriesPosition series, double x, double y, Rgb colour) = 0;
+    // Adds one point to a scan series; the series alone says how the point is drawn.
+    virtual void addPoint(SeriesPosition series, double x, double y) = 0;
     // Tells that the scan starts on its `degree`-th stability degree (from 1), `alfa`;
     // called before each degree's run is awaited. Nothing by default.
     virtual void scanProgress(std::int64_t degree, float alfa) {

@@ -181,7 +181,7 @@ TEST_F(BatchCommandLine, ResponseLogsTheAnalysisAfterTheTypedDegree) {
 TEST(MarginsCsv, InfiniteAndUndefinedCells) {
     ScanSeries series;
     for (std::size_t s = 0; s < 3; ++s) {
-        series[s] = {{1, 2, {}}, {2, 3, {}}, {3, 4, {}}, {4, 5, {}}};
+        series[s] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}};
     }
     MarginsAndPoles infinite;
     infinite.margins.defined = true;

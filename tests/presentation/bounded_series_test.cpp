@@ -21,7 +21,7 @@ std::vector<PlotPoint> curve(std::size_t count, double step = 0.001) {
     for (std::size_t i = 0; i < count; ++i) {
         const double y = std::round(std::sin(static_cast<double>(i) * 0.05) * 8) +
                          static_cast<double>((i * 7919) % 5);
-        points.push_back({1 + static_cast<double>(i) * step, y, {0, 0, 255}});
+        points.push_back({1 + static_cast<double>(i) * step, y});
     }
     return points;
 }
@@ -33,7 +33,7 @@ BoundedSeries fed(const std::vector<PlotPoint>& points) {
 }
 
 bool same(const PlotPoint& a, const PlotPoint& b) {
-    return a.x == b.x && a.y == b.y && a.colour == b.colour;
+    return a.x == b.x && a.y == b.y;
 }
 
 // What a bucket of the given width should keep of all the points: its first, lowest,
@@ -97,7 +97,7 @@ TEST(BoundedSeries, BeyondTheLimitEachBucketKeepsItsExtremes) {
 
 TEST(BoundedSeries, AllAtOneXKeepsTheExtremesOnly) {
     std::vector<PlotPoint> all;
-    for (int i = 0; i < 500; ++i) all.push_back({2.5, static_cast<double>(i % 17), {255, 0, 0}});
+    for (int i = 0; i < 500; ++i) all.push_back({2.5, static_cast<double>(i % 17)});
     const BoundedSeries series = fed(all);
     ASSERT_EQ(series.points().size(), 3u);  // first (also the lowest), highest, last
     EXPECT_EQ(series.points()[0].y, 0);

@@ -12,16 +12,14 @@
 
 namespace modal {
 
-// Records everything a command hands to its sink: the log lines, the points with their
-// colours, the clearing of the series and the degrees a scan announces, both kind by kind
-// and as one journal in call order.
+// Records everything a command hands to its sink: the log lines, the points, the clearing of the
+// series and the degrees a scan announces, both kind by kind and as one journal in call order.
 class RecordingHost : public ScanSink {
   public:
     struct Point {
         SeriesPosition series;
         double x;
         double y;
-        Rgb colour;
     };
 
     void appendLine(const std::string& line) override {
@@ -32,8 +30,8 @@ class RecordingHost : public ScanSink {
         ++clearCalls;
         journal.push_back("clear");
     }
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
-        points.push_back({series, x, y, colour});
+    void addPoint(SeriesPosition series, double x, double y) override {
+        points.push_back({series, x, y});
         journal.push_back("point " + std::to_string(static_cast<int>(series)));
     }
     void scanProgress(std::int64_t degree, float alfa) override {

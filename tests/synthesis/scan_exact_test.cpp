@@ -112,7 +112,6 @@ TEST_F(ScanExact, ChecksEveryPlottedDegreeOfTheExample) {
     for (std::size_t i = 0; i < exact.size(); ++i) {
         EXPECT_EQ(exact[i].x, model[i].x);
         EXPECT_EQ(exact[i].y, example.host.exact[i].run.e);
-        EXPECT_EQ(exact[i].colour, kBlue);
     }
     // The dead time of 0.5 s in full, against the model's 0.45 s: printed to three
     // decimals, the values need 0.005.

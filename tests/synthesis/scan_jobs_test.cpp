@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScanFaultState,
 // its gains, however many runs were computed ahead.
 class InterruptAfterFirstDegree : public RecordingHost {
   public:
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
-        RecordingHost::addPoint(series, x, y, colour);
+    void addPoint(SeriesPosition series, double x, double y) override {
+        RecordingHost::addPoint(series, x, y);
         if (series == SeriesPosition::Limit) flag = true;
     }
     std::atomic<bool> flag{false};

@@ -21,7 +21,7 @@
 #include "params/load_parameters.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
-#include "synthesis/refine_optimum.h"
+#include "synthesis/refine/refine_optimum.h"
 #include "synthesis/scan.h"
 
 namespace modal {
@@ -248,7 +248,9 @@ TEST_F(ScanRefine, AbandonedRunsInsideTheBracketsCountAsWorstAndBeyondTheLimit) 
     start.belowStarStar = 1.5f;
     start.belowStarStarUMax = IndependentRun(state, 1.5f).uMax;
     RecordingHost host;
-    const float optimum = RefineOptimum(state, start, host, 1, nullptr);
+    const float optimum = RefineOptimum(
+        state, start, host,
+        [&host](std::int64_t degree, float alfa) { host.scanProgress(degree, alfa); }, 1, nullptr);
     EXPECT_EQ(optimum, 1.587401f);
     int abandoned = 0;
     for (const auto& degree : host.progress) {

@@ -144,9 +144,6 @@ TEST_P(ScanTest, LogsAndPlotsInOrder) {
         }
         EXPECT_EQ(error.y, static_cast<double>(c.e[i]));
         EXPECT_EQ(limit.y, static_cast<double>(c.u0));
-        EXPECT_EQ(error.colour, kBlue);
-        EXPECT_EQ(control.colour, kGreen);
-        EXPECT_EQ(limit.colour, kRed);
         // The plotted peak agrees with where the log says u0 was first exceeded.
         if (c.exceedAt < 0 || static_cast<int>(i) < c.exceedAt) {
             EXPECT_LE(control.y, static_cast<double>(c.u0));
@@ -514,8 +511,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScanStuckTest, testing::ValuesIn(kStuckCases),
 // the first degree's points are in.
 class StoppingAfterTheFirstDegree : public RecordingHost {
   public:
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override {
-        RecordingHost::addPoint(series, x, y, colour);
+    void addPoint(SeriesPosition series, double x, double y) override {
+        RecordingHost::addPoint(series, x, y);
         if (series == SeriesPosition::Limit) flag = true;
     }
     std::atomic<bool> flag{false};

@@ -4,6 +4,7 @@
 #include "gui/chart/chart_geometry.h"
 #include "gui/chart/scan_legend.h"
 #include "gui/chart/value_axis_fit.h"
+#include "presentation/series_colours.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -95,7 +96,8 @@ void ScanChart::holdAxes() {
     right_.hold();
 }
 
-void ScanChart::addPoint(SeriesPosition position, double x, double y, Rgb colour) {
+void ScanChart::addPoint(SeriesPosition position, double x, double y) {
+    const Rgb colour = SeriesColour(position);
     buffer(position).add(x, y, QColor(colour.red, colour.green, colour.blue));
     bottom_.include(x);
     verticalAxis(position).include(y);

@@ -39,7 +39,8 @@ class ScanChart {
 
     // Removes the points and the markers and releases a zoom.
     void clear();
-    void addPoint(SeriesPosition position, double x, double y, Rgb colour);
+    // Adds a point in its series' colour (SeriesColour).
+    void addPoint(SeriesPosition position, double x, double y);
     // Shows the points added since the last flush and widens the axes they leave.
     void flush();
     // The pixel columns of the plot area across the bottom axis's range, as now laid out;

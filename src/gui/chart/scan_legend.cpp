@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "gui/texts/window_texts.h"
+#include "presentation/series_colours.h"
 #include "synthesis/scan_series.h"
 
 namespace modal {
@@ -90,9 +91,9 @@ void AddScanLegend(QChart* chart, const std::array<QLineSeries*, 4>& series) {
     // Before the first scan the curves still have the series' own colours, which their
     // points never take: the legend shows the colours the scan draws them in, as squares
     // like the response chart's; the exact check's entry is a line, to show its dashes.
-    const std::array<Rgb, 3> drawn = {kBlue, kGreen, kRed};
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const QColor colour(drawn[i].red, drawn[i].green, drawn[i].blue);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Rgb drawn = SeriesColour(static_cast<SeriesPosition>(i));
+        const QColor colour(drawn.red, drawn.green, drawn.blue);
         for (QLegendMarker* marker : legend->markers(series[i])) {
             marker->setShape(QLegend::MarkerShapeRectangle);
             marker->setBrush(colour);

@@ -13,8 +13,8 @@ void ScanFeed::clearSeries() {
     push(Clear{});
 }
 
-void ScanFeed::addPoint(SeriesPosition series, double x, double y, Rgb colour) {
-    push(Point{series, x, y, colour});
+void ScanFeed::addPoint(SeriesPosition series, double x, double y) {
+    push(Point{series, x, y});
 }
 
 void ScanFeed::addExactResult(float alfa, const ExactRun& run) {

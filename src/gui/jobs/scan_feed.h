@@ -26,7 +26,6 @@ class ScanFeed : public ScanSink {
         SeriesPosition series;
         double x;
         double y;
-        Rgb colour;
     };
     struct Exact {
         ExactCheckRow check;
@@ -40,7 +39,7 @@ class ScanFeed : public ScanSink {
 
     void appendLine(const std::string& line) override;
     void clearSeries() override;
-    void addPoint(SeriesPosition series, double x, double y, Rgb colour) override;
+    void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
     void scanProgress(std::int64_t degree, float alfa) override;
 

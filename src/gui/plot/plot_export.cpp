@@ -73,7 +73,7 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
         const auto y = [](const PlotPoint& point) { return point.y; };
         for (const std::size_t kept : ThinnedPositions(points, columns, x, y)) {
             const PlotPoint& point = points[kept];
-            chart.addPoint(static_cast<SeriesPosition>(position), point.x, point.y, point.colour);
+            chart.addPoint(static_cast<SeriesPosition>(position), point.x, point.y);
         }
     }
     chart.flush();

@@ -78,7 +78,7 @@ void WindowHost::takeItems() {
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Exact>) {
                     exactChecks_.push_back(written.check);
                 } else {
-                    chart_.addPoint(written.series, written.x, written.y, written.colour);
+                    chart_.addPoint(written.series, written.x, written.y);
                 }
             },
             item);

@@ -1,59 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/refine/refine_runs.h"
 
-#include <chrono>
+#include <array>
+#include <cstddef>
 #include <new>
-#include <thread>
+#include <optional>
 
 #include "model/command_error.h"
 #include "model/step_response.h"
-#include "posix/machine_resources.h"
-#include "synthesis/parallel/worker_count.h"
+#include "synthesis/parallel/ordered_runs.h"
 
 namespace modal {
-namespace {
 
-// How often the caller, waiting for the helper, looks at the stop flag (the helper's run
-// sees only its own cancel flag).
-constexpr std::chrono::milliseconds kStopPoll{2};
-
-}  // namespace
-
-RefineRuns::RefineRuns(const ModelParameters& parameters, int jobs, const std::atomic<bool>* stop,
-                       Started started)
+RefineRuns::RefineRuns(const ModelParameters& parameters, int workers,
+                       const std::atomic<bool>* stop, Started started)
     : parameters_(parameters),
       stop_(stop),
       started_(std::move(started)),
-      own_(std::make_unique<Worker>(parameters.factor)) {
-    if (WorkersFor(jobs, ProcessorsAvailable()) >= 2) startHelper();
-}
-
-RefineRuns::~RefineRuns() {
-    if (!helper_.joinable()) return;
-    cancel_ = true;
-    {
-        const std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    changed_.notify_all();
-    helper_.join();
-}
-
-// A second delay line or a thread the system refuses: the pairs run one after the other.
-void RefineRuns::startHelper() {
+      first_(std::make_unique<TQ>(parameters.factor)) {
+    if (workers < 2) return;
+    // Without memory for a second delay line the pairs run one after the other.
     try {
-        helperWorker_ = std::make_unique<Worker>(parameters_.factor);
-        helper_ = std::thread([this] { helperLoop(); });
-    } catch (...) {
-        helperWorker_.reset();
+        second_ = std::make_unique<TQ>(parameters_.factor);
+    } catch (const std::bad_alloc&) {
     }
 }
 
-DegreeOutcome RefineRuns::simulate(Worker& worker, float alfa,
-                                   const std::atomic<bool>* stop) const {
+RefineRuns::~RefineRuns() = default;
+
+DegreeOutcome RefineRuns::simulate(TQ& delayLine, float alfa, const std::atomic<bool>* stop) const {
     RunResult result;
     DegreeOutcome outcome;
-    outcome.completed = SimulateRun(parameters_, worker.delayLine, alfa, result, stop);
+    outcome.completed = SimulateRun(parameters_, delayLine, alfa, result, stop);
     if (outcome.completed) {
         outcome.e = result.e;
         outcome.uMax = result.uMax;
@@ -61,79 +39,40 @@ DegreeOutcome RefineRuns::simulate(Worker& worker, float alfa,
     return outcome;
 }
 
-DegreeOutcome RefineRuns::run(float alfa) {
+void RefineRuns::throwIfStopped() const {
     if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw CommandInterrupted();
-    if (started_) started_(alfa);
-    return simulate(*own_, alfa, stop_);
 }
 
+DegreeOutcome RefineRuns::run(float alfa) {
+    throwIfStopped();
+    if (started_) started_(alfa);
+    return simulate(*first_, alfa, stop_);
+}
+
+// The pair is a sequence of two items for the ordered runs, one delay line per worker. Their
+// results come back in order: c's failure before d's, d's only once c's outcome is taken, and
+// a stop ends the wait for either at once; leaving here cancels and joins what still runs.
 std::pair<DegreeOutcome, DegreeOutcome> RefineRuns::runPair(float c, float d) {
     if (!parallel()) return DegreeEvaluator::runPair(c, d);
-    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw CommandInterrupted();
-    {
-        const std::lock_guard lock(mutex_);
-        request_ = d;
-        answer_.reset();
-        error_ = nullptr;
-    }
-    changed_.notify_all();
-    DegreeOutcome atC;
-    try {
-        if (started_) started_(c);
-        atC = simulate(*own_, c, stop_);
-    } catch (...) {
-        // c's failure comes first, as in the sequence; d is no longer wanted, whatever it
-        // ends with.
-        cancel_ = true;
-        try {
-            awaitHelper();
-        } catch (...) {
-        }
-        cancel_ = false;
-        throw;
-    }
+    throwIfStopped();
+    const std::array<float, 2> degrees = {c, d};
+    const std::array<TQ*, 2> delayLines = {first_.get(), second_.get()};
+    std::size_t produced = 0;
+    OrderedRuns<float, DegreeOutcome> runs(
+        2,
+        [&]() -> std::optional<float> {
+            if (produced == degrees.size()) return std::nullopt;
+            return degrees[produced++];
+        },
+        [&](int worker, const float& alfa, const std::atomic<bool>& cancel) {
+            return simulate(*delayLines[static_cast<std::size_t>(worker)], alfa, &cancel);
+        },
+        stop_);
+    if (started_) started_(c);
+    const DegreeOutcome atC = *runs.take();
     if (started_) started_(d);
-    return {atC, awaitHelper()};
-}
-
-DegreeOutcome RefineRuns::awaitHelper() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) cancel_ = true;
-        if (answer_ || error_) break;
-        changed_.wait_for(lock, kStopPoll);
-    }
-    const std::optional<DegreeOutcome> answer = std::exchange(answer_, std::nullopt);
-    const std::exception_ptr error = std::exchange(error_, nullptr);
-    // A stop before d's turn stops the pair, as the sequence would stop before running d,
-    // even when the helper has already finished d.
-    if (cancel_) throw CommandInterrupted();
-    if (error) std::rethrow_exception(error);
-    return *answer;
-}
-
-void RefineRuns::helperLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return quit_ || request_.has_value(); });
-        if (quit_) return;
-        const float alfa = *std::exchange(request_, std::nullopt);
-        lock.unlock();
-        DegreeOutcome outcome;
-        std::exception_ptr error;
-        try {
-            outcome = simulate(*helperWorker_, alfa, &cancel_);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        lock.lock();
-        if (error) {
-            error_ = error;
-        } else {
-            answer_ = outcome;
-        }
-        changed_.notify_all();
-    }
+    const DegreeOutcome atD = *runs.take();
+    return {atC, atD};
 }
 
 }  // namespace modal

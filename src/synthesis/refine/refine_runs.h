@@ -2,14 +2,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <utility>
 
 #include "model/delay_line.h"
@@ -19,18 +13,18 @@
 namespace modal {
 
 // The refinement's model runs: SimulateRun on a copy of the scan's parameters, each thread
-// with a delay line of its own, exactly as the scan runs a degree. With two threads allowed,
-// runPair computes d on a helper thread while c runs on the caller's; the outcome, and what is
+// with a delay line of its own, exactly as the scan runs a degree. With two workers allowed,
+// runPair computes c and d at once on the ordered runs' threads; the outcome, and what is
 // thrown (c's failure before d's), are those of running c and then d.
 class RefineRuns : public DegreeEvaluator {
   public:
     // Called on the caller's thread with each degree as its result is awaited, c before d.
     using Started = std::function<void(float alfa)>;
 
-    // `jobs` < 1 means every core; one core, or no memory for a second delay line, leaves
-    // everything on the caller's thread. `stop`, when set, ends a run at its next step with
-    // CommandInterrupted; it may be null.
-    RefineRuns(const ModelParameters& parameters, int jobs, const std::atomic<bool>* stop,
+    // `workers` < 2, or no memory for a second delay line, leaves everything on the caller's
+    // thread. `stop`, when set, ends a run at its next step with CommandInterrupted; it may
+    // be null.
+    RefineRuns(const ModelParameters& parameters, int workers, const std::atomic<bool>* stop,
                Started started);
     ~RefineRuns() override;
     RefineRuns(const RefineRuns&) = delete;
@@ -39,36 +33,19 @@ class RefineRuns : public DegreeEvaluator {
     DegreeOutcome run(float alfa) override;
     std::pair<DegreeOutcome, DegreeOutcome> runPair(float c, float d) override;
 
-    // Whether runPair uses the helper thread.
-    bool parallel() const { return helper_.joinable(); }
+    // Whether runPair computes its two runs at once.
+    bool parallel() const { return second_ != nullptr; }
 
   private:
-    struct Worker {
-        explicit Worker(std::int32_t factor) : delayLine(factor) {}
-        TQ delayLine;
-    };
-
-    DegreeOutcome simulate(Worker& worker, float alfa, const std::atomic<bool>* stop) const;
-    void startHelper();
-    void helperLoop();
-    // Waits for the helper's answer, watching `stop_` meanwhile.
-    DegreeOutcome awaitHelper();
+    DegreeOutcome simulate(TQ& delayLine, float alfa, const std::atomic<bool>* stop) const;
+    void throwIfStopped() const;
 
     const ModelParameters parameters_;
     const std::atomic<bool>* stop_;
     Started started_;
-    std::unique_ptr<Worker> own_;
-    std::unique_ptr<Worker> helperWorker_;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::optional<float> request_;
-    std::optional<DegreeOutcome> answer_;
-    std::exception_ptr error_;
-    bool quit_ = false;
-    // The helper's run stops at its next step once this is set: the caller gave up on it.
-    std::atomic<bool> cancel_{false};
-    std::thread helper_;  // last: it uses everything above
+    // The delay lines of the two workers: the first is also the caller's own.
+    std::unique_ptr<TQ> first_;
+    std::unique_ptr<TQ> second_;
 };
 
 }  // namespace modal

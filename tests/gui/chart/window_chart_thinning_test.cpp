@@ -59,7 +59,7 @@ class WindowChartThinningTest : public QObject {
         ShownChart shown;
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         for (int i = 0; i < kPoints; ++i) {
-            shown.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i), Rgb{0, 0, 255});
+            shown.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i));
         }
         shown.chart.flush();
         QCoreApplication::processEvents();
@@ -86,7 +86,7 @@ class WindowChartThinningTest : public QObject {
                  ThinnedPoints(kept.points(), shown.chart.columns()));
 
         // A wider x range (a point far to the right): the columns span more alfa.
-        shown.chart.addPoint(SeriesPosition::Error, 40, 0, Rgb{0, 0, 255});
+        shown.chart.addPoint(SeriesPosition::Error, 40, 0);
         shown.chart.flush();
         QCoreApplication::processEvents();
         QVERIFY(shown.chart.columns().xMax >= 40);
@@ -106,7 +106,7 @@ class WindowChartThinningTest : public QObject {
         thinned.parts.view->setRenderHint(QPainter::Antialiasing, false);
         QList<QPointF> all;
         for (int i = 0; i < kPoints; ++i) {
-            thinned.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i), Rgb{0, 0, 255});
+            thinned.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i));
             all.append(QPointF(1 + i * 1e-5, curve(i)));
         }
         thinned.chart.flush();
@@ -141,7 +141,7 @@ class WindowChartThinningTest : public QObject {
         ShownChart shown;
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         for (int i = 0; i < 50; ++i) {
-            shown.chart.addPoint(SeriesPosition::Limit, i, i % 7, Rgb{255, 0, 0});
+            shown.chart.addPoint(SeriesPosition::Limit, i, i % 7);
         }
         shown.chart.flush();
         QCOMPARE(shown.parts.series[2]->points(),

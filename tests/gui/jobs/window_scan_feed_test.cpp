@@ -16,9 +16,9 @@ namespace {
 // What one degree of a scan writes: three points and, every tenth degree, a line.
 void WriteDegree(ScanFeed& feed, int degree) {
     if (degree % 10 == 0) feed.appendLine("degree " + std::to_string(degree));
-    feed.addPoint(SeriesPosition::Error, degree, 1, kBlue);
-    feed.addPoint(SeriesPosition::Control, degree, 2, kGreen);
-    feed.addPoint(SeriesPosition::Limit, degree, 3, kRed);
+    feed.addPoint(SeriesPosition::Error, degree, 1);
+    feed.addPoint(SeriesPosition::Control, degree, 2);
+    feed.addPoint(SeriesPosition::Limit, degree, 3);
 }
 
 // The items a single-threaded writer would leave for `degrees` degrees.
@@ -37,9 +37,7 @@ std::string Describe(const ScanFeed::Item& item) {
         std::string operator()(const ScanFeed::Clear&) const { return "clear"; }
         std::string operator()(const ScanFeed::Point& point) const {
             return "point " + std::to_string(static_cast<int>(point.series)) + ' ' +
-                   std::to_string(point.x) + ' ' + std::to_string(point.y) + ' ' +
-                   std::to_string(point.colour.red) + ',' + std::to_string(point.colour.green) +
-                   ',' + std::to_string(point.colour.blue);
+                   std::to_string(point.x) + ' ' + std::to_string(point.y);
         }
         std::string operator()(const ScanFeed::Exact& exact) const {
             return "exact " + std::to_string(exact.check.alfa) + ' ' +
@@ -86,7 +84,7 @@ class WindowScanFeedTest : public QObject {
         ScanFeed feed;
         feed.clearSeries();
         feed.appendLine("left over");
-        feed.addPoint(SeriesPosition::Error, 1, 1, kBlue);
+        feed.addPoint(SeriesPosition::Error, 1, 1);
         feed.reset();
         QVERIFY(feed.take().empty());
         // What comes after the reset is all the next take gets.

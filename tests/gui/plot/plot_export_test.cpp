@@ -349,9 +349,9 @@ modal::ScanSeries exampleSeries(double eScale = 1) {
     modal::ScanSeries series;
     for (int step = 0; step <= 15; ++step) {
         const double alfa = 0.4 + 0.1 * step;
-        series[0].push_back({alfa, eScale * 8 / (1 + 3 * (alfa - 0.4)), {0, 0, 255}});
-        series[1].push_back({alfa, 0.1 + alfa * alfa, {0, 128, 0}});
-        series[2].push_back({alfa, 2, {255, 0, 0}});
+        series[0].push_back({alfa, eScale * 8 / (1 + 3 * (alfa - 0.4))});
+        series[1].push_back({alfa, 0.1 + alfa * alfa});
+        series[2].push_back({alfa, 2});
     }
     return series;
 }

@@ -381,10 +381,9 @@ class WindowChartLookTest : public QObject {
         parts.view->setGeometry(0, 0, plotWidth, plotHeight);
         for (int step = 0; step <= 7; ++step) {
             const double alfa = 1.2 + 0.1 * step;
-            chart.addPoint(SeriesPosition::Error, alfa, 3 - (alfa - 1.7) * (alfa - 1.7),
-                           Rgb{0, 0, 255});
-            chart.addPoint(SeriesPosition::Control, alfa, alfa * alfa - 0.5, Rgb{0, 128, 0});
-            chart.addPoint(SeriesPosition::Limit, alfa, 2, Rgb{255, 0, 0});
+            chart.addPoint(SeriesPosition::Error, alfa, 3 - (alfa - 1.7) * (alfa - 1.7));
+            chart.addPoint(SeriesPosition::Control, alfa, alfa * alfa - 0.5);
+            chart.addPoint(SeriesPosition::Limit, alfa, 2);
         }
         chart.flush();
         chart.setSummary(ScanSummary{1.7f, 1.6f, 1.6f, 1.63f});

@@ -187,7 +187,7 @@ class WindowChartZoomTest : public QObject {
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         for (int i = 0; i < 20000; ++i) {
-            chart.addPoint(SeriesPosition::Error, 1 + i * 1e-4, std::sin(i * 1e-3), Rgb{0, 0, 255});
+            chart.addPoint(SeriesPosition::Error, 1 + i * 1e-4, std::sin(i * 1e-3));
         }
         chart.flush();
         QCoreApplication::processEvents();
@@ -202,7 +202,7 @@ class WindowChartZoomTest : public QObject {
                  ThinnedPoints(chart.series(SeriesPosition::Error).points(), chart.columns()));
         QCOMPARE(chart.columns().xMin <= zoomed.xMin, true);
 
-        chart.addPoint(SeriesPosition::Error, 10, 50, Rgb{0, 0, 255});
+        chart.addPoint(SeriesPosition::Error, 10, 50);
         chart.flush();
         QVERIFY(RangesOf(parts) == zoomed);
 
@@ -215,8 +215,8 @@ class WindowChartZoomTest : public QObject {
         QVERIFY(chart.zoomed());
         chart.clear();
         QVERIFY(!chart.zoomed());
-        chart.addPoint(SeriesPosition::Error, 100, 1, Rgb{0, 0, 255});
-        chart.addPoint(SeriesPosition::Error, 200, 2, Rgb{0, 0, 255});
+        chart.addPoint(SeriesPosition::Error, 100, 1);
+        chart.addPoint(SeriesPosition::Error, 200, 2);
         chart.flush();
         QVERIFY(parts.bottom->min() < 100 && parts.bottom->max() > 200);
     }

@@ -19,11 +19,6 @@
 namespace modal {
 namespace {
 
-Rgb rgbOf(const QColor& colour) {
-    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-               static_cast<std::uint8_t>(colour.blue())};
-}
-
 // The value axis of `position`'s curve along `orientation`; the scan chart gives every
 // curve one of each.
 AxisRange shownRange(const ScanChart& chart, SeriesPosition position, Qt::Orientation orientation) {
@@ -70,10 +65,9 @@ ScanSeries ScanSeriesOf(const ScanChart& chart) {
     for (std::size_t position = 0; position < series.size(); ++position) {
         const BufferedSeries& buffered = chart.series(static_cast<SeriesPosition>(position));
         const QList<QPointF>& points = buffered.points();
-        const QList<QColor>& colours = buffered.colours();
         series[position].reserve(static_cast<std::size_t>(points.size()));
         for (qsizetype i = 0; i < points.size(); ++i) {
-            series[position].push_back({points[i].x(), points[i].y(), rgbOf(colours[i])});
+            series[position].push_back({points[i].x(), points[i].y()});
         }
     }
     return series;

@@ -3,10 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+#include "log/log_sink.h"
 #include "model/model_state.h"
-#include "synthesis/scan_sink.h"
 
 namespace modal {
 
@@ -34,17 +35,21 @@ struct RefineStart {
     std::int64_t degreesRun = 0;
 };
 
+// Told, on the refinement's thread, that the `degree`-th run (counted on from the scan's)
+// of degree `alfa` is awaited.
+using RefineProgress = std::function<void(std::int64_t degree, float alfa)>;
+
 // Narrows alfa* by golden section and alfa** (to the largest degree whose peak control
 // stays within u0) by bisection, each evaluation a model run of the degree exactly as the
 // scan runs it, an abandoned run counting as e = +∞ and beyond u0; logs
 // kRefinedOptimumLine (or kRefinedOptimumWithoutLimitLine when alfa** cannot be refined)
 // and kRefinedGainsLine, and returns the refined alfaопт: the refined alfa** (or the scan's,
 // when it cannot be refined) when it lies below the refined alfa*, the refined alfa*
-// otherwise. The pairs of the golden section run on two threads when `jobs` allows (< 1:
-// every core); the results are those of one thread. `state.alfa` is the degree being
+// otherwise. The pairs of the golden section run on two threads when `workers` allows
+// (2 or more); the results are those of one thread. `state.alfa` is the degree being
 // computed while the refinement runs and the gains are alfaопт's after it. Throws what a
 // scan's run throws; CommandInterrupted once `stop` is set.
-float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink, int jobs,
-                    const std::atomic<bool>* stop);
+float RefineOptimum(ModelState& state, const RefineStart& start, LogSink& log,
+                    const RefineProgress& progress, int workers, const std::atomic<bool>* stop);
 
 }  // namespace modal

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synthesis/refine_optimum.h"
+#include "synthesis/refine/refine_optimum.h"
 
 #include "log/log_line.h"
 #include "model/gains.h"
@@ -8,16 +8,16 @@
 
 namespace modal {
 
-float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink, int jobs,
-                    const std::atomic<bool>* stop) {
+float RefineOptimum(ModelState& state, const RefineStart& start, LogSink& log,
+                    const RefineProgress& progress, int workers, const std::atomic<bool>* stop) {
     std::int64_t degree = start.degreesRun;
     RefinedMinimum minimum;
     std::optional<RefinedLimit> limit;
     {
-        RefineRuns runs(state, jobs, stop, [&](float alfa) {
+        RefineRuns runs(state, workers, stop, [&](float alfa) {
             // A stop names the degree under way, and the progress shows it, as in the sweep.
             state.alfa = alfa;
-            sink.scanProgress(++degree, alfa);
+            if (progress) progress(++degree, alfa);
         });
         minimum =
             RefineMinimum(start.belowStar, start.aboveStar, start.alfaStar, start.eStar, runs);
@@ -31,16 +31,16 @@ float RefineOptimum(ModelState& state, const RefineStart& start, ScanSink& sink,
     const float optimum =
         alfaStarStar && *alfaStarStar < minimum.alfa ? *alfaStarStar : minimum.alfa;
     if (limit) {
-        LogLine(sink, kRefinedOptimumLine,
+        LogLine(log, kRefinedOptimumLine,
                 {double(minimum.alfa), double(minimum.e), double(limit->alfa), double(limit->uMax),
                  double(optimum)});
     } else {
-        LogLine(sink, kRefinedOptimumWithoutLimitLine,
+        LogLine(log, kRefinedOptimumWithoutLimitLine,
                 {double(minimum.alfa), double(minimum.e), double(optimum)});
     }
     RecordGains(state.gains, state, optimum);
     const Gains& gains = state.gains;
-    LogLine(sink, kRefinedGainsLine,
+    LogLine(log, kRefinedGainsLine,
             {double(optimum), double(gains.Ke), double(gains.b2), double(gains.b1)});
     return optimum;
 }
