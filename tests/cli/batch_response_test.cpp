@@ -297,9 +297,37 @@ TEST_P(ResponseMemory, RunningOutNamesTheFailureAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResponseMemory,
-                         ::testing::Values(MemoryCase{"ForTheRows", 64 << 20},
-                                           MemoryCase{"ForTheCsv", 300 << 20}),
+                         ::testing::Values(MemoryCase{"ForTheRows", 64 << 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The CSV goes to its file a block of rows at a time: under a limit that holds the rows but
+// not the whole text (some 330 MB), the same command writes the file whole.
+TEST_F(BatchCommandLine, LongResponseCsvIsWrittenWithoutHoldingItsWholeText) {
+    if (!modal::testing::kAddressSpaceLimitUsable) {
+        GTEST_SKIP() << modal::testing::kAddressSpaceLimitUnusable;
+    }
+    modal::CommandLine options;
+    options.batch = true;
+    options.params = writeParams("p.txt",
+                                 "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                                 "[Model]\nfactor=166666\ntfinite=30\n");
+    options.response = "1";
+    options.csv = dir_ / "response.csv";
+    std::ostringstream out, err;
+    int status = -1;
+    {
+        const modal::testing::AddressSpaceLimit limit(300 << 20);
+        ASSERT_TRUE(limit.active());
+        status = modal::RunBatch(options, {}, out, err);
+    }
+    EXPECT_EQ(status, 0) << err.str();
+    std::ifstream csv(dir_ / "response.csv", std::ios::binary);
+    const auto lines = std::count(std::istreambuf_iterator<char>(csv),
+                                  std::istreambuf_iterator<char>(), '\n');
+    // The header, the initial row and one row per step of 0.5/166666 s up to 30 s.
+    EXPECT_GT(lines, 9'000'000);
+    EXPECT_EQ(FolderEntries(dir_), (std::set<std::string>{"p.txt", "response.csv"}));
+}
 
 #ifdef MODAL_HAVE_WINDOW
 

@@ -394,13 +394,22 @@ class WindowParametersTest : public QObject {
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
         QCoreApplication::processEvents();
-        std::filesystem::resize_file(file, std::uintmax_t(1) << 40);
+        // Within the file's bound, but more than the memory left.
+        std::filesystem::resize_file(file, std::uintmax_t(48) << 20);
         {
             const testing::AddressSpaceLimit limit(16 << 20);
             QVERIFY(limit.active());
             made.window->parametersItem().action()->trigger();
         }
         QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
+        QVERIFY(!made.window->parametersItem().dialog());
+        // Beyond the bound: refused by its size, before anything is read.
+        made.boxes->errors.clear();
+        std::filesystem::resize_file(file, std::uintmax_t(1) << 40);
+        made.window->parametersItem().action()->trigger();
+        QCOMPARE(made.boxes->errors,
+                 QStringList{QString::fromStdString("файл параметров слишком велик: " +
+                                                    file.string() + " (больше 64 МБ)")});
         QVERIFY(!made.window->parametersItem().dialog());
         std::filesystem::resize_file(file, 12);
         made.window->parametersItem().action()->trigger();
