@@ -31,11 +31,12 @@ const std::string kRefinedLines =
 const char* const kExactLine =
     "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968\n";
 
-// Three degrees of the example with runs of 4 million steps: the refinement's hundred-odd
-// runs take far longer than a signal needs to arrive.
+// Three degrees of the example with runs of 12 million steps, too fine to settle before
+// tfinite (a run that settles ends at once): the refinement's hundred-odd runs take far
+// longer than a signal needs to arrive.
 const char* const kLongRuns =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=100000\n";
+    "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=200000\ntfinite=30\n";
 
 constexpr auto kEndBound = 60s;
 

@@ -25,10 +25,11 @@ const char* const kExample =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
 
-// Three degrees with runs of 4 million steps: the refinement takes seconds.
+// Three degrees whose runs take 12 million steps, too fine to settle before tfinite (a run
+// that settles ends at once): the refinement takes minutes, the scan seconds.
 const char* const kLongRuns =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=100000\n";
+    "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=200000\ntfinite=30\n";
 
 const char* const kSummaryEnd =
     "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 b2=0.4394531250 "
