@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/batch_command_line.h"
@@ -65,7 +66,11 @@ TEST_P(NoDisplay, SaysSoWithStatusTwoAndCreatesNoFile) {
     const ProcessOutcome outcome = runAlone({});
     EXPECT_EQ(outcome.signal, 0) << "no abort, no core dump";
     EXPECT_EQ(outcome.exitStatus, 2);
-    EXPECT_EQ(outcome.err, std::string(modal::kNoDisplayMessage) + "\n");
+    // Compared as two views: GCC 12 at -O1 warns falsely (-Warray-bounds) on the temporary
+    // string a concatenation would build.
+    const std::string_view err = outcome.err;
+    EXPECT_TRUE(err.ends_with('\n')) << err;
+    EXPECT_EQ(err.substr(0, err.size() - 1), std::string_view(modal::kNoDisplayMessage));
     EXPECT_EQ(outcome.out, "");
 }
 
