@@ -21,7 +21,7 @@ using namespace modal;
 
 void BM_StepResponseRun(benchmark::State& benchState) {
     ModelParameters state = bench::ExamplePlant(30);
-    TQ delayLine(state.factor);
+    DelayLine delayLine(state.factor);
     RunResult result;
     std::int64_t stepsPerRun = 0;
     for (float t = 0; t < state.tfinite; t = static_cast<float>(Extended(state.dt) + t))

@@ -12,15 +12,15 @@ namespace modal {
 // it returns the sample pushed length - 2 pushes before the latest one; with length 1
 // or 2 it returns the sample just pushed (no delay). The simulated dead time is
 // therefore (factor - 2) * dt, a property the reference results depend on.
-class TQ {
+class DelayLine {
   public:
     // Allocates `length` slots, uninitialised; throws std::invalid_argument below 1.
-    explicit TQ(std::int32_t length)
-        : length_(length > 0 ? length : throw std::invalid_argument("TQ: length below 1")),
+    explicit DelayLine(std::int32_t length)
+        : length_(length > 0 ? length : throw std::invalid_argument("DelayLine: length below 1")),
           buffer_(new float[static_cast<std::size_t>(length)]) {}
 
-    TQ(const TQ&) = delete;
-    TQ& operator=(const TQ&) = delete;
+    DelayLine(const DelayLine&) = delete;
+    DelayLine& operator=(const DelayLine&) = delete;
 
     void Push(float value) {
         buffer_[head_] = value;

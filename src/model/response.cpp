@@ -32,7 +32,7 @@ Response respond(const ModelParameters& parameters, GainsOf&& gainsOf,
     // Reserved whole, so that a long run takes its rows' memory once and never twice.
     response.rows.reserve(static_cast<std::size_t>(steps) + 1);
     response.rows.push_back({0, 0, 0});
-    TQ delayLine(parameters.factor);
+    DelayLine delayLine(parameters.factor);
     response.completed =
         detail::IntegrateStepResponse(parameters, gainsOf(), delayLine, response.result, interrupt,
                                       [&rows = response.rows](float t, float x, float u) {

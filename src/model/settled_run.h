@@ -56,7 +56,7 @@ class SettlingWatch {
 // taken, when it goes out of scope: where the full loop leaves it on every way out of the run.
 class SettledHead {
   public:
-    SettledHead(TQ& line, float control) : line_(line), control_(control) {}
+    SettledHead(DelayLine& line, float control) : line_(line), control_(control) {}
     SettledHead(const SettledHead&) = delete;
     SettledHead& operator=(const SettledHead&) = delete;
     ~SettledHead() {
@@ -65,7 +65,7 @@ class SettledHead {
     void stepped(std::int64_t steps = 1) { pushes_ += steps; }
 
   private:
-    TQ& line_;
+    DelayLine& line_;
     float control_;
     std::int64_t pushes_ = 0;
 };
@@ -74,8 +74,8 @@ class SettledHead {
 // clock moves, with the same refusal and fault as the full loop's, the same observer call and
 // the same stop flag after each step. The observer gets the run's fixed x and control value.
 template <typename StepObserver>
-void FinishSettledRun(float dt, float t, float tfinite, float x, float control, TQ& delayLine,
-                      const std::atomic<bool>& stop, StepObserver&& observe) {
+void FinishSettledRun(float dt, float t, float tfinite, float x, float control,
+                      DelayLine& delayLine, const std::atomic<bool>& stop, StepObserver&& observe) {
     SettledHead head(delayLine, control);
     if constexpr (std::is_same_v<std::remove_cvref_t<StepObserver>, NoStepObserver>) {
         const ClockRun rest =

@@ -29,7 +29,7 @@ inline const std::atomic<bool> kNeverInterrupted{false};
 // the model's arithmetic.
 template <typename StepObserver>
 inline bool IntegrateStepResponse(const ModelParameters& parameters, const Gains& gains,
-                                  TQ& delayLine, RunResult& result,
+                                  DelayLine& delayLine, RunResult& result,
                                   const std::atomic<bool>* interrupt, StepObserver&& observe) {
     const std::atomic<bool>& stop = interrupt != nullptr ? *interrupt : kNeverInterrupted;
 

@@ -17,12 +17,12 @@ void RefuseStalledTime() {
 
 }  // namespace detail
 
-bool SimulateRun(const ModelParameters& parameters, TQ& delayLine, float alfa, RunResult& result,
-                 const std::atomic<bool>* interrupt) {
+bool SimulateRun(const ModelParameters& parameters, DelayLine& delayLine, float alfa,
+                 RunResult& result, const std::atomic<bool>* interrupt) {
     return SimulateRun(parameters, GainsFor(parameters, alfa), delayLine, result, interrupt);
 }
 
-bool SimulateRun(const ModelParameters& parameters, const Gains& gains, TQ& delayLine,
+bool SimulateRun(const ModelParameters& parameters, const Gains& gains, DelayLine& delayLine,
                  RunResult& result, const std::atomic<bool>* interrupt) {
     return detail::IntegrateStepResponse(parameters, gains, delayLine, result, interrupt,
                                          detail::NoStepObserver{});

@@ -23,11 +23,11 @@ struct RunResult {
 // text naming part, factor and tfinite) at the first step whose t + dt, stored, does not
 // exceed t (after that step's abandonment test). Throws CommandInterrupted after a step
 // when `interrupt` is set.
-bool SimulateRun(const ModelParameters& parameters, TQ& delayLine, float alfa, RunResult& result,
-                 const std::atomic<bool>* interrupt = nullptr);
+bool SimulateRun(const ModelParameters& parameters, DelayLine& delayLine, float alfa,
+                 RunResult& result, const std::atomic<bool>* interrupt = nullptr);
 
 // The same run with `gains` already computed (GainsFor of the run's degree).
-bool SimulateRun(const ModelParameters& parameters, const Gains& gains, TQ& delayLine,
+bool SimulateRun(const ModelParameters& parameters, const Gains& gains, DelayLine& delayLine,
                  RunResult& result, const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace modal

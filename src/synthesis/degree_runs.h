@@ -59,7 +59,7 @@ class DegreeRuns {
     // its own, or the workers would slow each other down by sharing one.
     struct alignas(64) Worker {
         explicit Worker(std::int32_t factor) : delayLine(factor) {}
-        TQ delayLine;
+        DelayLine delayLine;
     };
 
     // What a degree's job threw, with the degree's gains unless computing them threw.

@@ -19,7 +19,7 @@ class DelayLineLengthTest : public testing::TestWithParam<std::int32_t> {};
 TEST_P(DelayLineLengthTest, DelaysByLengthMinusTwoPushes) {
     const std::int32_t length = GetParam();
     const std::int32_t delay = length >= 3 ? length - 2 : 0;
-    TQ line(length);
+    DelayLine line(length);
     for (std::int32_t n = 1; n <= 3 * length + 5; ++n) {
         line.Push(static_cast<float>(n));
         if (n - delay >= 1) {
@@ -32,15 +32,15 @@ TEST_P(DelayLineLengthTest, DelaysByLengthMinusTwoPushes) {
 INSTANTIATE_TEST_SUITE_P(Lengths, DelayLineLengthTest, testing::Values(1, 2, 3, 4, 10, 37),
                          [](const auto& info) { return "Length" + std::to_string(info.param); });
 
-TEST(TQ, LengthTenAfterTwentyPushesGivesTheTwelfth) {
-    TQ line(10);
+TEST(DelayLine, LengthTenAfterTwentyPushesGivesTheTwelfth) {
+    DelayLine line(10);
     for (int n = 1; n <= 20; ++n) line.Push(static_cast<float>(n));
     EXPECT_EQ(line.Delayed(), 12.0f);
 }
 
 // How a run uses the line: a fill of zeros, then one control value per step.
-TEST(TQ, AfterAZeroFillTheFirstValueComesBackAtTheNinthRead) {
-    TQ line(10);
+TEST(DelayLine, AfterAZeroFillTheFirstValueComesBackAtTheNinthRead) {
+    DelayLine line(10);
     for (int i = 0; i < 10; ++i) line.Push(0.0f);
     EXPECT_EQ(line.head(), 0);  // a fill of exactly `length` pushes leaves head in place
     for (int n = 1; n <= 8; ++n) {
@@ -53,8 +53,8 @@ TEST(TQ, AfterAZeroFillTheFirstValueComesBackAtTheNinthRead) {
     EXPECT_EQ(line.Delayed(), 2.0f);
 }
 
-TEST(TQ, DelayedChangesNothing) {
-    TQ line(4);
+TEST(DelayLine, DelayedChangesNothing) {
+    DelayLine line(4);
     for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) line.Push(v);
     const float first = line.Delayed();
     EXPECT_EQ(line.Delayed(), first);
@@ -62,8 +62,8 @@ TEST(TQ, DelayedChangesNothing) {
     EXPECT_EQ(line.length(), 4);
 }
 
-TEST(TQ, KeepsSamplesBitForBit) {
-    TQ line(1);
+TEST(DelayLine, KeepsSamplesBitForBit) {
+    DelayLine line(1);
     for (float v : {-0.0f, std::numeric_limits<float>::denorm_min(),
                     std::numeric_limits<float>::max(), -1.0e-30f}) {
         line.Push(v);
@@ -71,9 +71,9 @@ TEST(TQ, KeepsSamplesBitForBit) {
     }
 }
 
-TEST(TQ, RefusesLengthsBelowOne) {
+TEST(DelayLine, RefusesLengthsBelowOne) {
     for (std::int32_t length : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
-        EXPECT_THROW(TQ{length}, std::invalid_argument) << "length " << length;
+        EXPECT_THROW(DelayLine{length}, std::invalid_argument) << "length " << length;
     }
 }
 

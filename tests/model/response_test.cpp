@@ -113,7 +113,7 @@ TEST_P(TrajectoryTest, IsTheRunOfTheScan) {
     const auto& c = GetParam();
     const ModelParameters state = Loaded(c.params);
     const Response response = ComputeResponse(state, c.alfa);
-    TQ delayLine(state.factor);
+    DelayLine delayLine(state.factor);
     RunResult run;
     EXPECT_EQ(SimulateRun(state, delayLine, c.alfa, run), response.completed);
     EXPECT_EQ(Bits(response.result.e), Bits(run.e));
@@ -225,7 +225,7 @@ TEST_P(FailureTest, ThrowsWhatTheScanRunThrows) {
     ModelParameters scanState = state;
     std::string scanError;
     try {
-        TQ delayLine(scanState.factor);
+        DelayLine delayLine(scanState.factor);
         RunResult run;
         SimulateRun(scanState, delayLine, c.alfa, run);
     } catch (const std::exception& error) {

@@ -57,7 +57,7 @@ struct RunOptions {
     std::int32_t extraSlots = 0;
 };
 
-void FillWithOnes(TQ& line) {
+void FillWithOnes(DelayLine& line) {
     for (std::int32_t i = 0; i < line.length(); ++i) line.Push(1.0f);
 }
 
@@ -70,7 +70,7 @@ std::string Describe(const std::exception& error) {
 // It also notes the first step after which nothing but t changed.
 Outcome FullRun(ModelState state, float alfa, RunOptions options) {
     Outcome outcome;
-    TQ line(state.factor + options.extraSlots);
+    DelayLine line(state.factor + options.extraSlots);
     FillWithOnes(line);
     std::atomic<bool> stop{false};
     try {
@@ -133,7 +133,7 @@ Outcome FullRun(ModelState state, float alfa, RunOptions options) {
 // The loop of the program, through the scan's observer or through one that keeps rows.
 Outcome ProgramRun(ModelState state, float alfa, RunOptions options) {
     Outcome outcome;
-    TQ line(state.factor + options.extraSlots);
+    DelayLine line(state.factor + options.extraSlots);
     FillWithOnes(line);
     std::atomic<bool> stop{false};
     RunResult result{123.0f, 456.0f};

@@ -59,7 +59,7 @@ class DefaultRunTest : public testing::TestWithParam<DefaultRunCase> {};
 TEST_P(DefaultRunTest, CompletesWithThePublishedCriterion) {
     const auto& c = GetParam();
     ModelState state = Defaults();
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, c.alfa, result));
     EXPECT_EQ(FiveSignificantDigits(result.e), c.e);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DefaultRunTest, testing::ValuesIn(kDefaultRuns),
 TEST(SimulateRun, AbandonedRunLeavesTheResultUntouched) {
     for (float alfa : {6.0f, -1.0f}) {  // too fast for the dead time; poles at +1
         ModelState state = Defaults();
-        TQ line(state.factor);
+        DelayLine line(state.factor);
         RunResult result{123.0f, 456.0f};
         EXPECT_FALSE(SimulateRun(state, line, alfa, result)) << "alfa " << alfa;
         EXPECT_EQ(result.e, 123.0f);
@@ -93,7 +93,7 @@ TEST(SimulateRun, AbandonedRunLeavesTheResultUntouched) {
 TEST(SimulateRun, ErrorIntegralOfExactlyTenDoesNotAbandon) {
     ModelState state = FourUnitSteps(1);
     state.x1 = 0.5f;
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, 2.0f, result));  // E = 3 + |1 - 8| = 10
     EXPECT_EQ(result.e, 5.0f);
@@ -101,7 +101,7 @@ TEST(SimulateRun, ErrorIntegralOfExactlyTenDoesNotAbandon) {
 
 TEST(SimulateRun, ErrorIntegralAboveTenAbandons) {
     ModelState state = FourUnitSteps(1);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     EXPECT_FALSE(SimulateRun(state, line, 2.5f, result));  // E = 3 + 14.625
     EXPECT_EQ(result.e, 123.0f);
@@ -121,7 +121,7 @@ class PeakControlTest : public testing::TestWithParam<PeakCase> {};
 TEST_P(PeakControlTest, IsTheLargestMagnitudeComputed) {
     const auto& c = GetParam();
     ModelState state = FourUnitSteps(c.factor);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, 1.0f, result));
     EXPECT_EQ(result.e, c.e);
@@ -152,7 +152,7 @@ ModelState PlantThatNeverMoves(float tfinite) {
 
 TEST(SimulateRun, PeakOfANegativeControlIsItsMagnitude) {
     ModelState state = PlantThatNeverMoves(5.0f);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, -1.0f, result));
     EXPECT_EQ(GainsFor(state, -1.0f).Ke, -1.0f);
@@ -161,7 +161,7 @@ TEST(SimulateRun, PeakOfANegativeControlIsItsMagnitude) {
 
 TEST(SimulateRun, StepsUntilTheSummedStepReachesTfinite) {
     ModelState state = PlantThatNeverMoves(5.0f);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     ASSERT_TRUE(SimulateRun(state, line, 1.0f, result));
     float t = 0.0f;
@@ -179,7 +179,7 @@ TEST(SimulateRun, StepsUntilTheSummedStepReachesTfinite) {
 // a run that took only 999 steps would have completed.
 TEST(SimulateRun, DefaultStepAndSpanTakeAThousandSteps) {
     ModelState state = PlantThatNeverMoves(10.0f);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     EXPECT_FALSE(SimulateRun(state, line, 1.0f, result));
     EXPECT_EQ(line.head(), 1000);
@@ -197,7 +197,7 @@ TEST_P(NoStepTest, CompletesWithZeroResults) {
     ModelState state = Defaults();
     state.tfinite = GetParam().tfinite;
     state.dt = GetParam().dt;
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     ASSERT_TRUE(SimulateRun(state, line, 1.0f, result));
     EXPECT_EQ(result.e, 0.0f);
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoStepTest, testing::ValuesIn(kNoStepCases),
 
 TEST(SimulateRun, StateBeyondSingleRangeFaults) {
     ModelState state = Defaults();
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     try {
         SimulateRun(state, line, 1e8f, result);
@@ -232,7 +232,7 @@ TEST(SimulateRun, StateBeyondSingleRangeFaults) {
 
 TEST(SimulateRun, GainFaultEndsTheRun) {
     ModelState state = Defaults();
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     try {
         SimulateRun(state, line, 0.0f, result);
@@ -272,7 +272,7 @@ TEST_P(SimulateRunAdvanceTest, RefusesOnlyAStalledClock) {
     ModelState state = Defaults();
     state.dt = c.dt;
     state.tfinite = c.tfinite;
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     if (!c.refused) {
         EXPECT_TRUE(SimulateRun(state, line, 1.0f, result));
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SimulateRunAdvanceTest, testing::ValuesIn(kAdvan
 TEST(SimulateRun, AbandonsLongBeforeTimeWouldStall) {
     ModelState state = FourUnitSteps(1);
     state.tfinite = 1e8f;
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     EXPECT_FALSE(SimulateRun(state, line, 2.5f, result));
     EXPECT_EQ(result.e, 123.0f);
@@ -307,7 +307,7 @@ TEST(SimulateRun, AbandonsLongBeforeTimeWouldStall) {
 // A set interrupt flag ends the run after its first step; an unset one changes nothing.
 TEST(SimulateRun, StopsAtAStepWhenInterrupted) {
     ModelState state = FourUnitSteps(1);
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result{123.0f, 456.0f};
     const std::atomic<bool> unset{false};
     EXPECT_TRUE(SimulateRun(state, line, 0.5f, result, &unset));

@@ -17,18 +17,19 @@ RefineRuns::RefineRuns(const ModelParameters& parameters, int workers,
     : parameters_(parameters),
       stop_(stop),
       started_(std::move(started)),
-      first_(std::make_unique<TQ>(parameters.factor)) {
+      first_(std::make_unique<DelayLine>(parameters.factor)) {
     if (workers < 2) return;
     // Without memory for a second delay line the pairs run one after the other.
     try {
-        second_ = std::make_unique<TQ>(parameters_.factor);
+        second_ = std::make_unique<DelayLine>(parameters_.factor);
     } catch (const std::bad_alloc&) {
     }
 }
 
 RefineRuns::~RefineRuns() = default;
 
-DegreeOutcome RefineRuns::simulate(TQ& delayLine, float alfa, const std::atomic<bool>* stop) const {
+DegreeOutcome RefineRuns::simulate(DelayLine& delayLine, float alfa,
+                                   const std::atomic<bool>* stop) const {
     RunResult result;
     DegreeOutcome outcome;
     outcome.completed = SimulateRun(parameters_, delayLine, alfa, result, stop);
@@ -56,7 +57,7 @@ std::pair<DegreeOutcome, DegreeOutcome> RefineRuns::runPair(float c, float d) {
     if (!parallel()) return DegreeEvaluator::runPair(c, d);
     throwIfStopped();
     const std::array<float, 2> degrees = {c, d};
-    const std::array<TQ*, 2> delayLines = {first_.get(), second_.get()};
+    const std::array<DelayLine*, 2> delayLines = {first_.get(), second_.get()};
     std::size_t produced = 0;
     OrderedRuns<float, DegreeOutcome> runs(
         2,

@@ -37,15 +37,15 @@ class RefineRuns : public DegreeEvaluator {
     bool parallel() const { return second_ != nullptr; }
 
   private:
-    DegreeOutcome simulate(TQ& delayLine, float alfa, const std::atomic<bool>* stop) const;
+    DegreeOutcome simulate(DelayLine& delayLine, float alfa, const std::atomic<bool>* stop) const;
     void throwIfStopped() const;
 
     const ModelParameters parameters_;
     const std::atomic<bool>* stop_;
     Started started_;
     // The delay lines of the two workers: the first is also the caller's own.
-    std::unique_ptr<TQ> first_;
-    std::unique_ptr<TQ> second_;
+    std::unique_ptr<DelayLine> first_;
+    std::unique_ptr<DelayLine> second_;
 };
 
 }  // namespace modal

@@ -26,7 +26,7 @@ ModelParameters Example(float tfinite = 30) {
 
 DegreeOutcome ScanRun(const ModelParameters& parameters, float alfa) {
     ModelParameters state = parameters;
-    TQ line(state.factor);
+    DelayLine line(state.factor);
     RunResult result;
     DegreeOutcome outcome;
     outcome.completed = SimulateRun(state, line, alfa, result);
