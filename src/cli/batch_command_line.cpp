@@ -130,7 +130,7 @@ std::string storeOverride(CommandLine& options, const std::string& value) {
 // or after "=".
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     Option option;
     Takes takes;
@@ -139,7 +139,7 @@ struct OptionSpec {
 
 // Every name an option goes by. Messages call an option by its first name ("--help" for
 // "-h" too).
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--batch", Option::Batch, Takes::Nothing, setFlag<&CommandLine::batch>},
     {"--help", Option::Help, Takes::Nothing, setFlag<&CommandLine::help>},
     {"-h", Option::Help, Takes::Nothing, setFlag<&CommandLine::help>},
@@ -226,16 +226,16 @@ bool names(std::string_view argument, std::string_view name) {
 
 // The option an argument names ("--csv" for "--csv=FILE" too, and for "--batch=1", which
 // is then refused); null for any other argument.
-const OptionSpec* optionNamed(std::string_view argument) {
-    for (const OptionSpec& spec : kOptions) {
-        if (names(argument, spec.name)) return &spec;
+const OptionEntry* optionNamed(std::string_view argument) {
+    for (const OptionEntry& entry : kOptions) {
+        if (names(argument, entry.name)) return &entry;
     }
     return nullptr;
 }
 
 std::string_view firstNameOf(Option option) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.option == option) return spec.name;
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.option == option) return entry.name;
     }
     return {};
 }
@@ -255,24 +255,24 @@ class ArgumentReader {
 
   private:
     void readOne(std::string_view argument, ParsedCommandLine& parsed) {
-        const OptionSpec* spec = optionNamed(argument);
-        if (spec && given_.has(spec->option) && !kRepeatable.has(spec->option)) {
+        const OptionEntry* entry = optionNamed(argument);
+        if (entry && given_.has(entry->option) && !kRepeatable.has(entry->option)) {
             parsed.usageError =
-                "параметр " + std::string(firstNameOf(spec->option)) + " задан дважды";
+                "параметр " + std::string(firstNameOf(entry->option)) + " задан дважды";
             return;
         }
-        if (spec) given_.add(spec->option);
-        if (!spec || (spec->takes == Takes::Nothing && argument != spec->name)) {
+        if (entry) given_.add(entry->option);
+        if (!entry || (entry->takes == Takes::Nothing && argument != entry->name)) {
             parsed.usageError = "неизвестный параметр " + DisplayName(std::string(argument));
             parsed.unknownArgument = true;
             return;
         }
-        if (spec->takes == Takes::Nothing) {
-            parsed.usageError = spec->store(parsed.options, {});
-        } else if (const std::optional<std::string> value = valueOf(argument, spec->name)) {
-            parsed.usageError = spec->store(parsed.options, *value);
+        if (entry->takes == Takes::Nothing) {
+            parsed.usageError = entry->store(parsed.options, {});
+        } else if (const std::optional<std::string> value = valueOf(argument, entry->name)) {
+            parsed.usageError = entry->store(parsed.options, *value);
         } else {
-            parsed.usageError = "у параметра " + std::string(spec->name) + " нет значения";
+            parsed.usageError = "у параметра " + std::string(entry->name) + " нет значения";
         }
     }
 

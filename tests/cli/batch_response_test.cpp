@@ -266,32 +266,49 @@ struct MemoryCase {
     friend void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ResponseMemory : public BatchCommandLine, public ::testing::WithParamInterface<MemoryCase> {};
+// What a long response command gives, run in process under a limit of its address space.
+struct LimitedRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
 
 // The example's plant at 166666 steps per dead time: 9.2 million steps to tfinite, 110 MB
-// of rows and some 330 MB of CSV. Run in process, under a limit of the address space.
+// of rows and some 330 MB of CSV, written to response.csv.
+class LongResponse : public BatchCommandLine {
+  protected:
+    LimitedRun runUnder(std::size_t headroom) {
+        modal::CommandLine options;
+        options.batch = true;
+        options.params = writeParams("p.txt",
+                                     "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+                                     "[Model]\nfactor=166666\ntfinite=30\n");
+        options.response = "1";
+        options.csv = dir_ / "response.csv";
+        std::ostringstream out, err;
+        LimitedRun run;
+        {
+            const modal::testing::AddressSpaceLimit limit(headroom);
+            EXPECT_TRUE(limit.active());
+            if (!limit.active()) return run;
+            run.status = modal::RunBatch(options, {}, out, err);
+        }
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+};
+
+class ResponseMemory : public LongResponse, public ::testing::WithParamInterface<MemoryCase> {};
+
 TEST_P(ResponseMemory, RunningOutNamesTheFailureAndWritesNothing) {
     if (!modal::testing::kAddressSpaceLimitUsable) {
         GTEST_SKIP() << modal::testing::kAddressSpaceLimitUnusable;
     }
-    modal::CommandLine options;
-    options.batch = true;
-    options.params = writeParams("p.txt",
-                                 "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-                                 "[Model]\nfactor=166666\ntfinite=30\n");
-    options.response = "1";
-    options.csv = dir_ / "response.csv";
-    std::ostringstream out, err;
-    int status = -1;
-    {
-        const modal::testing::AddressSpaceLimit limit(GetParam().headroom);
-        ASSERT_TRUE(limit.active());
-        status = modal::RunBatch(options, {}, out, err);
-    }
-    EXPECT_EQ(status, modal::kExitFailure);
-    EXPECT_EQ(err.str(), "Недостаточно памяти для расчета.\n");
-    EXPECT_NE(out.str().find("Для степени устойчивости alfa=1.00000"), std::string::npos)
-        << out.str();
+    const LimitedRun run = runUnder(GetParam().headroom);
+    EXPECT_EQ(run.status, modal::kExitFailure);
+    EXPECT_EQ(run.err, "Недостаточно памяти для расчета.\n");
+    EXPECT_NE(run.out.find("Для степени устойчивости alfa=1.00000"), std::string::npos) << run.out;
     // No export, no temporary file.
     EXPECT_EQ(FolderEntries(dir_), std::set<std::string>{"p.txt"});
 }
@@ -302,28 +319,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ResponseMemory,
 
 // The CSV goes to its file a block of rows at a time: under a limit that holds the rows but
 // not the whole text (some 330 MB), the same command writes the file whole.
-TEST_F(BatchCommandLine, LongResponseCsvIsWrittenWithoutHoldingItsWholeText) {
+TEST_F(LongResponse, CsvIsWrittenWithoutHoldingItsWholeText) {
     if (!modal::testing::kAddressSpaceLimitUsable) {
         GTEST_SKIP() << modal::testing::kAddressSpaceLimitUnusable;
     }
-    modal::CommandLine options;
-    options.batch = true;
-    options.params = writeParams("p.txt",
-                                 "[Data]\nx1=1\nKu=2\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-                                 "[Model]\nfactor=166666\ntfinite=30\n");
-    options.response = "1";
-    options.csv = dir_ / "response.csv";
-    std::ostringstream out, err;
-    int status = -1;
-    {
-        const modal::testing::AddressSpaceLimit limit(300 << 20);
-        ASSERT_TRUE(limit.active());
-        status = modal::RunBatch(options, {}, out, err);
-    }
-    EXPECT_EQ(status, 0) << err.str();
+    const LimitedRun run = runUnder(300 << 20);
+    EXPECT_EQ(run.status, 0) << run.err;
     std::ifstream csv(dir_ / "response.csv", std::ios::binary);
-    const auto lines = std::count(std::istreambuf_iterator<char>(csv),
-                                  std::istreambuf_iterator<char>(), '\n');
+    const auto lines =
+        std::count(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>(), '\n');
     // The header, the initial row and one row per step of 0.5/166666 s up to 30 s.
     EXPECT_GT(lines, 9'000'000);
     EXPECT_EQ(FolderEntries(dir_), (std::set<std::string>{"p.txt", "response.csv"}));

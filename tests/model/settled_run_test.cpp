@@ -18,9 +18,10 @@
 #include "model/delay_line.h"
 #include "model/extended.h"
 #include "model/gains.h"
-#include "model/model_state.h"
+#include "model/model_parameters.h"
 #include "model/response.h"
 #include "model/step_loop.h"
+#include "support/exact_example.h"
 
 namespace modal {
 namespace {
@@ -68,7 +69,7 @@ std::string Describe(const std::exception& error) {
 // The loop as it is written in the model's equations, every step in full: the arithmetic
 // of each step, the ring, the abandonment, the clock's fault and refusal, the stop flag.
 // It also notes the first step after which nothing but t changed.
-Outcome FullRun(ModelState state, float alfa, RunOptions options) {
+Outcome FullRun(ModelParameters state, float alfa, RunOptions options) {
     Outcome outcome;
     DelayLine line(state.factor + options.extraSlots);
     FillWithOnes(line);
@@ -131,7 +132,7 @@ Outcome FullRun(ModelState state, float alfa, RunOptions options) {
 }
 
 // The loop of the program, through the scan's observer or through one that keeps rows.
-Outcome ProgramRun(ModelState state, float alfa, RunOptions options) {
+Outcome ProgramRun(ModelParameters state, float alfa, RunOptions options) {
     Outcome outcome;
     DelayLine line(state.factor + options.extraSlots);
     FillWithOnes(line);
@@ -168,8 +169,8 @@ Outcome ProgramRun(ModelState state, float alfa, RunOptions options) {
 }
 
 // Compares the program's run with the full loop's: with rows, and the scan's way.
-::testing::AssertionResult SameAsFullLoop(const ModelState& state, float alfa, const Outcome& full,
-                                          RunOptions options) {
+::testing::AssertionResult SameAsFullLoop(const ModelParameters& state, float alfa,
+                                          const Outcome& full, RunOptions options) {
     for (bool keepRows : {true, false}) {
         if (!keepRows && options.stopAfterStep > 0) continue;  // only an observer can stop it
         RunOptions mode = options;
@@ -193,27 +194,20 @@ Outcome ProgramRun(ModelState state, float alfa, RunOptions options) {
 }
 
 // The shipped example's plant with dt 0.025 (factor 20, part 0.5).
-ModelState Example(float tfinite) {
-    ModelState s;
-    s.x1 = 1;
-    s.Ku = 2;
-    s.a2 = 1;
-    s.a1 = 3;
-    s.part = 0.5f;
-    s.factor = 20;
-    s.dt = 0.025f;
+ModelParameters Example(float tfinite) {
+    ModelParameters s = exact_test::Example();
     s.tfinite = tfinite;
     return s;
 }
 
-ModelState WithFactor(ModelState s, std::int32_t factor) {
+ModelParameters WithFactor(ModelParameters s, std::int32_t factor) {
     s.factor = factor;
     return s;
 }
 
 // A plant found to settle on x = 1 with the control value exactly 0.
-ModelState SettlesOnZeroControl() {
-    ModelState s;
+ModelParameters SettlesOnZeroControl() {
+    ModelParameters s;
     s.x1 = 1;
     s.Ku = 0x1.eff1c4p+1f;
     s.a2 = 0x1.422f1ep+0f;
@@ -226,8 +220,8 @@ ModelState SettlesOnZeroControl() {
 
 // With the smallest subnormal dt, every increment of x'' rounds to 0: x stays 0 and u stays
 // Ke, but E (like t) still grows by dt at every step, so the run never settles.
-ModelState OutputFrozenAtZero() {
-    ModelState s;
+ModelParameters OutputFrozenAtZero() {
+    ModelParameters s;
     s.x1 = 1;
     s.Ku = 1;
     s.a2 = 1;
@@ -243,7 +237,7 @@ enum class LastControl { Any, Zero, Subnormal };
 
 struct SettledCase {
     const char* name;
-    ModelState state;
+    ModelParameters state;
     float alfa;
     std::int64_t stopAfterStep;
     Settles settles;
@@ -316,7 +310,7 @@ TEST(SettledRun, RandomPlantsEndAsTheFullLoop) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int settled = 0;
     for (int i = 0; i < 3000; ++i) {
-        ModelState s;
+        ModelParameters s;
         s.x1 = 0.5f + unit(random);
         s.Ku = 0.2f + 5 * unit(random);
         s.a2 = 0.1f + 3 * unit(random);
@@ -341,7 +335,7 @@ TEST(SettledRun, RandomPlantsEndAsTheFullLoop) {
 // A line longer than the fill (the parameters read again after it was made) holds stale
 // slots: the run is not settled until its own pushes have covered them.
 TEST(SettledRun, StaleSlotsOfALongerLineAreCoveredFirst) {
-    const ModelState state = Example(400);
+    const ModelParameters state = Example(400);
     const RunOptions longerLine{true, 0, 7};
     const Outcome full = FullRun(state, 0.8f, longerLine);
     EXPECT_GE(full.settledAtStep, 0);
