@@ -506,9 +506,14 @@ class WindowXvfbTest : public QObject {
         QVERIFY(response);
         QVERIFY(QTest::qWaitForWindowExposed(response));
         QTRY_VERIFY(available.contains(response->frameGeometry()));
+        // On a small screen the response window, opened last, covers the main one: what
+        // must be painted is its own step response (x blue, u green).
+        const QRect responseOnScreen = response->frameGeometry();
         const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
-            return ShowsTheCurves(image.copy(window.frameGeometry()), window.chartView->geometry());
+            return CountTinted(image, responseOnScreen, Hue::Blue) > 200 &&
+                   CountTinted(image, responseOnScreen, Hue::Green) > 200;
         });
+        QVERIFY(CountTinted(shot, responseOnScreen, Hue::Blue) > 200);
         QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT_DIR "/windows_on_screen.png")));
         qApp->removeEventFilter(&placement);
     }
