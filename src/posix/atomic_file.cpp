@@ -12,6 +12,7 @@
 #include <string>
 
 #include "posix/file_descriptor.h"
+#include "posix/folder_of.h"
 #include "posix/kept_old_file.h"
 #include "posix/system_reason.h"
 #include "posix/write_all.h"
@@ -31,10 +32,6 @@ bool stopped(const std::atomic<bool>* stop) {
 void failOn(const fs::path& path, int error, const std::atomic<bool>* stop) {
     if (error == EINTR && stopped(stop)) ThrowExportError(path, kInterrupted);
     if (error != 0) ThrowExportError(path, SystemReason(error));
-}
-
-fs::path folderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 // /proc/self/fd/N and the /dev/stdout that leads there name an open descriptor: a file in
@@ -63,7 +60,7 @@ LinkTarget followLinks(const fs::path& path) {
             target.error = ELOOP;
             return target;
         }
-        if (isDescriptorFolder(folderOf(target.file))) target.descriptor = true;
+        if (isDescriptorFolder(FolderOf(target.file))) target.descriptor = true;
         std::error_code error;
         const fs::path next = fs::read_symlink(target.file, error);
         if (error) {
@@ -121,7 +118,7 @@ ExportFile::ExportFile(const fs::path& path, const std::atomic<bool>* stop)
     }
     target_ = target.file;
     if (exists && !writable(target_, status)) ThrowExportError(path, kReadOnlyReason);
-    failOn(path, temporary_.createUnnamed(folderOf(target_)), stop);
+    failOn(path, temporary_.createUnnamed(FolderOf(target_)), stop);
     if (exists) temporary_.takeOwnership(status.st_uid, status.st_gid, status.st_mode);
 }
 
@@ -179,7 +176,7 @@ void ExportFiles::replaceAll() {
     // Every file is complete and in place; a folder that fails to reach the disk is still
     // reported, as the files may not survive a crash of the machine.
     for (ExportFile* file : regular) {
-        if (const int error = SyncFolder(folderOf(file->target_)); error != 0) {
+        if (const int error = SyncFolder(FolderOf(file->target_)); error != 0) {
             ThrowExportError(file->path_, std::string(kNotOnDisk) + SystemReason(error));
         }
     }

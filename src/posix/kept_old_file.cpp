@@ -10,14 +10,11 @@
 #include <string_view>
 
 #include "posix/file_descriptor.h"
+#include "posix/folder_of.h"
 #include "posix/write_all.h"
 
 namespace modal {
 namespace {
-
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
 
 // Copies what is left to read of `source` into `target`: 0, or the errno of the failure.
 int copyContent(int source, int target) {
@@ -43,7 +40,7 @@ int KeptOldFile::keep(const std::filesystem::path& target) {
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
     existed_ = true;
-    const int error = kept_.createLink(target, folderOf(target));
+    const int error = kept_.createLink(target, FolderOf(target));
     // No second name here (a file system without links, or links to others' files
     // forbidden): the content itself is kept.
     if (error == EPERM || error == EMLINK || error == EOPNOTSUPP) return copy();
@@ -55,7 +52,7 @@ int KeptOldFile::copy() {
     if (!source) return errno;
     struct stat status {};
     if (::fstat(source.get(), &status) != 0) return errno;
-    if (const int error = kept_.create(folderOf(target_)); error != 0) return error;
+    if (const int error = kept_.create(FolderOf(target_)); error != 0) return error;
     kept_.takeOwnership(status.st_uid, status.st_gid, status.st_mode);
     if (const int error = copyContent(source.get(), kept_.descriptor()); error != 0) return error;
     return kept_.complete();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/example_text.h"
 #include "support/folder_files.h"
 
 namespace modal::testing {
@@ -24,9 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string kExampleParams = MODAL_EXAMPLE_PARAMS;
 using modal::testing::kExampleScanLog;
-
-const char* const kExactLine =
-    "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968\n";
 
 // Ku = a2 = 1, a1 = 0, part = 0.005, one model step per dead time over 20000 s: the
 // model's runs are short enough for a scan and a response at 0.5 and 50, but the exact
@@ -101,7 +99,7 @@ TEST_F(BatchExactDelay, OnTheScanAddsOneLineAndTwoColumns) {
     const Outcome off = runWithCsv({"--batch", "--params", kExampleParams});
     const Outcome on = runWithCsv({"--batch", "--params", kExampleParams, "--exact-delay"});
     ASSERT_EQ(on.process.exitStatus, 0) << on.process.err;
-    EXPECT_EQ(on.process.out, std::string(kExampleScanLog) + kExactLine);
+    EXPECT_EQ(on.process.out, std::string(kExampleScanLog) + kExampleExactDelayLine + "\n");
     EXPECT_EQ(on.process.err, "");
 
     const std::vector<std::string> withCheck = Lines(on.csv);

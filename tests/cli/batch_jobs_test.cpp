@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/example_text.h"
 
 namespace modal::testing {
 namespace {
-
-const char* const kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n"
-    "[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n"
-    "[Model]\nfactor=20\ntfinite=30\n";
 
 // A plant whose gains are simple: Ku = a2 = 1, a1 = 0, so Ke = alfa^3.
 const char* const kUnitPlant =
@@ -89,23 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BatchJobs,
     ::testing::Values(
         // Exceeds u0 at 1.6, abandoned at 2.0.
-        JobsCase{"ShippedExample", kExample, 0},
+        JobsCase{"ShippedExample", kExampleText, 0},
         // Hundreds of degrees: the window of runs ahead turns over many times.
-        JobsCase{"ManyDegrees", With(kExample, {"alfastep=0.002"}), 0},
+        JobsCase{"ManyDegrees", With(kExampleText, {"alfastep=0.002"}), 0},
         JobsCase{"ControlAbove1000",
-                 With(kExample,
+                 With(kExampleText,
                       {"part=0.001", "factor=2", "alfa1=12", "alfa2=20", "alfastep=1", "u0=2000"}),
                  0},
-        JobsCase{"FirstRunAbandoned", With(kExample, {"alfa1=0.1", "tfinite=1000000"}), 0},
-        JobsCase{"EmptyRange", With(kExample, {"alfa1=3", "alfa2=1"}), 0},
+        JobsCase{"FirstRunAbandoned", With(kExampleText, {"alfa1=0.1", "tfinite=1000000"}), 0},
+        JobsCase{"EmptyRange", With(kExampleText, {"alfa1=3", "alfa2=1"}), 0},
         // Refused where alfa stops growing, after the degrees before.
-        JobsCase{"StepLostAfterARun", With(kExample, {"alfa1=1.5", "alfastep=2.5e-45"}), 1},
-        JobsCase{"ZeroStep", With(kExample, {"alfastep=0"}), 1},
-        JobsCase{"TimeStalls", With(kExample, {"part=0"}), 1},
-        JobsCase{"RefusedUpFront", With(kExample, {"x1=0"}), 1},
+        JobsCase{"StepLostAfterARun", With(kExampleText, {"alfa1=1.5", "alfastep=2.5e-45"}), 1},
+        JobsCase{"ZeroStep", With(kExampleText, {"alfastep=0"}), 1},
+        JobsCase{"TimeStalls", With(kExampleText, {"part=0"}), 1},
+        JobsCase{"RefusedUpFront", With(kExampleText, {"x1=0"}), 1},
         // Faults of the gains: at the first degree, mid-way, and ahead of an abandoned run
         // (one step of 20 s abandons -1; 0 would divide by zero).
-        JobsCase{"FaultAtTheFirstDegree", With(kExample, {"alfa1=0"}), 1},
+        JobsCase{"FaultAtTheFirstDegree", With(kExampleText, {"alfa1=0"}), 1},
         JobsCase{"FaultMidScan", With(kUnitPlant, {"alfa1=-1", "alfa2=1", "part=1", "tfinite=1"}),
                  1},
         JobsCase{"FaultAheadOfAnAbandonedRun",

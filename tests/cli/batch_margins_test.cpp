@@ -120,14 +120,15 @@ TEST_F(BatchCommandLine, MarginsFollowTheExactCheckColumns) {
               std::string("alfa,e,uMax,u0,e_exact,uMax_exact,") + kMarginsHeader);
 }
 
-struct UsageCase {
+struct MarginsUsageCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* message;
-    friend void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const MarginsUsageCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class MarginsUsage : public BatchCommandLine, public ::testing::WithParamInterface<UsageCase> {};
+class MarginsUsage : public BatchCommandLine,
+                     public ::testing::WithParamInterface<MarginsUsageCase> {};
 
 TEST_P(MarginsUsage, IsRefusedWithStatus2) {
     std::vector<std::string> arguments = {"--batch"};
@@ -145,17 +146,18 @@ TEST_P(MarginsUsage, IsRefusedWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MarginsUsage,
     ::testing::Values(
-        UsageCase{"WithoutCsv",
-                  {"--margins"},
-                  "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ"},
-        UsageCase{"WithResponse",
-                  {"--response", "1.6", "--margins", "--csv", "r.csv"},
-                  "--margins дополняет --csv построения графика; --response выводит запасы "
-                  "устойчивости сам, а --alfa их не рассчитывает"},
-        UsageCase{"WithAlfa",
-                  {"--alfa", "1.6", "--margins"},
-                  "--margins дополняет --csv построения графика; --response выводит запасы "
-                  "устойчивости сам, а --alfa их не рассчитывает"}),
+        MarginsUsageCase{
+            "WithoutCsv",
+            {"--margins"},
+            "--margins добавляет столбцы запасов устойчивости в --csv: задайте --csv ФАЙЛ"},
+        MarginsUsageCase{"WithResponse",
+                         {"--response", "1.6", "--margins", "--csv", "r.csv"},
+                         "--margins дополняет --csv построения графика; --response выводит запасы "
+                         "устойчивости сам, а --alfa их не рассчитывает"},
+        MarginsUsageCase{"WithAlfa",
+                         {"--alfa", "1.6", "--margins"},
+                         "--margins дополняет --csv построения графика; --response выводит запасы "
+                         "устойчивости сам, а --alfa их не рассчитывает"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchCommandLine, ResponseLogsTheAnalysisAfterTheTypedDegree) {

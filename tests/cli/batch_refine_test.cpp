@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/batch_fixture.h"
+#include "support/example_text.h"
 #include "support/folder_files.h"
 #include "support/process_runner.h"
 
@@ -27,9 +28,6 @@ const std::string kRefinedLines =
     "alfaопт=1.587401\n"
     "Для уточненной степени устойчивости alfaопт=1.587401 Ke=2.00000 b2=0.4405507743 "
     "b1=1.6398816109\n";
-
-const char* const kExactLine =
-    "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968\n";
 
 // Three degrees of the example with runs of 12 million steps, too fine to settle before
 // tfinite (a run that settles ends at once): the refinement's hundred-odd runs take far
@@ -56,7 +54,7 @@ TEST_F(BatchRefine, TheExactChecksLineFollowsAndStillReportsAtTheScansOptimum) {
     const ProcessOutcome outcome =
         run({"--batch", "--params", exampleParams(), "--exact-delay", "--refine"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.out, kExampleScanLog + kRefinedLines + kExactLine);
+    EXPECT_EQ(outcome.out, kExampleScanLog + kRefinedLines + kExampleExactDelayLine + "\n");
 }
 
 TEST_F(BatchRefine, ThePlotMarksTheRefinedOptimumAndTheCsvStaysAsItWas) {

@@ -127,14 +127,15 @@ TEST_F(BatchCommandLine, SetWithoutAnyFileTakesTheDefaultsForTheRest) {
     EXPECT_NE(outcome.out.find("x1=2.000 f0=0.100"), std::string::npos) << outcome.out;
 }
 
-struct UsageCase {
+struct SetUsageCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* message;
-    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const SetUsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BatchSetUsage : public BatchCommandLine, public ::testing::WithParamInterface<UsageCase> {};
+class BatchSetUsage : public BatchCommandLine,
+                      public ::testing::WithParamInterface<SetUsageCase> {};
 
 TEST_P(BatchSetUsage, EndsWithStatusTwo) {
     const ProcessOutcome outcome = runAlone(GetParam().arguments);
@@ -147,21 +148,22 @@ TEST_P(BatchSetUsage, EndsWithStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchSetUsage,
     ::testing::Values(
-        UsageCase{"UnknownKey", {"--batch", "--set", "Data.х1=1"}, "неизвестный параметр Data.х1"},
-        UsageCase{"UnknownSection",
-                  {"--batch", "--alfa", "1", "--set", "Plant.Ku=1"},
-                  "неизвестный параметр Plant.Ku"},
-        UsageCase{"KeyOfAnotherSection",
-                  {"--batch", "--set", "alfa.factor=1"},
-                  "неизвестный параметр alfa.factor"},
-        UsageCase{"NoValue", {"--batch", "--set"}, "у параметра --set нет значения"},
-        UsageCase{"NoEquals",
-                  {"--batch", "--set", "Data.x1"},
-                  "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не Data.x1"},
-        UsageCase{"NoSection",
-                  {"--batch", "--set", "x1=2"},
-                  "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не x1=2"},
-        UsageCase{
+        SetUsageCase{
+            "UnknownKey", {"--batch", "--set", "Data.х1=1"}, "неизвестный параметр Data.х1"},
+        SetUsageCase{"UnknownSection",
+                     {"--batch", "--alfa", "1", "--set", "Plant.Ku=1"},
+                     "неизвестный параметр Plant.Ku"},
+        SetUsageCase{"KeyOfAnotherSection",
+                     {"--batch", "--set", "alfa.factor=1"},
+                     "неизвестный параметр alfa.factor"},
+        SetUsageCase{"NoValue", {"--batch", "--set"}, "у параметра --set нет значения"},
+        SetUsageCase{"NoEquals",
+                     {"--batch", "--set", "Data.x1"},
+                     "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не Data.x1"},
+        SetUsageCase{"NoSection",
+                     {"--batch", "--set", "x1=2"},
+                     "--set ждет РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ, а не x1=2"},
+        SetUsageCase{
             "WithoutBatch", {"--set", "Data.x1=1"}, "--set используется только вместе с --batch"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -49,7 +49,7 @@ bool waitsForEvents(pid_t pid) {
 }
 
 // A copy of the program in a prefix of its own (prefix/bin), a home, and no display.
-class WindowCommandLine : public testing::Test {
+class WindowCommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = modal::MakeUniqueFolder("window-cli-" + modal::CurrentTestName());
@@ -84,7 +84,7 @@ struct RefusalCase {
     bool needsNonRoot = false;           // root reads any file: run as an unprivileged user
 };
 
-class WindowRefusal : public WindowCommandLine, public testing::WithParamInterface<RefusalCase> {
+class WindowRefusal : public WindowCommandLine, public ::testing::WithParamInterface<RefusalCase> {
   protected:
     std::string expand(std::string text) const {
         for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
@@ -149,7 +149,7 @@ const RefusalCase kRefusals[] = {
      "--alfa, --response, --csv, --plot, --size, --jobs и --exact-delay используются только "
      "вместе с --batch"},
 };
-INSTANTIATE_TEST_SUITE_P(Table, WindowRefusal, testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Table, WindowRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StartCase {
@@ -158,7 +158,7 @@ struct StartCase {
     bool xdgConfigHome;     // XDG_CONFIG_HOME names a folder of its own
 };
 
-class WindowStart : public WindowCommandLine, public testing::WithParamInterface<StartCase> {};
+class WindowStart : public WindowCommandLine, public ::testing::WithParamInterface<StartCase> {};
 
 // `-platform offscreen` reaches Qt (without it there is no display to open), and the window
 // makes the user's file from the example before it opens; it then runs until it is ended.
@@ -203,7 +203,7 @@ const StartCase kStarts[] = {
     {"InstalledExampleIntoHomeConfig", true, false},
     {"BuiltInExampleIntoXdgConfigHome", false, true},
 };
-INSTANTIATE_TEST_SUITE_P(Table, WindowStart, testing::ValuesIn(kStarts),
+INSTANTIATE_TEST_SUITE_P(Table, WindowStart, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Batch never makes a file it was not asked for: without one it reads the defaults.

@@ -37,7 +37,7 @@ struct UserFileCase {
     const char* expected;  // empty: no user file
 };
 
-class UserParameterFileTest : public testing::TestWithParam<UserFileCase> {};
+class UserParameterFileTest : public ::testing::TestWithParam<UserFileCase> {};
 
 TEST_P(UserParameterFileTest, FollowsTheXdgRules) {
     const UserFileCase& c = GetParam();
@@ -53,11 +53,11 @@ const UserFileCase kUserFileCases[] = {
     {"NoHomeNoXdg", "", "", ""},
     {"RelativeHome", "home", "", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Table, UserParameterFileTest, testing::ValuesIn(kUserFileCases),
+INSTANTIATE_TEST_SUITE_P(Table, UserParameterFileTest, ::testing::ValuesIn(kUserFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A scratch folder per test with a program path in bin/ and a home beside it.
-class LocationFolder : public testing::Test {
+class LocationFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = modal::MakeUniqueFolder("location-" + modal::CurrentTestName());
@@ -195,7 +195,7 @@ struct BesideCase {
     const char* expected;
 };
 
-class ParameterFileBesideTest : public testing::TestWithParam<BesideCase> {};
+class ParameterFileBesideTest : public ::testing::TestWithParam<BesideCase> {};
 
 TEST_P(ParameterFileBesideTest, ReplacesTheExtension) {
     EXPECT_EQ(ParameterFileBeside(GetParam().executable),
@@ -210,7 +210,7 @@ const BesideCase kBesideCases[] = {
     {"RelativePath", "modal-synthesis", "modal-synthesis.txt"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ParameterFileBesideTest, testing::ValuesIn(kBesideCases),
+INSTANTIATE_TEST_SUITE_P(Table, ParameterFileBesideTest, ::testing::ValuesIn(kBesideCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

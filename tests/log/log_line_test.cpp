@@ -42,7 +42,7 @@ std::string Format(const FormatCase& c) {
     }
 }
 
-class FormatLogLineTest : public testing::TestWithParam<FormatCase> {};
+class FormatLogLineTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatLogLineTest, ProducesTheExactLine) {
     EXPECT_EQ(Format(GetParam()), GetParam().expected);
@@ -80,7 +80,7 @@ const FormatCase kFormatCases[] = {
      "Внимание: part=0.5%n%s не число при разделителе дробной части \",\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineTest, testing::ValuesIn(kFormatCases),
+INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineTest, ::testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatLogLine, LongLineIsNotCut) {
@@ -116,7 +116,7 @@ struct MismatchCase {
     std::vector<LogValue> values;
 };
 
-class FormatLogLineMismatchTest : public testing::TestWithParam<MismatchCase> {};
+class FormatLogLineMismatchTest : public ::testing::TestWithParam<MismatchCase> {};
 
 TEST_P(FormatLogLineMismatchTest, IsAProgrammingError) {
     const auto& c = GetParam();
@@ -135,7 +135,7 @@ const MismatchCase kMismatchCases[] = {
     {"UnsupportedConversion", "%d", {std::int32_t{3}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineMismatchTest, testing::ValuesIn(kMismatchCases),
+INSTANTIATE_TEST_SUITE_P(Table, FormatLogLineMismatchTest, ::testing::ValuesIn(kMismatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class LineRecorder : public LogSink {

@@ -14,7 +14,7 @@ namespace {
 
 // After push number n, Delayed() returns push number n - (length - 2) for length >= 3 and
 // push number n itself for lengths 1 and 2 (no delay at all).
-class DelayLineLengthTest : public testing::TestWithParam<std::int32_t> {};
+class DelayLineLengthTest : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(DelayLineLengthTest, DelaysByLengthMinusTwoPushes) {
     const std::int32_t length = GetParam();
@@ -29,7 +29,7 @@ TEST_P(DelayLineLengthTest, DelaysByLengthMinusTwoPushes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, DelayLineLengthTest, testing::Values(1, 2, 3, 4, 10, 37),
+INSTANTIATE_TEST_SUITE_P(Lengths, DelayLineLengthTest, ::testing::Values(1, 2, 3, 4, 10, 37),
                          [](const auto& info) { return "Length" + std::to_string(info.param); });
 
 TEST(DelayLine, LengthTenAfterTwentyPushesGivesTheTwelfth) {

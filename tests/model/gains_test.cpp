@@ -27,7 +27,7 @@ struct GainsCase {
     float b1;
 };
 
-class GainsForTest : public testing::TestWithParam<GainsCase> {};
+class GainsForTest : public ::testing::TestWithParam<GainsCase> {};
 
 // Compared to the bit: the evaluation order and the single-precision stores decide the
 // last bit, as b1 at alfa 2 shows (0.1 is not exact in single precision).
@@ -57,7 +57,7 @@ const GainsCase kGainsCases[] = {
     {"MinusOne", -1.0f, -1.0f, 4.0f, 7.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, GainsForTest, testing::ValuesIn(kGainsCases),
+INSTANTIATE_TEST_SUITE_P(Table, GainsForTest, ::testing::ValuesIn(kGainsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A fault keeps the gains recorded before it; the others keep their previous values.
@@ -72,7 +72,7 @@ struct FaultCase {
     float Ke;  // after the fault; 42 means untouched
 };
 
-class GainsFaultTest : public testing::TestWithParam<FaultCase> {};
+class GainsFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 ModelParameters PlantOf(const FaultCase& c) {
     ModelParameters parameters;
@@ -128,7 +128,7 @@ const FaultCase kFaultCases[] = {
     {"KeBeyondSingleRange", 0.1f, 0.1f, 0.1f, 1e13f, kOverflow, kOverflowText, 42.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, GainsFaultTest, testing::ValuesIn(kFaultCases),
+INSTANTIATE_TEST_SUITE_P(Table, GainsFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

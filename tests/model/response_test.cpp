@@ -16,9 +16,12 @@
 #include "model/extended.h"
 #include "model/gains.h"
 #include "params/load_parameters.h"
+#include "support/float_bits.h"
 
 namespace modal {
 namespace {
+
+using testing::FloatBits;
 
 class NoLog : public LogSink {
   public:
@@ -68,15 +71,11 @@ Trajectory IndependentRun(const ModelParameters& state, float alfa) {
     return run;
 }
 
-std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
-
 // The first row whose t, x or u differs in any bit, or the common length.
 std::size_t FirstDifference(const std::vector<ResponseRow>& a, const std::vector<ResponseRow>& b) {
     std::size_t i = 0;
-    while (i < a.size() && i < b.size() && Bits(a[i].t) == Bits(b[i].t) &&
-           Bits(a[i].x) == Bits(b[i].x) && Bits(a[i].u) == Bits(b[i].u)) {
+    while (i < a.size() && i < b.size() && FloatBits(a[i].t) == FloatBits(b[i].t) &&
+           FloatBits(a[i].x) == FloatBits(b[i].x) && FloatBits(a[i].u) == FloatBits(b[i].u)) {
         ++i;
     }
     return i;
@@ -90,7 +89,7 @@ struct TrajectoryCase {
     friend void PrintTo(const TrajectoryCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class TrajectoryTest : public testing::TestWithParam<TrajectoryCase> {};
+class TrajectoryTest : public ::testing::TestWithParam<TrajectoryCase> {};
 
 TEST_P(TrajectoryTest, MatchesTheEquationsToTheBit) {
     const auto& c = GetParam();
@@ -116,8 +115,8 @@ TEST_P(TrajectoryTest, IsTheRunOfTheScan) {
     DelayLine delayLine(state.factor);
     RunResult run;
     EXPECT_EQ(SimulateRun(state, delayLine, c.alfa, run), response.completed);
-    EXPECT_EQ(Bits(response.result.e), Bits(run.e));
-    EXPECT_EQ(Bits(response.result.uMax), Bits(run.uMax));
+    EXPECT_EQ(FloatBits(response.result.e), FloatBits(run.e));
+    EXPECT_EQ(FloatBits(response.result.uMax), FloatBits(run.uMax));
 }
 
 // Given the degree's gains, the response is the one that computes them itself.
@@ -127,8 +126,8 @@ TEST_P(TrajectoryTest, WithTheGainsGivenIsTheSameRun) {
     const Response computing = ComputeResponse(state, c.alfa);
     const Response given = ComputeResponse(state, GainsFor(state, c.alfa));
     EXPECT_EQ(given.completed, computing.completed);
-    EXPECT_EQ(Bits(given.result.e), Bits(computing.result.e));
-    EXPECT_EQ(Bits(given.result.uMax), Bits(computing.result.uMax));
+    EXPECT_EQ(FloatBits(given.result.e), FloatBits(computing.result.e));
+    EXPECT_EQ(FloatBits(given.result.uMax), FloatBits(computing.result.uMax));
     ASSERT_EQ(given.rows.size(), computing.rows.size());
     EXPECT_EQ(FirstDifference(given.rows, computing.rows), given.rows.size());
 }
@@ -140,7 +139,7 @@ const TrajectoryCase kTrajectories[] = {
     {"ExampleAbandonedAtTwo", MODAL_EXAMPLE_PARAMS, 2.0f, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TrajectoryTest, testing::ValuesIn(kTrajectories),
+INSTANTIATE_TEST_SUITE_P(Table, TrajectoryTest, ::testing::ValuesIn(kTrajectories),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ku = a2 = Ke = 1, a1 = 0, no dead time (factor 1), dt = 3: b2 = 3, b1 = 2, and the
@@ -177,7 +176,7 @@ TEST(ComputeResponse, CompletedRunEndsAtTheFirstTimeNotBeforeTfinite) {
     // The peak control level is that of the rows' u: they hold u before the delay.
     float peak = 0;
     for (const ResponseRow& row : response.rows) peak = std::fmax(peak, std::fabs(row.u));
-    EXPECT_EQ(Bits(peak), Bits(response.result.uMax));
+    EXPECT_EQ(FloatBits(peak), FloatBits(response.result.uMax));
 }
 
 // dt = 1 advances t exactly, so tfinite steps bring t to tfinite. The accepted run is
@@ -215,7 +214,7 @@ struct FailureCase {
     friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class FailureTest : public testing::TestWithParam<FailureCase> {};
+class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureTest, ThrowsWhatTheScanRunThrows) {
     const auto& c = GetParam();
@@ -247,7 +246,7 @@ const FailureCase kFailures[] = {
     {"ZeroDegree", 1, 1, 0.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Table, FailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

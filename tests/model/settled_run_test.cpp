@@ -22,13 +22,12 @@
 #include "model/response.h"
 #include "model/step_loop.h"
 #include "support/exact_example.h"
+#include "support/float_bits.h"
 
 namespace modal {
 namespace {
 
-std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
+using testing::FloatBits;
 
 // Everything a run leaves behind that anyone can see.
 struct Outcome {
@@ -44,7 +43,7 @@ struct Outcome {
 
 void Record(Outcome& outcome, float t, float x, float u) {
     for (float value : {t, x, u})
-        outcome.rowDigest = (outcome.rowDigest ^ Bits(value)) * 1099511628211u;
+        outcome.rowDigest = (outcome.rowDigest ^ FloatBits(value)) * 1099511628211u;
     outcome.lastRow = {t, x, u};
     ++outcome.rows;
 }
@@ -110,24 +109,24 @@ Outcome FullRun(ModelParameters state, float alfa, RunOptions options) {
             if (step == options.stopAfterStep) stop = true;
             if (stop) throw CommandInterrupted();
 
-            samePushes = Bits(control) == Bits(lastPushed) ? samePushes + 1 : 1;
+            samePushes = FloatBits(control) == FloatBits(lastPushed) ? samePushes + 1 : 1;
             lastPushed = control;
             const float after[] = {x, dx, ddx, u, E};
             bool same = outcome.settledAtStep < 0 && samePushes >= line.length() &&
-                        Bits(before[3]) == Bits(control);
-            for (int i = 0; same && i < 5; ++i) same = Bits(before[i]) == Bits(after[i]);
+                        FloatBits(before[3]) == FloatBits(control);
+            for (int i = 0; same && i < 5; ++i) same = FloatBits(before[i]) == FloatBits(after[i]);
             if (same) outcome.settledAtStep = step;
         }
         if (outcome.ending.empty()) {
             outcome.ending = "completed";
-            outcome.e = Bits(StoreSingle(Extended(E) * state.x1));
-            outcome.uMax = Bits(uMax);
+            outcome.e = FloatBits(StoreSingle(Extended(E) * state.x1));
+            outcome.uMax = FloatBits(uMax);
         }
     } catch (const std::exception& error) {
         outcome.ending = Describe(error);
     }
     outcome.head = line.head();
-    outcome.delayed = Bits(line.Delayed());
+    outcome.delayed = FloatBits(line.Delayed());
     return outcome;
 }
 
@@ -155,8 +154,8 @@ Outcome ProgramRun(ModelParameters state, float alfa, RunOptions options) {
         }
         outcome.ending = completed ? "completed" : "abandoned";
         if (completed) {
-            outcome.e = Bits(result.e);
-            outcome.uMax = Bits(result.uMax);
+            outcome.e = FloatBits(result.e);
+            outcome.uMax = FloatBits(result.uMax);
         } else {
             EXPECT_EQ(result.e, 123.0f);  // an abandoned run leaves the record alone
         }
@@ -164,7 +163,7 @@ Outcome ProgramRun(ModelParameters state, float alfa, RunOptions options) {
         outcome.ending = Describe(error);
     }
     outcome.head = line.head();
-    outcome.delayed = Bits(line.Delayed());
+    outcome.delayed = FloatBits(line.Delayed());
     return outcome;
 }
 
@@ -246,7 +245,7 @@ struct SettledCase {
     friend void PrintTo(const SettledCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class SettledRunTest : public testing::TestWithParam<SettledCase> {};
+class SettledRunTest : public ::testing::TestWithParam<SettledCase> {};
 
 TEST_P(SettledRunTest, EndsAsTheFullLoop) {
     const auto& c = GetParam();
@@ -300,7 +299,7 @@ const SettledCase kSettledCases[] = {
     {"Abandoned", Example(400), 2.0f, 0, Settles::Never, LastControl::Any, "abandoned"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SettledRunTest, testing::ValuesIn(kSettledCases),
+INSTANTIATE_TEST_SUITE_P(Table, SettledRunTest, ::testing::ValuesIn(kSettledCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Random plants, dead times, steps, spans and degrees: stable ones that settle, slow ones

@@ -54,7 +54,7 @@ struct DefaultRunCase {
     const char* e;  // to five significant digits
 };
 
-class DefaultRunTest : public testing::TestWithParam<DefaultRunCase> {};
+class DefaultRunTest : public ::testing::TestWithParam<DefaultRunCase> {};
 
 TEST_P(DefaultRunTest, CompletesWithThePublishedCriterion) {
     const auto& c = GetParam();
@@ -76,7 +76,7 @@ const DefaultRunCase kDefaultRuns[] = {
     {"FiveAndAHalf", 5.5f, "0.42074"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DefaultRunTest, testing::ValuesIn(kDefaultRuns),
+INSTANTIATE_TEST_SUITE_P(Table, DefaultRunTest, ::testing::ValuesIn(kDefaultRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimulateRun, AbandonedRunLeavesTheResultUntouched) {
@@ -116,7 +116,7 @@ struct PeakCase {
     float uMax;
 };
 
-class PeakControlTest : public testing::TestWithParam<PeakCase> {};
+class PeakControlTest : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(PeakControlTest, IsTheLargestMagnitudeComputed) {
     const auto& c = GetParam();
@@ -137,7 +137,7 @@ const PeakCase kPeakCases[] = {
     {"ThreeSlots", 3, 4.0f, 4.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PeakControlTest, testing::ValuesIn(kPeakCases),
+INSTANTIATE_TEST_SUITE_P(Table, PeakControlTest, ::testing::ValuesIn(kPeakCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With a dead time longer than the run the plant never moves: every computed u is Ke
@@ -191,7 +191,7 @@ struct NoStepCase {
     float dt;
 };
 
-class NoStepTest : public testing::TestWithParam<NoStepCase> {};
+class NoStepTest : public ::testing::TestWithParam<NoStepCase> {};
 
 TEST_P(NoStepTest, CompletesWithZeroResults) {
     ModelState state = Defaults();
@@ -213,7 +213,7 @@ const NoStepCase kNoStepCases[] = {
     {"ZeroSpanAndZeroStep", 0.0f, 0.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NoStepTest, testing::ValuesIn(kNoStepCases),
+INSTANTIATE_TEST_SUITE_P(Table, NoStepTest, ::testing::ValuesIn(kNoStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimulateRun, StateBeyondSingleRangeFaults) {
@@ -265,7 +265,7 @@ const AdvanceCase kAdvanceCases[] = {
     {"SmallestStepStallingAtTwo", 0x1p-23f, 0x1.000002p1f, true},
 };
 
-class SimulateRunAdvanceTest : public testing::TestWithParam<AdvanceCase> {};
+class SimulateRunAdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(SimulateRunAdvanceTest, RefusesOnlyAStalledClock) {
     const auto& c = GetParam();
@@ -290,7 +290,7 @@ TEST_P(SimulateRunAdvanceTest, RefusesOnlyAStalledClock) {
     EXPECT_EQ(result.e, 123.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SimulateRunAdvanceTest, testing::ValuesIn(kAdvanceCases),
+INSTANTIATE_TEST_SUITE_P(Table, SimulateRunAdvanceTest, ::testing::ValuesIn(kAdvanceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Time would stall at 2^24 s with dt = 1, but the run passes E = 10 after a few steps:

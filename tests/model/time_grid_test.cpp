@@ -51,7 +51,7 @@ struct ClockCase {
     friend void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class AdvanceClockTest : public testing::TestWithParam<ClockCase> {};
+class AdvanceClockTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(AdvanceClockTest, TakesTheStepsOfTheStepByStepClock) {
     const auto& c = GetParam();
@@ -80,7 +80,7 @@ const ClockCase kClockCases[] = {
     {"LimitOfExactlyTheSteps", 1.0f, 1000.0f, 1000, ClockEnd::Reached},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, AdvanceClockTest, testing::ValuesIn(kClockCases),
+INSTANTIATE_TEST_SUITE_P(Table, AdvanceClockTest, ::testing::ValuesIn(kClockCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Steps of every size: plain ones and ones of few bits (which meet ties), with spans that end

@@ -16,7 +16,7 @@ namespace modal {
 namespace {
 
 // Sets the locale variables of the environment for one test and restores them after.
-class LocaleEnvironment : public testing::Test {
+class LocaleEnvironment : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name : kNames) {

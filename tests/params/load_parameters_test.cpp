@@ -249,7 +249,8 @@ const LineCase kLineCases[] = {
      "Внимание: part=0.5 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Blanks and quotes around the value are not part of its text.
-    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelParameters::x1>, kDefault,
+    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelParameters::x1>,
+     kDefault,
      "Внимание: x1=-2.5e-1 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Any separator but "," takes "," as the other one.
@@ -257,8 +258,10 @@ const LineCase kLineCases[] = {
      "Внимание: a2=0,5 не число при разделителе дробной части \"/\", взято значение по "
      "умолчанию 0.100"},
     // Not a number under either separator, or an integer key: no warning.
-    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelParameters::part>, kDefault},
-    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelParameters::factor>, 10.0},
+    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelParameters::part>,
+     kDefault},
+    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelParameters::factor>,
+     10.0},
     {"CommaUnderComma", "Data", "part=0,5", ',', Stored<&ModelParameters::part>, 0.5},
     {"LeadingSeparator", "alfa", "alfa1=.5", '.', Stored<&ModelParameters::alfa1>, 0.5},
     {"TrailingSeparator", "alfa", "alfa2=3.", '.', Stored<&ModelParameters::alfa2>, 3.0},
@@ -269,13 +272,16 @@ const LineCase kLineCases[] = {
     {"Letters", "Data", "Ku=two", '.', Stored<&ModelParameters::Ku>, kDefault},
     {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', Stored<&ModelParameters::x1>, 0.0},
     {"RoundedToSingle", "Data", "x1=0.1", '.', Stored<&ModelParameters::x1>, kDefault},
-    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelParameters::factor>,
+     10.0},
     {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Stored<&ModelParameters::tfinite>, 30.0},
     {"DollarHexadecimal", "Model", "factor=$14", '.', Stored<&ModelParameters::factor>, 20.0},
-    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelParameters::factor>, -1.0},
+    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelParameters::factor>,
+     -1.0},
     {"PlusSign", "Model", "factor=+7", '.', Stored<&ModelParameters::factor>, 7.0},
     {"LeadingZeroNotOctal", "Model", "factor=010", '.', Stored<&ModelParameters::factor>, 10.0},
-    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelParameters::factor>,
+     10.0},
     {"NegativeTfinite", "Model", "tfinite=-5", '.', Stored<&ModelParameters::tfinite>, -5.0},
     // Above 2^24 the integer is rounded to the nearest single.
     {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Stored<&ModelParameters::tfinite>,

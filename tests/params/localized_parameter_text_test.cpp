@@ -21,7 +21,7 @@ struct LocalizeCase {
     const char* expected;
 };
 
-class LocalizedParameterTextTest : public testing::TestWithParam<LocalizeCase> {};
+class LocalizedParameterTextTest : public ::testing::TestWithParam<LocalizeCase> {};
 
 TEST_P(LocalizedParameterTextTest, RewritesOnlyRealValues) {
     EXPECT_EQ(LocalizedParameterText(GetParam().original, GetParam().separator),
@@ -49,7 +49,7 @@ constexpr const char* kAllKeysComma =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalizedParameterTextTest,
-    testing::Values(
+    ::testing::Values(
         LocalizeCase{"PointLocaleKeepsEverything", kAllKeys, '.', kAllKeys},
         LocalizeCase{"CommaLocaleEveryRealKey", kAllKeys, ',', kAllKeysComma},
         LocalizeCase{"CaseAndBlanksOfNames", "[DATA]\r\n  PART = 0.5 \r\n", ',',
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocalizeCase{"ByteOrderMarkAndNoFinalBreak", "\xEF\xBB\xBF[Data]\npart=0.5", ',',
                      "\xEF\xBB\xBF[Data]\npart=0,5"},
         LocalizeCase{"KeyBeforeAnySection", "part=0.5\n[Data]\n", ',', "part=0.5\n[Data]\n"}),
-    [](const testing::TestParamInfo<LocalizeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LocalizeCase>& info) { return info.param.name; });
 
 // The shipped example, localized for ",", gives under "," the very values and echo that the
 // original gives under ".".

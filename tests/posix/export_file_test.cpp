@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExportFile : public ExportFolderTest {
+class ExportFileTest : public ExportFolderTest {
   protected:
     // The message of the ExportError that writing `content` to `path`, with the stop flag
     // `stop_`, throws.
@@ -42,7 +42,7 @@ class ExportFile : public ExportFolderTest {
     std::atomic<bool> stop_ = false;
 };
 
-TEST_F(ExportFile, StopBeforeTheRenameKeepsTheOldFile) {
+TEST_F(ExportFileTest, StopBeforeTheRenameKeepsTheOldFile) {
     const fs::path target = dir_ / "scan.csv";
     std::ofstream(target) << "old\n";
     stop_ = true;
@@ -54,7 +54,7 @@ TEST_F(ExportFile, StopBeforeTheRenameKeepsTheOldFile) {
 
 // The batch's signal handler restarts interrupted calls: a FIFO that nobody opens, or whose
 // reader stops reading, must not keep the command from ending when its stop flag is set.
-TEST_F(ExportFile, StopEndsTheWaitForAFifo) {
+TEST_F(ExportFileTest, StopEndsTheWaitForAFifo) {
     const fs::path fifo = dir_ / "plot.svg";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string interrupted =
@@ -80,7 +80,7 @@ TEST_F(ExportFile, StopEndsTheWaitForAFifo) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
-TEST_F(ExportFile, ReplacedFileKeepsItsPermissions) {
+TEST_F(ExportFileTest, ReplacedFileKeepsItsPermissions) {
     const fs::path target = dir_ / "private.csv";
     std::ofstream(target) << "old\n";
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
@@ -89,7 +89,7 @@ TEST_F(ExportFile, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(ExportFile, NewFileGetsThePermissionsOfAnyNewFile) {
+TEST_F(ExportFileTest, NewFileGetsThePermissionsOfAnyNewFile) {
     const mode_t mask = umask(027);
     WriteExportFile(dir_ / "new.csv", "text", nullptr);
     umask(mask);
@@ -97,7 +97,7 @@ TEST_F(ExportFile, NewFileGetsThePermissionsOfAnyNewFile) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(ExportFile, FailuresNameTheFileAndTheReasonAndLeaveNothing) {
+TEST_F(ExportFileTest, FailuresNameTheFileAndTheReasonAndLeaveNothing) {
     const fs::path missing = dir_ / "missing" / "scan.csv";
     EXPECT_EQ(failure(missing, "x"),
               "Не удалось записать файл " + missing.string() + ": " + std::strerror(ENOENT));
@@ -109,7 +109,7 @@ TEST_F(ExportFile, FailuresNameTheFileAndTheReasonAndLeaveNothing) {
     EXPECT_EQ(entries(), std::set<std::string>{"loop.csv"});
 }
 
-TEST_F(ExportFile, EmptyContentMakesAnEmptyFile) {
+TEST_F(ExportFileTest, EmptyContentMakesAnEmptyFile) {
     const fs::path target = dir_ / "empty.csv";
     std::ofstream(target) << "old\n";
     WriteExportFile(target, "", nullptr);

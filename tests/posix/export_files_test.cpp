@@ -143,8 +143,8 @@ TEST_F(ExportFilesTest, ReplacedFileKeepsOwnerGroupAndMode) {
     std::ofstream(target) << "old\n";
     const bool root = geteuid() == 0;
     if (root) {
-        ASSERT_EQ(chown(target.c_str(), testing::kUnprivilegedUser, testing::kUnprivilegedGroup),
-                  0);
+        ASSERT_EQ(
+            chown(target.c_str(), testing::kUnprivilegedUser, testing::kUnprivilegedGroup), 0);
     }
     const mode_t mode = root ? 02664 : 0640;
     ASSERT_EQ(chmod(target.c_str(), mode), 0);

@@ -16,7 +16,7 @@ struct ErrorTextCase {
     std::string shown;
 };
 
-class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase> {};
+class ErrorBoxTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(ErrorBoxTextTest, AppendsAFullStopAfterACharacterAboveIt) {
     EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
@@ -36,7 +36,7 @@ const ErrorTextCase kCases[] = {
     {"EndsInSpace", "abc ", "abc "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxTextTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxTextTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever throws it, an allocation failure reads as the same message to the user.

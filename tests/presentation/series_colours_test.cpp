@@ -13,7 +13,7 @@ struct ColourCase {
     Rgb colour;
 };
 
-class SeriesColours : public testing::TestWithParam<ColourCase> {};
+class SeriesColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(SeriesColours, EachSeriesHasItsFixedColour) {
     EXPECT_EQ(SeriesColour(GetParam().series), GetParam().colour);
@@ -22,11 +22,11 @@ TEST_P(SeriesColours, EachSeriesHasItsFixedColour) {
 // The exact check's e is drawn in e's own blue: its dashes tell it apart.
 INSTANTIATE_TEST_SUITE_P(
     Table, SeriesColours,
-    testing::Values(ColourCase{"Error", SeriesPosition::Error, {0, 0, 255}},
-                    ColourCase{"Control", SeriesPosition::Control, {0, 128, 0}},
-                    ColourCase{"Limit", SeriesPosition::Limit, {255, 0, 0}},
-                    ColourCase{"Exact", SeriesPosition::Exact, {0, 0, 255}}),
-    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(ColourCase{"Error", SeriesPosition::Error, {0, 0, 255}},
+                      ColourCase{"Control", SeriesPosition::Control, {0, 128, 0}},
+                      ColourCase{"Limit", SeriesPosition::Limit, {255, 0, 0}},
+                      ColourCase{"Exact", SeriesPosition::Exact, {0, 0, 255}}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace modal

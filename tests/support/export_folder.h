@@ -22,7 +22,9 @@ class ExportFolderTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::set<std::string> entries() const { return testing::FolderEntries(dir_); }
-    static std::string read(const std::filesystem::path& path) { return testing::ReadBytes(path); }
+    static std::string read(const std::filesystem::path& path) {
+        return testing::ReadBytes(path);
+    }
 
     std::filesystem::path dir_;
 };

@@ -14,6 +14,7 @@
 
 #include "model/command_error.h"
 #include "model/extended.h"
+#include "support/example_text.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "synthesis/scan.h"
@@ -22,10 +23,6 @@ namespace modal {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
 
 // The example at 0.4 and 1.9 only: the model's minimum of e lies at 1.9, whose exact check
 // is abandoned, while 0.4's completes.
@@ -97,7 +94,7 @@ class ScanExact : public ::testing::Test {
 };
 
 TEST_F(ScanExact, ChecksEveryPlottedDegreeOfTheExample) {
-    const ExactScan example = scan(kExample);
+    const ExactScan example = scan(testing::kExampleText);
     ASSERT_EQ(example.failure, "");
     const auto model = example.host.pointsOf(SeriesPosition::Error);
     const auto exact = example.host.pointsOf(SeriesPosition::Exact);
@@ -123,7 +120,7 @@ TEST_F(ScanExact, ChecksEveryPlottedDegreeOfTheExample) {
 }
 
 TEST_F(ScanExact, EachDegreesCheckFollowsItsPointsBeforeTheNextDegree) {
-    const ExactScan example = scan(kExample);
+    const ExactScan example = scan(testing::kExampleText);
     const std::vector<std::string>& journal = example.host.journal;
     const auto first = std::find(journal.begin(), journal.end(), "point 0");
     ASSERT_NE(first, journal.end());
@@ -180,7 +177,7 @@ TEST_P(ScanExactAddsOnlyTheCheck, AndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scans, ScanExactAddsOnlyTheCheck,
-    ::testing::Values(SameScanCase{"Example", kExample, nullptr},
+    ::testing::Values(SameScanCase{"Example", testing::kExampleText, nullptr},
                       SameScanCase{"NothingPlotted", kNothingPlotted, nullptr},
                       SameScanCase{"ControlAbove1000", nullptr, "control_above_1000.txt"},
                       SameScanCase{"LimitBelowMinimum", nullptr, "limit_below_minimum.txt"},
@@ -207,7 +204,7 @@ TEST_P(ScanExactSummaryLine, FollowsTheSummary) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, ScanExactSummaryLine,
     ::testing::Values(
-        SummaryLineCase{"OptimumChecked", kExample,
+        SummaryLineCase{"OptimumChecked", testing::kExampleText,
                         "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при "
                         "alfaопт e=1.968"},
         SummaryLineCase{"OptimumsCheckAbandoned", kOptimumCheckAbandoned,
@@ -267,7 +264,7 @@ TEST_P(ScanExactJobs, GiveWhatOneThreadGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scans, ScanExactJobs,
-    ::testing::Values(JobsCase{"Example", kExample, false},
+    ::testing::Values(JobsCase{"Example", testing::kExampleText, false},
                       JobsCase{"OptimumsCheckAbandoned", kOptimumCheckAbandoned, false},
                       JobsCase{"CheckTooLongAtTheSecondDegree", kCheckTooLongAtTheSecond, true},
                       JobsCase{"CheckTooLongBeyondAStop", kCheckTooLongBeyondAStop, false}),

@@ -106,7 +106,7 @@ struct ScanCase {
     std::size_t announced;  // degrees started: the plotted ones and an abandoned one
 };
 
-class ScanTest : public testing::TestWithParam<ScanCase> {};
+class ScanTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTest, LogsAndPlotsInOrder) {
     const auto& c = GetParam();
@@ -242,7 +242,7 @@ const ScanCase kScanCases[] = {
      kExceededAtFour, kStoppedAtFour, 4.0f, 8},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanTest, testing::ValuesIn(kScanCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanTest, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanStabilityDegrees, EchoesTheParametersFirst) {
@@ -291,7 +291,7 @@ struct CountCase {
     float alfaAfterScan;
 };
 
-class ScanPointCountTest : public testing::TestWithParam<CountCase> {};
+class ScanPointCountTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ScanPointCountTest, StepsAlfaBySingleSums) {
     const auto& c = GetParam();
@@ -313,7 +313,7 @@ const CountCase kCountCases[] = {
     {"TwentySixDegrees", "twenty_six_points.txt", 26, 2.9999993f, 3.0999992f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanPointCountTest, testing::ValuesIn(kCountCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanPointCountTest, ::testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every run of this fixture takes a single step, so every e is 1: the first of the equal
@@ -346,7 +346,7 @@ struct NoRunCase {
     std::size_t announced;  // degrees started, none of them plotted
 };
 
-class ScanWithoutCompletedRunTest : public testing::TestWithParam<NoRunCase> {};
+class ScanWithoutCompletedRunTest : public ::testing::TestWithParam<NoRunCase> {};
 
 TEST_P(ScanWithoutCompletedRunTest, LogsThatNoOptimumExists) {
     const auto& c = GetParam();
@@ -379,7 +379,7 @@ const NoRunCase kNoRunCases[] = {
      1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanWithoutCompletedRunTest, testing::ValuesIn(kNoRunCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanWithoutCompletedRunTest, ::testing::ValuesIn(kNoRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanStabilityDegrees, ZeroFirstDegreeDividesByZeroBeforeAnyPoint) {
@@ -419,7 +419,7 @@ struct UpFrontRefusalCase {
     const char* message;
 };
 
-class ScanUpFrontRefusalTest : public testing::TestWithParam<UpFrontRefusalCase> {};
+class ScanUpFrontRefusalTest : public ::testing::TestWithParam<UpFrontRefusalCase> {};
 
 TEST_P(ScanUpFrontRefusalTest, RefusesBeforeTheFirstRun) {
     const auto& c = GetParam();
@@ -453,7 +453,7 @@ const UpFrontRefusalCase kUpFrontRefusalCases[] = {
      "Время расчета tfinite=0.00 сек не положительно: задайте tfinite больше нуля"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanUpFrontRefusalTest, testing::ValuesIn(kUpFrontRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanUpFrontRefusalTest, ::testing::ValuesIn(kUpFrontRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A scan that cannot go on is refused where it gets stuck; what it did before stays.
@@ -473,7 +473,7 @@ constexpr const char* kTimeStalls =
     "Шаг интегрирования dt=part/factor не продвигает время до tfinite: задайте part, factor "
     "и tfinite так, чтобы шаг был больше нуля и не терялся на фоне tfinite";
 
-class ScanStuckTest : public testing::TestWithParam<StuckCase> {};
+class ScanStuckTest : public ::testing::TestWithParam<StuckCase> {};
 
 TEST_P(ScanStuckTest, RefusesWhereItStalls) {
     const auto& c = GetParam();
@@ -504,7 +504,7 @@ const StuckCase kStuckCases[] = {
     {"ZeroTimeStep", "zero_dead_time.txt", {}, kTimeStalls, 0.5f, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScanStuckTest, testing::ValuesIn(kStuckCases),
+INSTANTIATE_TEST_SUITE_P(Table, ScanStuckTest, ::testing::ValuesIn(kStuckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The stop flag stops the running command at an integration step; this sink sets it once

@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::size_t kEchoLines = 4;
+constexpr std::size_t kTypedDegreeEchoLines = 4;
 
 // No parameter file: every parameter at its default (Ku = a2 = a1 = 0.1).
 ParameterSource Defaults(char separator) {
@@ -36,24 +36,24 @@ struct TypedCase {
     const char* gainsLine;  // nullptr: the text is not a number
 };
 
-class TypedDegreeTest : public testing::TestWithParam<TypedCase> {};
+class TypedDegreeTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedDegreeTest, LogsTheGainsOrSaysADegreeIsMissing) {
     const auto& c = GetParam();
     ModelState state = PreviousCommand();
     RecordingHost host;
     const bool computed = CalculateForTypedDegree(state, Defaults(c.separator), c.text, host);
-    ASSERT_GE(host.lines.size(), kEchoLines);
+    ASSERT_GE(host.lines.size(), kTypedDegreeEchoLines);
     EXPECT_EQ(host.lines[0], "Расчет будет выполнен для следующих исходных данных:");
     if (c.gainsLine) {
         EXPECT_TRUE(computed);
-        EXPECT_EQ(host.linesFrom(kEchoLines), Lines{c.gainsLine});
+        EXPECT_EQ(host.linesFrom(kTypedDegreeEchoLines), Lines{c.gainsLine});
         return;
     }
     // The echo stays, the caller is told to ask for a degree, and nothing else changes.
     EXPECT_FALSE(computed);
-    EXPECT_EQ(host.lines.size(), kEchoLines);
-    EXPECT_EQ(host.journal.size(), kEchoLines);
+    EXPECT_EQ(host.lines.size(), kTypedDegreeEchoLines);
+    EXPECT_EQ(host.journal.size(), kTypedDegreeEchoLines);
     EXPECT_EQ(state.alfa, 7.0f);
     EXPECT_EQ(state.gains.Ke, 42.0f);
     EXPECT_EQ(state.gains.b2, 42.0f);
@@ -81,7 +81,7 @@ const TypedCase kTypedCases[] = {
     {"Tab", "\t2.5", '.', nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TypedDegreeTest, testing::ValuesIn(kTypedCases),
+INSTANTIATE_TEST_SUITE_P(Table, TypedDegreeTest, ::testing::ValuesIn(kTypedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CalculateForTypedDegree, StoresTheDegreeAndItsGains) {
@@ -99,7 +99,7 @@ TEST(CalculateForTypedDegree, UsesTheParametersOfTheFile) {
     RecordingHost host;
     CalculateForTypedDegree(
         state, {std::filesystem::path(MODAL_TEST_DATA_DIR) / "unit_plant.txt", '.'}, "2", host);
-    EXPECT_EQ(host.linesFrom(kEchoLines),
+    EXPECT_EQ(host.linesFrom(kTypedDegreeEchoLines),
               Lines{"Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.75000 b1=1.37500"});
 }
 
@@ -123,7 +123,7 @@ struct FaultCase {
     float alfaAfter;
 };
 
-class TypedDegreeFaultTest : public testing::TestWithParam<FaultCase> {};
+class TypedDegreeFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(TypedDegreeFaultTest, EndsTheCommandWithoutTheMessage) {
     const auto& c = GetParam();
@@ -136,8 +136,8 @@ TEST_P(TypedDegreeFaultTest, EndsTheCommandWithoutTheMessage) {
         EXPECT_EQ(fault.kind(), c.kind);
         EXPECT_STREQ(fault.what(), c.message);
     }
-    EXPECT_EQ(host.lines.size(), kEchoLines);
-    EXPECT_EQ(host.journal.size(), kEchoLines);
+    EXPECT_EQ(host.lines.size(), kTypedDegreeEchoLines);
+    EXPECT_EQ(host.journal.size(), kTypedDegreeEchoLines);
     EXPECT_EQ(state.alfa, c.alfaAfter);
 }
 
@@ -152,7 +152,7 @@ const FaultCase kFaultCases[] = {
      0.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TypedDegreeFaultTest, testing::ValuesIn(kFaultCases),
+INSTANTIATE_TEST_SUITE_P(Table, TypedDegreeFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A fault while reading the parameters comes before the text is even looked at.

@@ -22,7 +22,7 @@ struct AxisCase {
     int exponent;  // the power of ten the axis counts in
 };
 
-class AxisLimitsTest : public testing::TestWithParam<AxisCase> {};
+class AxisLimitsTest : public ::testing::TestWithParam<AxisCase> {};
 
 std::string label(const AxisLimits& limits, double value) {
     char text[64];
@@ -81,7 +81,7 @@ TEST_P(AxisLimitsTest, RoundTicksAroundTheValuesWithCleanLabels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, AxisLimitsTest,
-    testing::Values(
+    ::testing::Values(
         AxisCase{"Example", 0.4, 3, 0}, AxisCase{"Tiny", 0, 4.2e-17, -17},
         AxisCase{"TinyPositive", 1e-16, 8.1e-16, -16},
         AxisCase{"TinyBothSigns", -1e-30, 3e-30, -30},
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"Huge", 0, 3.4e38, 38}, AxisCase{"HugeBothSigns", -2e12, 5e12, 12},
         AxisCase{"NearOneMillion", 0, 9.9e5, 6},
         AxisCase{"ConstantHuge", 9999999827968.0, 9999999827968.0, 12}),
-    [](const testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
 TEST(AxisLimits, ShownValuesConvertBothWays) {
     EXPECT_EQ(ToShown(5e-17, -17), 5);

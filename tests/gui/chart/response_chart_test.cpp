@@ -175,7 +175,7 @@ TEST_F(ShownResponseChart, GuidesWidenTheAxisOnlyForAResponseNearTheSetPoint) {
     }
 }
 
-struct AxisCase {
+struct ResponseAxisCase {
     const char* name;
     float xLow;
     float xHigh;
@@ -185,7 +185,8 @@ struct AxisCase {
     int rows = 201;
 };
 
-class ResponseAxes : public ShownResponseChart, public testing::WithParamInterface<AxisCase> {};
+class ResponseAxes : public ShownResponseChart,
+                     public ::testing::WithParamInterface<ResponseAxisCase> {};
 
 // The axis's title as it names the power of ten its numbers count in.
 QString titled(const char* title, int exponent) {
@@ -197,7 +198,7 @@ QString titled(const char* title, int exponent) {
 // tick label reads cleanly: no "-0.00", no 2.77556e-17 standing for zero; values far from
 // one are counted in a power of ten that the axis's title names.
 TEST_P(ResponseAxes, EveryValueInsideWithCleanLabels) {
-    const AxisCase& c = GetParam();
+    const ResponseAxisCase& c = GetParam();
     Response response;
     response.rows.push_back({0, c.xLow, c.u});
     for (int i = 1; i < c.rows; ++i) {
@@ -235,17 +236,18 @@ TEST_P(ResponseAxes, EveryValueInsideWithCleanLabels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ResponseAxes,
-    testing::Values(AxisCase{"AroundZero", -0.2f, 1.07f, 2, 0, 0},
-                    AxisCase{"Small", 0, 4.2e-7f, 0, -7, 0},
-                    AxisCase{"SmallBothSigns", -1e-6f, 3e-6f, 2e-6f, -6, -6},
-                    AxisCase{"Tiny", 0, 4.2e-17f, 9e-18f, -17, -18},
-                    AxisCase{"TinyBothSigns", -1e-30f, 3e-30f, -2e-30f, -30, -30},
-                    AxisCase{"Negative", -7.3f, -0.2f, -3, 0, 0},
-                    AxisCase{"Huge", 0, 2e20f, -3e12f, 20, 12}, AxisCase{"Constant", 1, 1, 1, 0, 0},
-                    AxisCase{"ConstantTiny", 1e-16f, 1e-16f, 1e-16f, -16, -16},
-                    AxisCase{"OnePoint", 0.5f, 0.5f, 2, 0, 0, 1},
-                    AxisCase{"EndsAtOne", 0, 1, 10, 0, 0}),
-    [](const testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
+    ::testing::Values(ResponseAxisCase{"AroundZero", -0.2f, 1.07f, 2, 0, 0},
+                      ResponseAxisCase{"Small", 0, 4.2e-7f, 0, -7, 0},
+                      ResponseAxisCase{"SmallBothSigns", -1e-6f, 3e-6f, 2e-6f, -6, -6},
+                      ResponseAxisCase{"Tiny", 0, 4.2e-17f, 9e-18f, -17, -18},
+                      ResponseAxisCase{"TinyBothSigns", -1e-30f, 3e-30f, -2e-30f, -30, -30},
+                      ResponseAxisCase{"Negative", -7.3f, -0.2f, -3, 0, 0},
+                      ResponseAxisCase{"Huge", 0, 2e20f, -3e12f, 20, 12},
+                      ResponseAxisCase{"Constant", 1, 1, 1, 0, 0},
+                      ResponseAxisCase{"ConstantTiny", 1e-16f, 1e-16f, 1e-16f, -16, -16},
+                      ResponseAxisCase{"OnePoint", 0.5f, 0.5f, 2, 0, 0, 1},
+                      ResponseAxisCase{"EndsAtOne", 0, 1, 10, 0, 0}),
+    [](const ::testing::TestParamInfo<ResponseAxisCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace modal

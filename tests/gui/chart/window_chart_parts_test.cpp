@@ -10,6 +10,7 @@
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/buffered_series.h"
 #include "gui/chart/following_axis.h"
+#include "qt_test_registry.h"
 
 namespace modal::test {
 
@@ -227,5 +228,5 @@ class WindowChartPartsTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowChartPartsTest)
+MODAL_QT_TEST(window_chart_parts_test, modal::test::WindowChartPartsTest)
 #include "window_chart_parts_test.moc"

@@ -11,6 +11,7 @@
 
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
+#include "qt_test_registry.h"
 
 namespace modal::test {
 namespace {
@@ -151,5 +152,5 @@ class WindowChartThinningTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowChartThinningTest)
+MODAL_QT_TEST(window_chart_thinning_test, modal::test::WindowChartThinningTest)
 #include "window_chart_thinning_test.moc"

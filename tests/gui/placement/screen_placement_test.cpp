@@ -14,7 +14,7 @@ struct PlacementCase {
     QRect expected;
 };
 
-class PlaceOnScreenTest : public testing::TestWithParam<PlacementCase> {};
+class PlaceOnScreenTest : public ::testing::TestWithParam<PlacementCase> {};
 
 // The main window's frame as it asks to open (no decoration: the client area), and its
 // smallest size.
@@ -34,7 +34,7 @@ TEST_P(PlaceOnScreenTest, KeepsTheFrameOnTheAvailableArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, PlaceOnScreenTest,
-    testing::Values(
+    ::testing::Values(
         // Room enough: exactly where it always opened.
         PlacementCase{"FullHd", QRect(0, 0, 1920, 1080), kClassic},
         PlacementCase{"Large1280x1024", QRect(0, 0, 1280, 1024), kClassic},
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Tiny640x480", QRect(0, 0, 640, 480), QRect(0, 0, 640, 500)},
         // A second screen to the left of the first.
         PlacementCase{"LeftScreen", QRect(-1280, 0, 1280, 1024), QRect(-742, 304, 742, 607)}),
-    [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 TEST(PlaceOnScreen, NoAreaKeepsTheWish) {
     EXPECT_EQ(PlaceOnScreen(kClassic, kMinimum, QRect()), kClassic);

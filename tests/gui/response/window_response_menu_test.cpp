@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "qt_test_registry.h"
 #include "response_window_fixture.h"
 #include "support/process_runner.h"
 
@@ -181,5 +182,5 @@ class WindowResponseMenuTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowResponseMenuTest)
+MODAL_QT_TEST(window_response_menu_test, modal::test::WindowResponseMenuTest)
 #include "window_response_menu_test.moc"

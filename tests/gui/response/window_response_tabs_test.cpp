@@ -25,6 +25,7 @@
 #include "gui/response/degree_report.h"
 #include "gui/response/response_runner.h"
 #include "model/response.h"
+#include "qt_test_registry.h"
 #include "response_window_fixture.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/analysis/step_figures.h"
@@ -530,5 +531,5 @@ class WindowResponseTabsTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowResponseTabsTest)
+MODAL_QT_TEST(window_response_tabs_test, modal::test::WindowResponseTabsTest)
 #include "window_response_tabs_test.moc"

@@ -18,6 +18,7 @@
 
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -218,5 +219,5 @@ class WindowResponseTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowResponseTest)
+MODAL_QT_TEST(window_response_test, modal::test::WindowResponseTest)
 #include "window_response_test.moc"

@@ -70,4 +70,11 @@ QStringList ToQStringList(const std::vector<std::string>& lines) {
     return converted;
 }
 
+QValueAxis* AxisAt(QAbstractSeries* series, Qt::Alignment alignment) {
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+}
+
 }  // namespace modal::test

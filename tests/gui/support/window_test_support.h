@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAbstractSeries>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,5 +77,8 @@ std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, c
 // The log box's lines (its text ends with a line break after every line).
 QStringList LogLines(const MainWindow& window);
 QStringList ToQStringList(const std::vector<std::string>& lines);
+
+// The value axis of `series` on the chart's side `alignment`, or null.
+QValueAxis* AxisAt(QAbstractSeries* series, Qt::Alignment alignment);
 
 }  // namespace modal::test

@@ -18,17 +18,11 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/support/scene_labels.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
 namespace {
-
-QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
-    }
-    return nullptr;
-}
 
 // How many rows between `top` and `bottom` are grey or black at `x` or beside it (an
 // antialiased line between two pixel columns shades both).
@@ -155,9 +149,9 @@ class WindowChartLookTest : public QObject {
     void axisTitlesTakeTheirCurvesColoursAndOneGridIsDrawn() {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
-        QValueAxis* left = axisAt(window.errorSeries, Qt::AlignLeft);
-        QValueAxis* right = axisAt(window.controlPeakSeries, Qt::AlignRight);
-        QValueAxis* bottom = axisAt(window.errorSeries, Qt::AlignBottom);
+        QValueAxis* left = AxisAt(window.errorSeries, Qt::AlignLeft);
+        QValueAxis* right = AxisAt(window.controlPeakSeries, Qt::AlignRight);
+        QValueAxis* bottom = AxisAt(window.errorSeries, Qt::AlignBottom);
         QCOMPARE(left->titleBrush().color(), QColor(0, 0, 255));    // e
         QCOMPARE(right->titleBrush().color(), QColor(0, 128, 0));   // peak control
         QCOMPARE(bottom->titleBrush().color(), QColor(Qt::black));  // alfa
@@ -183,7 +177,7 @@ class WindowChartLookTest : public QObject {
             }
         }
         // The limit, 2, was the top of the rounded range 0..2 before the margin.
-        QValueAxis* right = axisAt(scanned.window.u0LimitSeries, Qt::AlignRight);
+        QValueAxis* right = AxisAt(scanned.window.u0LimitSeries, Qt::AlignRight);
         QVERIFY(right->max() > 2.0);
     }
 
@@ -317,9 +311,9 @@ class WindowChartLookTest : public QObject {
         QVERIFY(scanned.scan());
         QChart& chart = scanned.chart();
         QCOMPARE(scanned.window.errorSeries->count(), points);
-        QValueAxis* left = axisAt(scanned.window.errorSeries, Qt::AlignLeft);
-        QValueAxis* right = axisAt(scanned.window.controlPeakSeries, Qt::AlignRight);
-        QValueAxis* bottom = axisAt(scanned.window.errorSeries, Qt::AlignBottom);
+        QValueAxis* left = AxisAt(scanned.window.errorSeries, Qt::AlignLeft);
+        QValueAxis* right = AxisAt(scanned.window.controlPeakSeries, Qt::AlignRight);
+        QValueAxis* bottom = AxisAt(scanned.window.errorSeries, Qt::AlignBottom);
         for (QLineSeries* series : {scanned.window.errorSeries, scanned.window.controlPeakSeries,
                                     scanned.window.u0LimitSeries}) {
             verifyInside(chart, series);
@@ -430,5 +424,5 @@ class WindowChartLookTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowChartLookTest)
+MODAL_QT_TEST(window_chart_look_test, modal::test::WindowChartLookTest)
 #include "window_chart_look_test.moc"

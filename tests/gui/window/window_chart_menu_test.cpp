@@ -24,6 +24,7 @@
 #include "gui/plot/plot_export.h"
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -86,13 +87,6 @@ QByteArray ShownSvg(QChartView& view) {
 
 AxisRange RangeOf(const QValueAxis* axis) {
     return {axis->min(), axis->max(), axis->tickCount()};
-}
-
-QValueAxis* AxisAt(QAbstractSeries* series, Qt::Alignment alignment) {
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
-    }
-    return nullptr;
 }
 
 bool operator==(const AxisRange& a, const AxisRange& b) {
@@ -375,5 +369,5 @@ class WindowChartMenuTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowChartMenuTest)
+MODAL_QT_TEST(window_chart_menu_test, modal::test::WindowChartMenuTest)
 #include "window_chart_menu_test.moc"

@@ -13,6 +13,7 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -28,17 +29,10 @@ Ranges RangesOf(const ChartParts& parts) {
             parts.left->max(),   parts.right->min(),  parts.right->max()};
 }
 
-QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
-    }
-    return nullptr;
-}
-
 Ranges RangesOf(const MainWindow& window) {
-    const QValueAxis* bottom = axisAt(window.errorSeries, Qt::AlignBottom);
-    const QValueAxis* left = axisAt(window.errorSeries, Qt::AlignLeft);
-    const QValueAxis* right = axisAt(window.controlPeakSeries, Qt::AlignRight);
+    const QValueAxis* bottom = AxisAt(window.errorSeries, Qt::AlignBottom);
+    const QValueAxis* left = AxisAt(window.errorSeries, Qt::AlignLeft);
+    const QValueAxis* right = AxisAt(window.controlPeakSeries, Qt::AlignRight);
     return {bottom->min(), bottom->max(), left->min(), left->max(), right->min(), right->max()};
 }
 
@@ -224,5 +218,5 @@ class WindowChartZoomTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowChartZoomTest)
+MODAL_QT_TEST(window_chart_zoom_test, modal::test::WindowChartZoomTest)
 #include "window_chart_zoom_test.moc"

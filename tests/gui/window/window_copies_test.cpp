@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -121,5 +122,5 @@ class WindowCopiesTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowCopiesTest)
+MODAL_QT_TEST(window_copies_test, modal::test::WindowCopiesTest)
 #include "window_copies_test.moc"

@@ -16,25 +16,21 @@
 
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
+#include "support/example_text.h"
 #include "window_test_support.h"
 
 namespace modal::test {
 namespace {
 
-const char* const kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
-
 const char* const kSummaryEnd = "Для оптимальной степени устойчивости alfaопт=1.60000";
-const char* const kExactLine =
-    "С точной задержкой part=0.500: минимум e=1.968 при alfa=1.600, при alfaопт e=1.968";
-
 struct ExampleWindow {
     QTemporaryDir folder;
     TestWindow made;
     MainWindow& window;
     ExampleWindow()
-        : made(MakeWindow(WriteFile(folder, "example.txt", kExample))), window(*made.window) {}
+        : made(MakeWindow(WriteFile(folder, "example.txt", testing::kExampleText))),
+          window(*made.window) {}
     bool scan() { return RunScan(window) && made.boxes->errors.isEmpty(); }
     // The degree chosen last (the scan's optimum) in the response window, computed.
     ResponseWindow* showResponse() {
@@ -95,7 +91,7 @@ class WindowExactDelayTest : public QObject {
         QCOMPARE(window.exactErrorSeries->color(), QColor(0, 0, 255));
         QCOMPARE(VerticalAxisOf(window.exactErrorSeries), VerticalAxisOf(window.errorSeries));
         const QStringList log = LogLines(window);
-        QCOMPARE(log.last(), QString::fromUtf8(kExactLine));
+        QCOMPARE(log.last(), QString::fromUtf8(testing::kExampleExactDelayLine));
         QVERIFY(log.at(log.size() - 2).startsWith(QString::fromUtf8(kSummaryEnd)));
 
         // Unchecked again, the next scan empties the curve and logs no such line.
@@ -138,5 +134,5 @@ class WindowExactDelayTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowExactDelayTest)
+MODAL_QT_TEST(window_exact_delay_test, modal::test::WindowExactDelayTest)
 #include "window_exact_delay_test.moc"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -143,5 +144,5 @@ class WindowKeyboardTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowKeyboardTest)
+MODAL_QT_TEST(window_keyboard_test, modal::test::WindowKeyboardTest)
 #include "window_keyboard_test.moc"

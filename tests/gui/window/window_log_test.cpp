@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gui/window/log_view.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -105,5 +106,5 @@ class WindowLogTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowLogTest)
+MODAL_QT_TEST(window_log_test, modal::test::WindowLogTest)
 #include "window_log_test.moc"

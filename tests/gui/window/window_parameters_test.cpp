@@ -14,6 +14,7 @@
 #include "gui/params_dialog/parameters_dialog.h"
 #include "gui/placement/screen_placement.h"
 #include "gui/window/parameters_item.h"
+#include "qt_test_registry.h"
 #include "support/address_space_limit.h"
 #include "window_test_support.h"
 
@@ -408,8 +409,8 @@ class WindowParametersTest : public QObject {
         std::filesystem::resize_file(file, std::uintmax_t(1) << 40);
         made.window->parametersItem().action()->trigger();
         QCOMPARE(made.boxes->errors,
-                 QStringList{QString::fromStdString("файл параметров слишком велик: " +
-                                                    file.string() + " (больше 64 МБ)")});
+                 QStringList{QString::fromStdString(
+                     "файл параметров слишком велик: " + file.string() + " (больше 64 МБ)")});
         QVERIFY(!made.window->parametersItem().dialog());
         std::filesystem::resize_file(file, 12);
         made.window->parametersItem().action()->trigger();
@@ -469,5 +470,5 @@ class WindowParametersTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowParametersTest)
+MODAL_QT_TEST(window_parameters_test, modal::test::WindowParametersTest)
 #include "window_parameters_test.moc"

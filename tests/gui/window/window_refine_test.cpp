@@ -16,14 +16,12 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
+#include "support/example_text.h"
 #include "window_test_support.h"
 
 namespace modal::test {
 namespace {
-
-const char* const kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
 
 // Three degrees whose runs take 12 million steps, too fine to settle before tfinite (a run
 // that settles ends at once): the refinement takes minutes, the scan seconds.
@@ -31,7 +29,7 @@ const char* const kLongRuns =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=1.5\nalfa2=1.75\nalfastep=0.1\n[Model]\nfactor=200000\ntfinite=30\n";
 
-const char* const kSummaryEnd =
+const char* const kRefineSummaryEnd =
     "Для оптимальной степени устойчивости alfaопт=1.60000 Ke=2.04800 b2=0.4394531250 "
     "b1=1.6308591366";
 // The same for the long runs, whose 1.6 is alfa1 + alfastep rather than 0.4 + 12 steps.
@@ -61,7 +59,7 @@ class WindowRefineTest : public QObject {
   private slots:
     void isACheckableItemNextToTheExactCheckOffAtStart() {
         QTemporaryDir folder;
-        TestWindow made = MakeWindow(WriteFile(folder, "example.txt", kExample));
+        TestWindow made = MakeWindow(WriteFile(folder, "example.txt", testing::kExampleText));
         MainWindow& window = *made.window;
         QCOMPARE(window.findChild<QAction*>("RefineOptimumAction"), window.refineOptimumAction);
         const QList<QAction*> items = window.chartMenu->actions();
@@ -74,11 +72,11 @@ class WindowRefineTest : public QObject {
 
     void aScanRefinesLogsMarksAndTheResponseFollows() {
         QTemporaryDir folder;
-        TestWindow made = MakeWindow(WriteFile(folder, "example.txt", kExample));
+        TestWindow made = MakeWindow(WriteFile(folder, "example.txt", testing::kExampleText));
         MainWindow& window = *made.window;
         QVERIFY(RunScan(window));
         const QStringList plain = LogLines(window);
-        QVERIFY(plain.last().startsWith(QString::fromUtf8(kSummaryEnd)));
+        QVERIFY(plain.last().startsWith(QString::fromUtf8(kRefineSummaryEnd)));
         // The response window opens on the scan's optimum.
         const float scanOptimum = float(window.scanChart().markers()->markers().at(0).alfa);
         window.chartTools().showResponseAction->trigger();
@@ -170,5 +168,5 @@ class WindowRefineTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowRefineTest)
+MODAL_QT_TEST(window_refine_test, modal::test::WindowRefineTest)
 #include "window_refine_test.moc"

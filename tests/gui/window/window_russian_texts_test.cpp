@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "gui/window/run_window.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -71,5 +72,5 @@ class WindowRussianTextsTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowRussianTextsTest)
+MODAL_QT_TEST(window_russian_texts_test, modal::test::WindowRussianTextsTest)
 #include "window_russian_texts_test.moc"

@@ -13,12 +13,14 @@
 #include "gui/texts/window_texts.h"
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/chart_tools.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
-namespace {
-
+// Not in the unnamed namespace: the test class's lambdas capture it.
 enum class GiveUp { CancelButton, Escape };
+
+namespace {
 
 // The dialog over the waiting write, when it is shown.
 QProgressDialog* ShownWriteDialog() {
@@ -106,5 +108,5 @@ class WindowSaveWaitTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowSaveWaitTest)
+MODAL_QT_TEST(window_save_wait_test, modal::test::WindowSaveWaitTest)
 #include "window_save_wait_test.moc"

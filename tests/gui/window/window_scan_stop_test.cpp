@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "model/command_error.h"
+#include "qt_test_registry.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
@@ -196,5 +197,5 @@ class WindowScanStopTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowScanStopTest)
+MODAL_QT_TEST(window_scan_stop_test, modal::test::WindowScanStopTest)
 #include "window_scan_stop_test.moc"

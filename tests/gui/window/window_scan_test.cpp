@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "gui/chart/scan_chart.h"
+#include "qt_test_registry.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
@@ -215,5 +216,5 @@ class WindowScanTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowScanTest)
+MODAL_QT_TEST(window_scan_test, modal::test::WindowScanTest)
 #include "window_scan_test.moc"

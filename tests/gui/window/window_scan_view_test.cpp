@@ -26,6 +26,7 @@
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
 #include "posix/atomic_file.h"
+#include "qt_test_registry.h"
 #include "support/process_runner.h"
 #include "window_test_support.h"
 
@@ -379,5 +380,5 @@ class WindowScanViewTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowScanViewTest)
+MODAL_QT_TEST(window_scan_view_test, modal::test::WindowScanViewTest)
 #include "window_scan_view_test.moc"

@@ -15,19 +15,10 @@
 #include <QtTest>
 
 #include "gui/window/app_icon.h"
+#include "qt_test_registry.h"
 #include "window_test_support.h"
 
 namespace modal::test {
-namespace {
-
-QValueAxis* axisAt(QAbstractSeries* series, Qt::Alignment alignment) {
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (axis->alignment() == alignment) return qobject_cast<QValueAxis*>(axis);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 class WindowStartTest : public QObject {
     Q_OBJECT
@@ -108,12 +99,12 @@ class WindowStartTest : public QObject {
             QCOMPARE(line->count(), 0);
             QVERIFY(!line->pointsVisible());
             QVERIFY(!line->pointLabelsVisible());
-            QCOMPARE(axisAt(line, Qt::AlignBottom)->titleText(), QString("alfa"));
+            QCOMPARE(AxisAt(line, Qt::AlignBottom)->titleText(), QString("alfa"));
         }
-        QCOMPARE(axisAt(window.errorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
-        QCOMPARE(axisAt(window.exactErrorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
-        QCOMPARE(axisAt(window.controlPeakSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
-        QCOMPARE(axisAt(window.u0LimitSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        QCOMPARE(AxisAt(window.errorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(AxisAt(window.exactErrorSeries, Qt::AlignLeft)->titleText(), QString("e(alfa)"));
+        QCOMPARE(AxisAt(window.controlPeakSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
+        QCOMPARE(AxisAt(window.u0LimitSeries, Qt::AlignRight)->titleText(), QString("u(alfa)"));
         // The series' own colours (they show only while a series has no points).
         QCOMPARE(window.errorSeries->color(), QColor(255, 0, 0));
         QCOMPARE(window.controlPeakSeries->color(), QColor(0, 128, 0));
@@ -223,5 +214,5 @@ class WindowStartTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowStartTest)
+MODAL_QT_TEST(window_start_test, modal::test::WindowStartTest)
 #include "window_start_test.moc"

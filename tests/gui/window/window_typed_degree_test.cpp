@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "params/load_parameters.h"
+#include "qt_test_registry.h"
 #include "support/line_recorder.h"
 #include "window_test_support.h"
 
@@ -167,5 +168,5 @@ class WindowTypedDegreeTest : public QObject {
 
 }  // namespace modal::test
 
-QTEST_MAIN(modal::test::WindowTypedDegreeTest)
+MODAL_QT_TEST(window_typed_degree_test, modal::test::WindowTypedDegreeTest)
 #include "window_typed_degree_test.moc"

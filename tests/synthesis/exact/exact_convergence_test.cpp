@@ -43,7 +43,7 @@ ModelParameters PlantOf(const PlantCase& c) {
     return state;
 }
 
-class StepHalvingTest : public testing::TestWithParam<PlantCase> {};
+class StepHalvingTest : public ::testing::TestWithParam<PlantCase> {};
 
 // The planned step is within 1e-6 of the converged values: an eighth of it changes
 // neither e nor the peak control level by more.
@@ -78,7 +78,7 @@ const PlantCase kPlantCases[] = {
     {"OscillatoryPlant", 2, 0.5f, 1, 0.2f, 0.9f},
     {"FastLoopNearItsLimit", 10.7548f, 0.141707f, 0.970273f, 0.246725f, 3.02765f},
 };
-INSTANTIATE_TEST_SUITE_P(Table, StepHalvingTest, testing::ValuesIn(kPlantCases),
+INSTANTIATE_TEST_SUITE_P(Table, StepHalvingTest, ::testing::ValuesIn(kPlantCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
 // The dense output between steps is of the same order as the steps: halving a coarse

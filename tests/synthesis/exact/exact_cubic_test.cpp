@@ -35,7 +35,7 @@ struct CubicCase {
     double peak;  // the largest |p| over [0, sEnd]
 };
 
-class StepCubicTableTest : public testing::TestWithParam<CubicCase> {};
+class StepCubicTableTest : public ::testing::TestWithParam<CubicCase> {};
 
 TEST_P(StepCubicTableTest, IntegratesTheDistanceFromOneAcrossItsZeros) {
     const auto& c = GetParam();
@@ -64,7 +64,7 @@ const CubicCase kCubicCases[] = {
     // p = -4 s (1 - s): its magnitude peaks inside, at s = 1/2.
     {"NegativeHump", {0, -4, 4, 0}, 1, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Table, StepCubicTableTest, testing::ValuesIn(kCubicCases),
+INSTANTIATE_TEST_SUITE_P(Table, StepCubicTableTest, ::testing::ValuesIn(kCubicCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

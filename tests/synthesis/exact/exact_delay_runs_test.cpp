@@ -65,7 +65,7 @@ struct AbandonedCase {
     float firstMissing;  // a time it no longer reaches
 };
 
-class AbandonedRunTest : public testing::TestWithParam<AbandonedCase> {};
+class AbandonedRunTest : public ::testing::TestWithParam<AbandonedCase> {};
 
 TEST_P(AbandonedRunTest, EndsWithoutAResult) {
     const auto& c = GetParam();
@@ -88,7 +88,7 @@ const AbandonedCase kAbandonedCases[] = {
     {"WildDegree", 0.5f, 50, 0.5f, 1},
     {"DeadTimeBeyondTheLimit", 12, 1.6f, 10, 10.5f},  // |1 - x| = 1 until part
 };
-INSTANTIATE_TEST_SUITE_P(Table, AbandonedRunTest, testing::ValuesIn(kAbandonedCases),
+INSTANTIATE_TEST_SUITE_P(Table, AbandonedRunTest, ::testing::ValuesIn(kAbandonedCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
 // Past tfinite nothing abandons a run, but an overflowing state still ends the trajectory
@@ -127,7 +127,7 @@ struct RefusalCase {
     const char* message;
 };
 
-class ExactRefusalTest : public testing::TestWithParam<RefusalCase> {};
+class ExactRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ExactRefusalTest, RefusesWithTheReason) {
     const auto& c = GetParam();
@@ -157,7 +157,7 @@ const RefusalCase kRefusalCases[] = {
      "Время запаздывания part=-0.500 сек отрицательно: точный расчет с задержкой "
      "невозможен, задайте part не меньше нуля"},
 };
-INSTANTIATE_TEST_SUITE_P(Table, ExactRefusalTest, testing::ValuesIn(kRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Table, ExactRefusalTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
 // The check's plant is the parameters as read and the gains as given, nothing computed again.

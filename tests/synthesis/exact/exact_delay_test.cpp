@@ -55,7 +55,7 @@ struct TriplePoleCase {
                        // 1e-6 where their rounding moves the poles off the triple pole
 };
 
-class TriplePoleTest : public testing::TestWithParam<TriplePoleCase> {};
+class TriplePoleTest : public ::testing::TestWithParam<TriplePoleCase> {};
 
 TEST_P(TriplePoleTest, GainsPlaceATriplePoleAtMinusAlfa) {
     const auto& c = GetParam();
@@ -112,7 +112,7 @@ const TriplePoleCase kTriplePoleCases[] = {
     {"RoundedGainsOneSix", 1.6f, 30, 1e-6},
     {"RoundedGainsPointThree", 0.3f, 30, 1e-6},
 };
-INSTANTIATE_TEST_SUITE_P(Table, TriplePoleTest, testing::ValuesIn(kTriplePoleCases),
+INSTANTIATE_TEST_SUITE_P(Table, TriplePoleTest, ::testing::ValuesIn(kTriplePoleCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
 // e of the shipped example (dead time 0.5 s) with the dead time taken exactly, as an independent
@@ -123,7 +123,7 @@ struct ExampleCase {
     double e;
 };
 
-class ExampleCriterionTest : public testing::TestWithParam<ExampleCase> {};
+class ExampleCriterionTest : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ExampleCriterionTest, MatchesTheFineIntegration) {
     const auto& c = GetParam();
@@ -137,7 +137,7 @@ const ExampleCase kExampleCases[] = {
     {"OneSeven", 1.7f, 2.090},
     {"OneEight", 1.8f, 3.10},
 };
-INSTANTIATE_TEST_SUITE_P(Table, ExampleCriterionTest, testing::ValuesIn(kExampleCases),
+INSTANTIATE_TEST_SUITE_P(Table, ExampleCriterionTest, ::testing::ValuesIn(kExampleCases),
                          [](const auto& info) { return RowName(info.param.name); });
 
 // Over the example's scan the model's minimum of e is at 1.7; the true plant's is at 1.6,

@@ -46,7 +46,7 @@ int WaitForCancel(const std::atomic<bool>& cancel) {
     throw CommandInterrupted();
 }
 
-class OrderedRunsJobs : public testing::TestWithParam<int> {};
+class OrderedRunsJobs : public ::testing::TestWithParam<int> {};
 
 // Later items finish first, yet come back in order.
 TEST_P(OrderedRunsJobs, HandsResultsBackInOrder) {
@@ -149,7 +149,7 @@ TEST_P(OrderedRunsJobs, InterruptStopsTheWaitingConsumer) {
     EXPECT_THROW(consume.get(), CommandInterrupted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, OrderedRunsJobs, testing::Values(1, 2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Jobs, OrderedRunsJobs, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Items are produced only a few per worker ahead of the consumer, however long the sequence.

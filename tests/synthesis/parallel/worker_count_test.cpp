@@ -11,7 +11,7 @@ struct WorkersCase {
     int workers;
 };
 
-class WorkersForTest : public testing::TestWithParam<WorkersCase> {};
+class WorkersForTest : public ::testing::TestWithParam<WorkersCase> {};
 
 TEST_P(WorkersForTest, AsManyAsAskedButNeverMoreThanTheProcessors) {
     const WorkersCase& c = GetParam();
@@ -19,10 +19,10 @@ TEST_P(WorkersForTest, AsManyAsAskedButNeverMoreThanTheProcessors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkersForTest,
-                         testing::Values(WorkersCase{0, 2, 2}, WorkersCase{1, 2, 1},
-                                         WorkersCase{2, 2, 2}, WorkersCase{3, 2, 2},
-                                         WorkersCase{256, 2, 2}, WorkersCase{4, 8, 4},
-                                         WorkersCase{256, 512, 256}, WorkersCase{0, 0, 1},
-                                         WorkersCase{5, 0, 1}, WorkersCase{-1, 3, 3}));
+                         ::testing::Values(WorkersCase{0, 2, 2}, WorkersCase{1, 2, 1},
+                                           WorkersCase{2, 2, 2}, WorkersCase{3, 2, 2},
+                                           WorkersCase{256, 2, 2}, WorkersCase{4, 8, 4},
+                                           WorkersCase{256, 512, 256}, WorkersCase{0, 0, 1},
+                                           WorkersCase{5, 0, 1}, WorkersCase{-1, 3, 3}));
 
 }  // namespace
