@@ -67,6 +67,7 @@ ModelParameters Sentinels() {
     s.a2 = s.a1 = s.alfa1 = s.alfa2 = s.alfastep = 42;
     s.factor = 42;
     s.tfinite = s.dt = 42;
+    s.robust = {42, 42, 42, 42, 42};
     return s;
 }
 
@@ -123,6 +124,7 @@ TEST(LoadParameters, MissingFileGivesTheDefaultsSilently) {
     EXPECT_EQ(state.factor, 10);
     EXPECT_EQ(state.tfinite, 10.0f);
     EXPECT_EQ(state.dt, 0.01f);  // 0.1f / 10 rounds to the single nearest 0.01
+    EXPECT_FALSE(RobustActive(state.robust));
     EXPECT_EQ(log.lines, kDefaultEcho);
 }
 
@@ -220,6 +222,12 @@ double Stored(const ModelParameters& s) {
     return static_cast<double>(s.*member);
 }
 
+// The same for a key of the Robust section.
+template <auto member>
+double RobustStored(const ModelParameters& s) {
+    return static_cast<double>(s.robust.*member);
+}
+
 constexpr double kDefault = static_cast<double>(0.1f);
 
 class LoadParametersLineTest : public ::testing::TestWithParam<LineCase> {};
@@ -249,7 +257,8 @@ const LineCase kLineCases[] = {
      "Внимание: part=0.5 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Blanks and quotes around the value are not part of its text.
-    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelParameters::x1>, kDefault,
+    {"QuotedPointUnderComma", "Data", "x1 = \" -2.5e-1 \"", ',', Stored<&ModelParameters::x1>,
+     kDefault,
      "Внимание: x1=-2.5e-1 не число при разделителе дробной части \",\", взято значение по "
      "умолчанию 0.100"},
     // Any separator but "," takes "," as the other one.
@@ -257,8 +266,10 @@ const LineCase kLineCases[] = {
      "Внимание: a2=0,5 не число при разделителе дробной части \"/\", взято значение по "
      "умолчанию 0.100"},
     // Not a number under either separator, or an integer key: no warning.
-    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelParameters::part>, kDefault},
-    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelParameters::factor>, 10.0},
+    {"TwoSeparatorsUnderComma", "Data", "part=1.000,5", ',', Stored<&ModelParameters::part>,
+     kDefault},
+    {"IntegerWithDecimalComma", "Model", "factor=20,0", ',', Stored<&ModelParameters::factor>,
+     10.0},
     {"CommaUnderComma", "Data", "part=0,5", ',', Stored<&ModelParameters::part>, 0.5},
     {"LeadingSeparator", "alfa", "alfa1=.5", '.', Stored<&ModelParameters::alfa1>, 0.5},
     {"TrailingSeparator", "alfa", "alfa2=3.", '.', Stored<&ModelParameters::alfa2>, 3.0},
@@ -269,13 +280,16 @@ const LineCase kLineCases[] = {
     {"Letters", "Data", "Ku=two", '.', Stored<&ModelParameters::Ku>, kDefault},
     {"BelowSingleRangeIsZero", "Data", "x1=1e-50", '.', Stored<&ModelParameters::x1>, 0.0},
     {"RoundedToSingle", "Data", "x1=0.1", '.', Stored<&ModelParameters::x1>, kDefault},
-    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"IntegerWithDecimalPoint", "Model", "factor=20.0", '.', Stored<&ModelParameters::factor>,
+     10.0},
     {"ZeroXHexadecimal", "Model", "tfinite=0x1E", '.', Stored<&ModelParameters::tfinite>, 30.0},
     {"DollarHexadecimal", "Model", "factor=$14", '.', Stored<&ModelParameters::factor>, 20.0},
-    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelParameters::factor>, -1.0},
+    {"AllBitsHexadecimal", "Model", "factor=$FFFFFFFF", '.', Stored<&ModelParameters::factor>,
+     -1.0},
     {"PlusSign", "Model", "factor=+7", '.', Stored<&ModelParameters::factor>, 7.0},
     {"LeadingZeroNotOctal", "Model", "factor=010", '.', Stored<&ModelParameters::factor>, 10.0},
-    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelParameters::factor>, 10.0},
+    {"IntegerOutOfRange", "Model", "factor=2147483648", '.', Stored<&ModelParameters::factor>,
+     10.0},
     {"NegativeTfinite", "Model", "tfinite=-5", '.', Stored<&ModelParameters::tfinite>, -5.0},
     // Above 2^24 the integer is rounded to the nearest single.
     {"LargeTfiniteRounded", "Model", "tfinite=16777217", '.', Stored<&ModelParameters::tfinite>,
@@ -284,6 +298,16 @@ const LineCase kLineCases[] = {
     {"QuotedValue", "Data", "x1=\"0.5\"", '.', Stored<&ModelParameters::x1>, 0.5},
     {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', Stored<&ModelParameters::x1>, 0.5},
     {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelParameters::Ku>, 4.0},
+    // The Robust section reads by the same rules, with 0 for its default.
+    {"RobustTolerance", "Robust", "dpart=20", '.', RobustStored<&RobustParameters::dpart>, 20.0},
+    {"RobustLimitWithComma", "Robust", "Msmax=2,5", ',', RobustStored<&RobustParameters::Msmax>,
+     2.5},
+    {"RobustEmptyIsZero", "Robust", "dKu=", '.', RobustStored<&RobustParameters::dKu>, 0.0},
+    {"RobustWordIsZero", "Robust", "da2=ten", '.', RobustStored<&RobustParameters::da2>, 0.0},
+    {"RobustPointUnderComma", "Robust", "da1=2.5", ',', RobustStored<&RobustParameters::da1>, 0.0,
+     "Внимание: da1=2.5 не число при разделителе дробной части \",\", взято значение по "
+     "умолчанию 0.000"},
+    {"RobustKeyInOtherSection", "Data", "dKu=10", '.', RobustStored<&RobustParameters::dKu>, 0.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, ::testing::ValuesIn(kLineCases),
