@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "robust/worst_case.h"
 
+#include <cmath>
 #include <limits>
 
 #include "robust/corners.h"
@@ -22,11 +23,28 @@ void keepLarger(double value, const PlantAt& at, double& worst, PlantAt& worstAt
     }
 }
 
+// The plant's run and, unless the worst Ms is infinite already (nothing after can change it
+// or where it was found), its Ms: the dominant poles first, since an unstable loop needs no
+// margins. `loop`, when not null, is the plant's loop already analysed.
 void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResult& run,
-              const MarginsAndPoles& loop, bool first) {
+              const ModelParameters& plant, const Gains& gains, const MarginsAndPoles* loop,
+              bool first) {
     keepLarger(completed ? double(run.e) : kInfinity, at, worst.e, worst.eAt, first);
     keepLarger(completed ? double(run.uMax) : kInfinity, at, worst.uMax, worst.uMaxAt, first);
-    keepLarger(RobustSensitivity(loop), at, worst.ms, worst.msAt, first);
+    if (!first && std::isinf(worst.ms)) return;
+    double ms = kInfinity;
+    if (loop) {
+        ms = RobustSensitivity(*loop);
+    } else {
+        const OpenLoop open = OpenLoop::of(plant, gains);
+        MarginsAndPoles computed;
+        computed.poles = ComputeDominantPoles(open);
+        if (computed.poles.found && computed.poles.re < 0) {
+            computed.margins = ComputeLoopMargins(open);
+            ms = RobustSensitivity(computed);
+        }
+    }
+    keepLarger(ms, at, worst.ms, worst.msAt, first);
 }
 
 }  // namespace
@@ -40,13 +58,12 @@ WorstCase ComputeWorstCase(const ModelParameters& nominal, std::span<const Model
                            const Gains& gains, const NominalLoop& known, DelayLine& delayLine,
                            const std::atomic<bool>* interrupt) {
     WorstCase worst;
-    const MarginsAndPoles nominalLoop =
-        known.margins ? *known.margins : AnalyzeLoop(nominal, gains);
-    addPlant(worst, plantOf(nominal, true), known.completed, known.run, nominalLoop, true);
+    addPlant(worst, plantOf(nominal, true), known.completed, known.run, nominal, gains,
+             known.margins, true);
     for (const ModelParameters& corner : corners) {
         RunResult run;
         const bool completed = SimulateRun(corner, gains, delayLine, run, interrupt);
-        addPlant(worst, plantOf(corner, false), completed, run, AnalyzeLoop(corner, gains), false);
+        addPlant(worst, plantOf(corner, false), completed, run, corner, gains, nullptr, false);
     }
     return worst;
 }
