@@ -203,6 +203,13 @@ class WindowParametersTest : public QObject {
             << "-1"
             << "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал для "
                "диапазона alfa1..alfa2, задайте больший alfastep";
+        QTest::newRow("refused tolerance")
+            << ',' << "dpart"
+            << "100"
+            << "Допуск dpart=100.000% не меньше 100%: задайте dpart от 0 до значения меньше 100";
+        QTest::newRow("tolerance under comma") << ',' << "dKu"
+                                               << "10.5"
+                                               << "не число при разделителе «,»; 10,5?";
     }
 
     void checksAsTheUserTypes() {
@@ -408,8 +415,8 @@ class WindowParametersTest : public QObject {
         std::filesystem::resize_file(file, std::uintmax_t(1) << 40);
         made.window->parametersItem().action()->trigger();
         QCOMPARE(made.boxes->errors,
-                 QStringList{QString::fromStdString("файл параметров слишком велик: " +
-                                                    file.string() + " (больше 64 МБ)")});
+                 QStringList{QString::fromStdString(
+                     "файл параметров слишком велик: " + file.string() + " (больше 64 МБ)")});
         QVERIFY(!made.window->parametersItem().dialog());
         std::filesystem::resize_file(file, 12);
         made.window->parametersItem().action()->trigger();
