@@ -251,7 +251,10 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
                           WorkersFor(options.jobs, ProcessorsAvailable()), options.stop);
     }
     if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
-    if (found.robust) ReportRobustChoice(state, *found.robust, sink);
+    if (found.robust) {
+        ReportRobustChoice(state, *found.robust, sink);
+        summary.robustOptimum = found.robust->optimum();
+    }
     return summary;
 }
 
