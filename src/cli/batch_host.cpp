@@ -39,14 +39,17 @@ void BatchHost::addPoint(SeriesPosition series, double x, double y) {
     degreePoints_[position] = {x, y};
     // The limit's point is the degree's last: its row is complete unless the exact check or
     // the margins follow.
-    if (series == SeriesPosition::Limit && !csvExact_ && !csvMargins_) addCsvRow(nullptr, nullptr);
+    if (series == SeriesPosition::Limit && !csvExact_ && !csvMargins_ && !csvWorst_) {
+        addCsvRow(nullptr, nullptr);
+    }
 }
 
 // The row's alfa is the degree's point's.
 void BatchHost::addExactResult(float /*alfa*/, const ExactRun& run) {
     if (csvFiles_ == nullptr || !csvExact_) return;
-    // The margins, when asked for, come after the exact check and complete the row.
-    if (csvMargins_) {
+    // The margins or the worst case, when asked for, come after the exact check and complete
+    // the row.
+    if (csvMargins_ || csvWorst_) {
         pendingExact_ = run;
     } else {
         addCsvRow(&run, nullptr);
@@ -62,9 +65,10 @@ void BatchHost::streamCsv(ExportFiles& files, const std::filesystem::path& path,
     csvBlock_ = ScanCsvHeader(exact, margins);
 }
 
-void BatchHost::addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins) {
+void BatchHost::addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins,
+                          const WorstCase* worst) {
     AppendScanCsvRow(csvBlock_, degreePoints_[0], degreePoints_[1], degreePoints_[2], exact,
-                     margins);
+                     margins, worst);
     if (csvBlock_.size() >= kCsvBlockSize) writeCsvBlock();
 }
 
@@ -88,7 +92,26 @@ void BatchHost::finishCsv() {
 }
 
 void BatchHost::addMarginsResult(float /*alfa*/, const MarginsAndPoles& loop) {
-    if (csvFiles_ != nullptr && csvMargins_) addCsvRow(csvExact_ ? &pendingExact_ : nullptr, &loop);
+    if (csvFiles_ == nullptr || !csvMargins_) return;
+    // The worst case, when the scan makes one, comes last and completes the row.
+    if (csvWorst_) {
+        pendingMargins_ = loop;
+    } else {
+        addCsvRow(csvExact_ ? &pendingExact_ : nullptr, &loop);
+    }
+}
+
+void BatchHost::scanParameters(const ModelParameters& parameters) {
+    if (csvFiles_ == nullptr || !RobustActive(parameters.robust)) return;
+    // No row is written before the scan's first degree: the header alone is replaced.
+    csvWorst_ = true;
+    csvBlock_ = ScanCsvHeader(csvExact_, csvMargins_, true);
+}
+
+void BatchHost::addWorstCase(float /*alfa*/, const WorstCase& worst) {
+    if (csvFiles_ == nullptr || !csvWorst_) return;
+    addCsvRow(csvExact_ ? &pendingExact_ : nullptr, csvMargins_ ? &pendingMargins_ : nullptr,
+              &worst);
 }
 
 }  // namespace modal

@@ -27,13 +27,16 @@ class BatchHost : public ScanSink {
     void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
     void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
+    void scanParameters(const ModelParameters& parameters) override;
+    void addWorstCase(float alfa, const WorstCase& worst) override;
 
     // Drops the points instead of keeping them, for a scan whose chart nobody draws.
     void dropPoints() { keepPoints_ = false; }
-    // Writes the scan's CSV (ScanCsv, with the exact columns when `exact` and the margins'
-    // when `margins`) to `path` as its rows come, through `files`, a block at a time: the rows are
-    // never all in memory. A failure to write is kept for finishCsv, so that the scan and its log
-    // go on as they would without the CSV.
+    // Writes the scan's CSV (ScanCsv, with the exact columns when `exact`, the margins'
+    // when `margins`, and the worst case's when the scan's Robust section is active) to `path` as
+    // its rows come, through `files`, a block at a time: the rows are never all in memory. A
+    // failure to write is kept for finishCsv, so that the scan and its log go on as they would
+    // without the CSV.
     void streamCsv(ExportFiles& files, const std::filesystem::path& path, bool exact,
                    bool margins = false);
     // Writes the rows still held; throws what writing the CSV threw.
@@ -43,7 +46,8 @@ class BatchHost : public ScanSink {
     ScanSeries takeSeries();
 
   private:
-    void addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins);
+    void addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins,
+                   const WorstCase* worst = nullptr);
     void writeCsvBlock();
 
     std::ostream& out_;
@@ -57,8 +61,11 @@ class BatchHost : public ScanSink {
     ExportFile* csv_ = nullptr;
     bool csvExact_ = false;
     bool csvMargins_ = false;
-    // A degree's exact check, held until its margins complete the row.
+    bool csvWorst_ = false;
+    // A degree's exact check and margins, held until the last of the degree's results
+    // completes the row.
     ExactRun pendingExact_{};
+    MarginsAndPoles pendingMargins_{};
     std::array<PlotPoint, 3> degreePoints_{};
     std::string csvBlock_;
     std::exception_ptr csvError_;

@@ -7,6 +7,8 @@
 #include "export/response_csv.h"
 #include "model/response.h"
 #include "posix/atomic_file.h"
+#include "robust/robust_report.h"
+#include "robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/setup_refusals.h"
@@ -31,6 +33,11 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     const DegreeAnalysis analysis =
         AnalyzeDegree(state, state.alfa, state.gains, response, exact ? &*exact : nullptr);
     for (const std::string& line : DegreeAnalysisLines(analysis)) host.appendLine(line);
+    if (RobustActive(state.robust)) {
+        const MarginsAndPoles loop{analysis.margins, analysis.poles};
+        host.appendLine(
+            WorstCaseLine(ComputeWorstCase(state, state.gains, &loop, &TerminationFlag())));
+    }
     // Both exports are drawn before either replaces its file: all of them or none.
     ExportFiles files(&TerminationFlag());
     if (options.csv) {

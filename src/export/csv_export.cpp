@@ -46,23 +46,29 @@ std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactC
 
 }  // namespace
 
-std::string ScanCsvHeader(bool exact, bool margins) {
+std::string ScanCsvHeader(bool exact, bool margins, bool worst) {
     std::string header = exact ? "alfa,e,uMax,u0,e_exact,uMax_exact" : "alfa,e,uMax,u0";
     if (margins) {
         header += ",gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im";
     }
+    if (worst) header += ",e_worst,umax_worst,ms_worst";
     return header + '\n';
 }
 
 void AppendScanCsvRow(std::string& out, const PlotPoint& error, const PlotPoint& control,
-                      const PlotPoint& limit, const ExactRun* exact,
-                      const MarginsAndPoles* margins) {
+                      const PlotPoint& limit, const ExactRun* exact, const MarginsAndPoles* margins,
+                      const WorstCase* worst) {
     AppendCsvNumber(out, error.x);
     AppendCsvCell(out, true, error.y);
     AppendCsvCell(out, true, control.y);
     AppendCsvCell(out, true, limit.y);
     if (exact) appendExact(out, *exact);
     if (margins) appendMargins(out, *margins);
+    if (worst) {
+        AppendCsvCell(out, true, worst->e);
+        AppendCsvCell(out, true, worst->uMax);
+        AppendCsvCell(out, true, worst->ms);
+    }
     out += '\n';
 }
 

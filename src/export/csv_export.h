@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "robust/worst_case.h"
 #include "synthesis/scan_series.h"
 
 namespace modal {
@@ -30,14 +31,15 @@ std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const Exac
                     std::span<const MarginsRow> margins);
 
 // The header ScanCsv starts with, line end included, with the exact and the margins' columns
-// as asked.
-std::string ScanCsvHeader(bool exact, bool margins = false);
+// as asked, and with `worst` the worst case's: "e_worst,umax_worst,ms_worst".
+std::string ScanCsvHeader(bool exact, bool margins = false, bool worst = false);
 
 // Appends the row of one plotted degree as ScanCsv writes it: its e, peak control and limit
-// points, with `exact` (not null) its exact check, and with `margins` (not null) its margins
-// and poles.
+// points, with `exact` (not null) its exact check, with `margins` (not null) its margins
+// and poles, and with `worst` (not null) its worst case over the plant's corners, nine
+// significant digits or "inf".
 void AppendScanCsvRow(std::string& out, const PlotPoint& error, const PlotPoint& control,
                       const PlotPoint& limit, const ExactRun* exact,
-                      const MarginsAndPoles* margins = nullptr);
+                      const MarginsAndPoles* margins = nullptr, const WorstCase* worst = nullptr);
 
 }  // namespace modal

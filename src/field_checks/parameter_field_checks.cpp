@@ -39,8 +39,8 @@ struct Reading {
     std::string message;
 };
 
-Reading readReal(const std::string& text, char separator) {
-    if (text.empty()) return {StoreSingle(kDefaultReal), {}};
+Reading readReal(const std::string& text, char separator, double fallback) {
+    if (text.empty()) return {StoreSingle(fallback), {}};
     if (const std::optional<Extended> parsed = ParseReal(text, separator)) {
         try {
             return {StoreSingle(StoreDouble(*parsed)), {}};
@@ -101,7 +101,22 @@ bool raises(float alfa, float step) {
     return StoreSingle(Extended(alfa) + step) > alfa;
 }
 
-enum Index { X1 = 0, Alfa1 = 8, Alfa2 = 9, Alfastep = 10, Factor = 11, Tfinite = 12 };
+enum Index {
+    X1 = 0,
+    Alfa1 = 8,
+    Alfa2 = 9,
+    Alfastep = 10,
+    Factor = 11,
+    Tfinite = 12,
+    Msmax = 13,
+    Dpart = 17
+};
+
+// The Robust section's keys, from Msmax to dpart, as the state holds them.
+float& robustValue(RobustParameters& robust, std::size_t index) {
+    float* const values[] = {&robust.Msmax, &robust.dKu, &robust.da2, &robust.da1, &robust.dpart};
+    return *values[index - Msmax];
+}
 
 }  // namespace
 
@@ -113,7 +128,7 @@ std::vector<std::string> CheckParameterFields(std::span<const std::string> texts
     std::optional<std::int32_t> tfinite;
     for (std::size_t i = 0; i < keys.size() && i < texts.size(); ++i) {
         if (keys[i].kind == KeyKind::Real) {
-            Reading reading = readReal(texts[i], separator);
+            Reading reading = readReal(texts[i], separator, keys[i].defaultValue);
             reals[i] = reading.value;
             messages[i] = std::move(reading.message);
         } else {
@@ -136,6 +151,12 @@ std::vector<std::string> CheckParameterFields(std::span<const std::string> texts
         ModelState state = acceptedSetup();
         state.x1 = *reals[X1];
         messages[X1] = refusalOf(state);
+    }
+    for (std::size_t i = Msmax; i <= Dpart && i < keys.size(); ++i) {
+        if (!reals[i]) continue;
+        ModelState state = acceptedSetup();
+        robustValue(state.robust, i) = *reals[i];
+        messages[i] = refusalOf(state);
     }
     const std::optional<float> alfa1 = reals[Alfa1];
     const std::optional<float> alfa2 = reals[Alfa2];

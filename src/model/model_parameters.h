@@ -5,6 +5,22 @@
 
 namespace modal {
 
+// Section Robust: a limit on the sensitivity peak and the tolerances of the plant's values, in
+// percent of each value. All zero (the section's absence): no robust choice at all.
+struct RobustParameters {
+    float Msmax = 0;  // largest sensitivity peak allowed; 0: no limit
+    float dKu = 0;
+    float da2 = 0;
+    float da1 = 0;
+    float dpart = 0;
+};
+
+// Whether a scan makes the robust choice: some key of the section is not zero.
+inline bool RobustActive(const RobustParameters& robust) {
+    return robust.Msmax != 0 || robust.dKu != 0 || robust.da2 != 0 || robust.da1 != 0 ||
+           robust.dpart != 0;
+}
+
 // The parameters read from the parameter file and the integration step derived from them.
 // A command reads them once and every computation only reads them, so threads share one
 // copy without a lock.
@@ -28,6 +44,7 @@ struct ModelParameters {
     float tfinite = 0;        // simulated time span of one run, seconds
     // Derived: dt = part / factor.
     float dt = 0;
+    RobustParameters robust;
 };
 
 }  // namespace modal

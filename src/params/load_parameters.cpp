@@ -17,6 +17,7 @@ namespace {
 struct MisreadValue {
     const char* key;
     std::string text;
+    double taken;  // the key's default, which it keeps
 };
 
 // The separator a file written under another locale most likely uses: "," where the
@@ -41,14 +42,14 @@ class RealReader {
     // The key's text by the real-number rule; an empty or unreadable text gives the
     // default. The value passes through double on its way to single precision, so a
     // number beyond either range faults at that store.
-    float read(const char* section, const char* key) {
+    float read(const char* section, const char* key, double fallback = kDefaultReal) {
         const std::string_view text = file_.ReadString(section, key);
-        double value = kDefaultReal;
+        double value = fallback;
         if (!text.empty()) {
             if (const auto parsed = ParseReal(text, separator_)) {
                 value = StoreDouble(*parsed);
             } else if (ParseReal(text, otherSeparator(separator_))) {
-                misread_.push_back({key, trimSpaces(text)});
+                misread_.push_back({key, trimSpaces(text), fallback});
             }
         }
         return StoreSingle(value);
@@ -94,6 +95,11 @@ void LoadParameters(ModelParameters& state, const IniReader& file, char sep, Log
     state.factor = readInteger(file, "Model", "factor");
     state.tfinite = StoreSingle(readInteger(file, "Model", "tfinite"));
     state.dt = StoreSingle(Divide(state.part, state.factor));
+    state.robust.Msmax = reals.read("Robust", "Msmax", kDefaultRobust);
+    state.robust.dKu = reals.read("Robust", "dKu", kDefaultRobust);
+    state.robust.da2 = reals.read("Robust", "da2", kDefaultRobust);
+    state.robust.da1 = reals.read("Robust", "da1", kDefaultRobust);
+    state.robust.dpart = reals.read("Robust", "dpart", kDefaultRobust);
 
     LogLine(log, "Расчет будет выполнен для следующих исходных данных:");
     LogLine(log, "x1=%.3f f0=%.3f Ku=%.3f Kf=%.3f part=%.3f u0=%.3f a2=%.3f a1=%.3f",
@@ -107,7 +113,7 @@ void LoadParameters(ModelParameters& state, const IniReader& file, char sep, Log
         LogLine(log,
                 "Внимание: %s=%s не число при разделителе дробной части \"%c\", взято значение "
                 "по умолчанию %.3f",
-                {std::string_view(value.key), std::string_view(value.text), sep, kDefaultReal});
+                {std::string_view(value.key), std::string_view(value.text), sep, value.taken});
     }
 }
 

@@ -26,14 +26,16 @@ struct ParameterSource {
 // Default real value of every real key (the double nearest 0.1) and of both integer keys.
 inline constexpr double kDefaultReal = 0.1;
 inline constexpr int kDefaultInteger = 10;
+// Default of every key of the Robust section: no limit, no tolerance.
+inline constexpr double kDefaultRobust = 0;
 
 // Reads the thirteen parameters of the file into `state` in file-table order (each
-// stored before the next is read), derives dt = part / factor and writes the four
-// echo lines. Missing keys, empty values and unreadable numbers silently take their
-// defaults. Throws what ReadParameterFileText throws for a file that exists but cannot be
-// read, FloatingPointFault on a value beyond single range (overflow) or
-// factor = 0 (division by zero, or invalid operation when part is 0 too); values
-// stored before the fault stay and no echo line is written.
+// stored before the next is read), derives dt = part / factor, reads the five keys of the
+// Robust section (default 0) and writes the four echo lines. Missing keys, empty values and
+// unreadable numbers silently take their defaults. Throws what ReadParameterFileText throws for a
+// file that exists but cannot be read, FloatingPointFault on a value beyond single range (overflow)
+// or factor = 0 (division by zero, or invalid operation when part is 0 too); values stored before
+// the fault stay and no echo line is written.
 void LoadParameters(ModelParameters& state, const ParameterSource& source, LogSink& log);
 
 // The reader of `source`: its text when the command already holds it (with the command

@@ -9,6 +9,7 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "posix/machine_resources.h"
+#include "robust/corners.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {
@@ -22,7 +23,11 @@ int WorkersWithinMemory(int wanted, std::int32_t factor, std::uint64_t physicalM
 
 DegreeRuns::DegreeRuns(const ModelParameters& parameters, int jobs,
                        const std::atomic<bool>* interrupt, bool exactDelay, bool margins)
-    : parameters_(parameters), exactDelay_(exactDelay), margins_(margins) {
+    : parameters_(parameters),
+      exactDelay_(exactDelay),
+      margins_(margins),
+      robust_(RobustActive(parameters.robust)),
+      corners_(RobustCorners(parameters)) {
     // Lines that together would take most of the machine's memory would only swap: as with
     // memory that runs out, fewer workers.
     const int wanted = WorkersWithinMemory(WorkersFor(jobs, ProcessorsAvailable()),
@@ -87,7 +92,7 @@ std::optional<float> DegreeRuns::nextDegree() {
 
 DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cancel) {
     Worker& own = *workers_[static_cast<std::size_t>(worker)];
-    DegreeRun degree{alfa, {}, false, {}, std::nullopt, std::nullopt};
+    DegreeRun degree{alfa, {}, false, {}, std::nullopt, std::nullopt, std::nullopt};
     try {
         degree.gains = GainsFor(parameters_, alfa);
     } catch (...) {
@@ -101,6 +106,12 @@ DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cance
             degree.exact = RunExactDelay(parameters_, degree.gains, &cancel);
         }
         if (margins_ && degree.completed) degree.margins = AnalyzeLoop(parameters_, degree.gains);
+        if (robust_ && degree.completed) {
+            const NominalLoop nominal{true, degree.result,
+                                      degree.margins ? &*degree.margins : nullptr};
+            degree.worst = ComputeWorstCase(parameters_, corners_, degree.gains, nominal,
+                                            own.delayLine, &cancel);
+        }
     } catch (...) {
         throw FailedDegree{degree.gains, std::current_exception()};
     }

@@ -12,6 +12,7 @@
 #include "model/gains.h"
 #include "model/model_parameters.h"
 #include "model/step_response.h"
+#include "robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/parallel/ordered_runs.h"
@@ -29,6 +30,9 @@ struct DegreeRun {
     std::optional<ExactRun> exact;
     // The loop's margins and dominant poles, when asked for and the model's run completed.
     std::optional<MarginsAndPoles> margins;
+    // The worst case over the plant's corners, when its Robust section is active and the
+    // model's run completed.
+    std::optional<WorstCase> worst;
 };
 
 // The runs of a scan's degrees, computed ahead on `jobs` threads and handed back in the
@@ -37,7 +41,8 @@ struct DegreeRun {
 // and refuses that. The workers read one copy of the parameters and each runs on its own
 // delay line, so a run depends on nothing but the parameters and its alfa. With the exact check,
 // a worker runs it right after the model's run of the same degree, as part of one job, so
-// that the check's cost is shared out like the runs' and its faults come in order too.
+// that the check's cost is shared out like the runs' and its faults come in order too; so
+// does the worst case over the plant's corners when the parameters' Robust section is active.
 class DegreeRuns {
   public:
     // Copies `parameters` and allocates one delay line per worker (fewer when memory runs
@@ -74,7 +79,9 @@ class DegreeRuns {
     const ModelParameters parameters_;
     const bool exactDelay_;
     const bool margins_;
-    std::optional<float> walked_;  // the producer's own alfa, ahead of the scan's
+    const bool robust_;
+    const std::vector<ModelParameters> corners_;  // the plant's corners (RobustCorners)
+    std::optional<float> walked_;                 // the producer's own alfa, ahead of the scan's
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<OrderedRuns<float, DegreeRun>> runs_;  // last: its threads use the above
 };

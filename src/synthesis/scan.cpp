@@ -9,6 +9,8 @@
 #include "model/extended.h"
 #include "model/gains.h"
 #include "posix/machine_resources.h"
+#include "robust/robust_choice.h"
+#include "robust/robust_report.h"
 #include "synthesis/degree_runs.h"
 #include "synthesis/parallel/worker_count.h"
 #include "synthesis/refine/refine_optimum.h"
@@ -51,6 +53,8 @@ struct ScanFindings {
     ExactFindings exact;
     // Where a refinement of the optimum starts from.
     RefineStart refine;
+    // The robust choice over the plotted degrees, when the Robust section is active.
+    std::optional<RobustChoice> robust;
 };
 
 // Notes the plotted neighbours of alfa* and the plotted degree before alfa**, which
@@ -101,6 +105,7 @@ void addExact(ScanSink& sink, float alfa, const ExactRun& exact, bool newAlfaSta
 
 ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
     ScanFindings found;
+    if (RobustActive(state.robust)) found.robust.emplace(state.u0, state.robust.Msmax);
     std::int64_t degree = 0;
     std::optional<float> previous;  // the degree plotted last
     float previousUMax = 0;
@@ -136,6 +141,10 @@ ScanFindings sweep(ModelState& state, DegreeRuns& runs, ScanSink& sink) {
             addExact(sink, state.alfa, *degreeRun.exact, newAlfaStar, newAlfaStarStar, found.exact);
         }
         if (degreeRun.margins) sink.addMarginsResult(state.alfa, *degreeRun.margins);
+        if (degreeRun.worst && found.robust) {
+            found.robust->add(state.alfa, *degreeRun.worst);
+            sink.addWorstCase(state.alfa, *degreeRun.worst);
+        }
         if (run.uMax > 1000) {
             found.stop = EarlyStop::ControlAboveLimit;
             found.stopAlfa = state.alfa;
@@ -222,6 +231,7 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
     LoadParameters(state, source, sink);
     sink.clearSeries();
     RefuseMeaninglessSetup(state);
+    sink.scanParameters(state);
     ScanFindings found;
     {
         // Before the start line: a delay line that does not fit ends the scan before it starts.
@@ -241,6 +251,10 @@ ScanSummary ScanStabilityDegrees(ModelState& state, const ParameterSource& sourc
                           WorkersFor(options.jobs, ProcessorsAvailable()), options.stop);
     }
     if (options.exactDelay) reportExact(state, found, summary.optimum, sink);
+    if (found.robust) {
+        ReportRobustChoice(state, *found.robust, sink);
+        summary.robustOptimum = found.robust->optimum();
+    }
     return summary;
 }
 

@@ -40,6 +40,9 @@ struct ScanSummary {
     std::optional<float> optimum;       // alfaопт: the smaller of the two
     // alfaопт after the refinement of a scan asked for it (ScanOptions::refine).
     std::optional<float> refinedOptimum = std::nullopt;
+    // The robust optimum of a scan whose parameters have an active Robust section, when a
+    // plotted degree met its limits.
+    std::optional<float> robustOptimum = std::nullopt;
 };
 
 // How a scan may use the machine.

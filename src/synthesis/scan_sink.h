@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "log/log_sink.h"
+#include "model/model_parameters.h"
+#include "robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/scan_series.h"
@@ -37,6 +39,18 @@ class ScanSink : public LogSink {
     virtual void addMarginsResult(float alfa, const MarginsAndPoles& loop) {
         static_cast<void>(alfa);
         static_cast<void>(loop);
+    }
+    // The parameters the scan has read and accepted, before its first degree. Nothing by
+    // default.
+    virtual void scanParameters(const ModelParameters& parameters) {
+        static_cast<void>(parameters);
+    }
+    // The worst case over the plant's corners of a plotted degree, from a scan whose
+    // parameters have an active Robust section: called for every degree whose points the
+    // scan added, last of the degree's calls. Nothing by default.
+    virtual void addWorstCase(float alfa, const WorstCase& worst) {
+        static_cast<void>(alfa);
+        static_cast<void>(worst);
     }
 };
 

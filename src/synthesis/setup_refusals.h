@@ -6,7 +6,8 @@
 namespace modal {
 
 // Refuses, before any run, the setups whose runs could not mean anything: a delay line
-// outside 1..10^7 slots, a tfinite or an x1 that is not positive. Throws CommandError.
+// outside 1..10^7 slots, a tfinite or an x1 that is not positive, a negative Msmax, and a
+// tolerance of the Robust section below 0 or of 100 (percent) or more. Throws CommandError.
 void RefuseMeaninglessSetup(const ModelParameters& parameters);
 
 }  // namespace modal

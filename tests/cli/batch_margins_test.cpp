@@ -21,6 +21,7 @@
 #include "params/load_parameters.h"
 #include "support/batch_fixture.h"
 #include "support/folder_files.h"
+#include "support/text_lines.h"
 #include "synthesis/analysis/degree_analysis.h"
 
 namespace modal::testing {
@@ -30,13 +31,6 @@ namespace fs = std::filesystem;
 
 const char* const kMarginsHeader =
     "gain_margin,phase_margin_deg,delay_margin,sensitivity_peak,pole_re,pole_im";
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 ModelState exampleState() {
     struct : LogSink {
@@ -74,8 +68,8 @@ TEST_F(BatchCommandLine, MarginsAddColumnsAndLeaveTheLogAlone) {
     EXPECT_EQ(on1.out, off.out);
     EXPECT_EQ(ReadBytes(two), ReadBytes(one));
 
-    const std::vector<std::string> without = linesOf(ReadBytes(plain));
-    const std::vector<std::string> with = linesOf(ReadBytes(one));
+    const std::vector<std::string> without = LinesOf(ReadBytes(plain));
+    const std::vector<std::string> with = LinesOf(ReadBytes(one));
     ASSERT_EQ(with.size(), without.size());
     EXPECT_EQ(with[0], without[0] + "," + kMarginsHeader);
     const ModelState state = exampleState();
@@ -116,7 +110,7 @@ TEST_F(BatchCommandLine, MarginsFollowTheExactCheckColumns) {
     const ProcessOutcome outcome = run({"--batch", "--params", exampleParams(), "--exact-delay",
                                         "--margins", "--csv", csv.string()});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-    EXPECT_EQ(linesOf(ReadBytes(csv)).front(),
+    EXPECT_EQ(LinesOf(ReadBytes(csv)).front(),
               std::string("alfa,e,uMax,u0,e_exact,uMax_exact,") + kMarginsHeader);
 }
 

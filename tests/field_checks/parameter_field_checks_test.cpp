@@ -22,10 +22,10 @@ namespace {
 
 using modal::CheckParameterFields;
 
-// The example's values, in the table's order.
+// The example's values, in the table's order, with an empty Robust section.
 std::vector<std::string> exampleTexts(char separator) {
-    std::vector<std::string> texts = {"1", "0",   "2", "0",   "0.5", "2", "1",
-                                      "3", "0.4", "3", "0.1", "20",  "30"};
+    std::vector<std::string> texts = {"1", "0",   "2",  "0",  "0.5", "2", "1", "3", "0.4",
+                                      "3", "0.1", "20", "30", "",    "",  "",  "",  ""};
     for (std::string& text : texts) {
         for (char& c : text) {
             if (c == '.') c = separator;
@@ -90,7 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Масштаб критерия x1=-0.500 не положителен: задайте x1 больше нуля"},
         FieldCase{"StepZero", '.', "alfastep", "0", modal::kDegreeNotRisingText},
         FieldCase{"StepTooSmallForTheRange", '.', "alfastep", "1e-9", modal::kDegreeNotRisingText},
-        FieldCase{"EmptyRange", '.', "alfa1", "3", modal::kEmptyRangeText}),
+        FieldCase{"EmptyRange", '.', "alfa1", "3", modal::kEmptyRangeText},
+        FieldCase{"ToleranceWithComma", ',', "dpart", "20,5", ""},
+        FieldCase{"ToleranceJustBelowHundred", '.', "dKu", "99.9", ""},
+        FieldCase{"ToleranceNotANumber", '.', "da1", "10 %", "не число при разделителе «.»"},
+        FieldCase{"ToleranceNegative", ',', "da2", "-5",
+                  "Допуск da2=-5.000% отрицателен: задайте da2 от 0 до значения меньше 100"},
+        FieldCase{"ToleranceHundred", '.', "dpart", "100",
+                  "Допуск dpart=100.000% не меньше 100%: задайте dpart от 0 до значения меньше "
+                  "100"},
+        FieldCase{"MsmaxNegative", '.', "Msmax", "-2.5",
+                  "Предел пика чувствительности Msmax=-2.500 отрицателен: задайте Msmax не "
+                  "меньше 0 (0: без предела)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The scan's message for the file that holds `texts`, or "" when it starts its sweep.
@@ -114,13 +125,18 @@ std::string scanRefusal(const std::vector<std::string>& texts, char separator) {
 
 // The very texts the scan refuses the same values with: no copy of them can drift.
 TEST(FieldCheck, RefusalsAreTheScansOwn) {
-    const std::array<std::pair<const char*, const char*>, 7> cases{{{"factor", "-3"},
-                                                                    {"factor", "20000000"},
-                                                                    {"tfinite", "-5"},
-                                                                    {"x1", "0"},
-                                                                    {"alfastep", "0"},
-                                                                    {"alfastep", "-0.1"},
-                                                                    {"alfastep", "1e-9"}}};
+    const std::array<std::pair<const char*, const char*>, 12> cases{{{"factor", "-3"},
+                                                                     {"factor", "20000000"},
+                                                                     {"tfinite", "-5"},
+                                                                     {"x1", "0"},
+                                                                     {"alfastep", "0"},
+                                                                     {"alfastep", "-0.1"},
+                                                                     {"alfastep", "1e-9"},
+                                                                     {"Msmax", "-0.5"},
+                                                                     {"dKu", "-1"},
+                                                                     {"da2", "100"},
+                                                                     {"da1", "250.5"},
+                                                                     {"dpart", "-0.001"}}};
     for (const char separator : {'.', ','}) {
         for (const auto& [key, text] : cases) {
             std::vector<std::string> texts = exampleTexts(separator);

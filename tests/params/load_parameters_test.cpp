@@ -67,6 +67,7 @@ ModelParameters Sentinels() {
     s.a2 = s.a1 = s.alfa1 = s.alfa2 = s.alfastep = 42;
     s.factor = 42;
     s.tfinite = s.dt = 42;
+    s.robust = {42, 42, 42, 42, 42};
     return s;
 }
 
@@ -123,6 +124,7 @@ TEST(LoadParameters, MissingFileGivesTheDefaultsSilently) {
     EXPECT_EQ(state.factor, 10);
     EXPECT_EQ(state.tfinite, 10.0f);
     EXPECT_EQ(state.dt, 0.01f);  // 0.1f / 10 rounds to the single nearest 0.01
+    EXPECT_FALSE(RobustActive(state.robust));
     EXPECT_EQ(log.lines, kDefaultEcho);
 }
 
@@ -220,6 +222,12 @@ double Stored(const ModelParameters& s) {
     return static_cast<double>(s.*member);
 }
 
+// The same for a key of the Robust section.
+template <auto member>
+double RobustStored(const ModelParameters& s) {
+    return static_cast<double>(s.robust.*member);
+}
+
 constexpr double kDefault = static_cast<double>(0.1f);
 
 class LoadParametersLineTest : public ::testing::TestWithParam<LineCase> {};
@@ -290,6 +298,16 @@ const LineCase kLineCases[] = {
     {"QuotedValue", "Data", "x1=\"0.5\"", '.', Stored<&ModelParameters::x1>, 0.5},
     {"BlanksAroundKeyAndValue", "Data", "  x1 =  0.5  ", '.', Stored<&ModelParameters::x1>, 0.5},
     {"KeyInOtherLetterCase", "data", "KU=4", '.', Stored<&ModelParameters::Ku>, 4.0},
+    // The Robust section reads by the same rules, with 0 for its default.
+    {"RobustTolerance", "Robust", "dpart=20", '.', RobustStored<&RobustParameters::dpart>, 20.0},
+    {"RobustLimitWithComma", "Robust", "Msmax=2,5", ',', RobustStored<&RobustParameters::Msmax>,
+     2.5},
+    {"RobustEmptyIsZero", "Robust", "dKu=", '.', RobustStored<&RobustParameters::dKu>, 0.0},
+    {"RobustWordIsZero", "Robust", "da2=ten", '.', RobustStored<&RobustParameters::da2>, 0.0},
+    {"RobustPointUnderComma", "Robust", "da1=2.5", ',', RobustStored<&RobustParameters::da1>, 0.0,
+     "Внимание: da1=2.5 не число при разделителе дробной части \",\", взято значение по "
+     "умолчанию 0.000"},
+    {"RobustKeyInOtherSection", "Data", "dKu=10", '.', RobustStored<&RobustParameters::dKu>, 0.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadParametersLineTest, ::testing::ValuesIn(kLineCases),

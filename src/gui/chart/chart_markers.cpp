@@ -73,7 +73,8 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
     const Named named[] = {{&ScanSummary::optimum, kOptimumMarkerName, true},
                            {&ScanSummary::alfaStar, kAlfaStarMarkerName, false},
                            {&ScanSummary::alfaStarStar, kAlfaStarStarMarkerName, false},
-                           {&ScanSummary::refinedOptimum, kRefinedOptimumMarkerName, true}};
+                           {&ScanSummary::refinedOptimum, kRefinedOptimumMarkerName, true},
+                           {&ScanSummary::robustOptimum, kRobustOptimumMarkerName, true}};
     std::vector<DegreeMarker> markers;
     std::vector<QStringList> names;
     for (const Named& degree : named) {
@@ -99,8 +100,9 @@ std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary) {
 ScanSummary MarkedSummary(const std::vector<DegreeMarker>& markers) {
     ScanSummary summary;
     for (const DegreeMarker& marker : markers) {
-        for (auto member : {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar,
-                            &ScanSummary::optimum, &ScanSummary::refinedOptimum}) {
+        for (auto member :
+             {&ScanSummary::alfaStar, &ScanSummary::alfaStarStar, &ScanSummary::optimum,
+              &ScanSummary::refinedOptimum, &ScanSummary::robustOptimum}) {
             if (marker.marks.*member) summary.*member = marker.marks.*member;
         }
     }

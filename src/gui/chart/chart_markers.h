@@ -26,7 +26,8 @@ struct DegreeMarker {
 };
 
 // The markers of a scan's summary: alfaопт strong and labelled with its value, alfa* and
-// alfa** thin, the refined alfaопт (when refined) strong and last ("alfaопт уточн.=1.587");
+// alfa** thin, the refined alfaопт (when refined) strong ("alfaопт уточн.=1.587"), the
+// robust optimum (when the scan made the robust choice) strong and last ("alfaроб=1.100");
 // degrees that coincide share one line ("alfaопт=alfa**=1.600"). The optimum comes first.
 std::vector<DegreeMarker> SummaryMarkers(const ScanSummary& summary);
 

@@ -56,6 +56,7 @@ ScanChart::ScanChart(const std::array<QLineSeries*, 4>& series, QValueAxis* bott
     if (QChart* chart = series[0]->chart()) {
         refits_[3] = QObject::connect(chart, &QChart::plotAreaChanged, chart, refit);
         markers_ = new ChartMarkerLayer(chart, series[0], series[2]);
+        worst_ = new WorstCaseLayer(chart, series[0], series[1]);
     }
 }
 
@@ -66,6 +67,7 @@ ScanChart::~ScanChart() {
     for (const QMetaObject::Connection& refit : refits_) QObject::disconnect(refit);
     // The chart may go first (it owns the layer) or last.
     delete markers_.data();
+    delete worst_.data();
 }
 
 void ScanChart::clear() {
@@ -74,6 +76,11 @@ void ScanChart::clear() {
     left_.reset();
     right_.reset();
     if (markers_) markers_->clearMarkers();
+    if (worst_) worst_->clear();
+}
+
+void ScanChart::addWorstCase(double alfa, double e, double uMax) {
+    if (worst_) worst_->addPoint({alfa, e, uMax});
 }
 
 void ScanChart::setSummary(const ScanSummary& summary) {

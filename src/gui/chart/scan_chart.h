@@ -10,6 +10,7 @@
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/column_thinning.h"
 #include "gui/chart/following_axis.h"
+#include "gui/chart/worst_case_layer.h"
 #include "synthesis/scan_series.h"
 
 class QLineSeries;
@@ -56,6 +57,11 @@ class ScanChart {
     // Null when the series belonged to no chart at construction.
     const ChartMarkerLayer* markers() const { return markers_; }
 
+    // Adds a degree's worst case over the plant's corners to its dashed curves.
+    void addWorstCase(double alfa, double e, double uMax);
+    // The worst-case curves; null as markers() is.
+    const WorstCaseLayer* worstCase() const { return worst_; }
+
     const BufferedSeries& series(SeriesPosition position) const;
 
   private:
@@ -71,6 +77,7 @@ class ScanChart {
     bool settingRanges_ = false;  // in flush() or showAll(): a range change is our own
     std::array<QMetaObject::Connection, 4> refits_;
     QPointer<ChartMarkerLayer> markers_;
+    QPointer<WorstCaseLayer> worst_;
 };
 
 }  // namespace modal

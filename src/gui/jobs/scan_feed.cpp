@@ -21,6 +21,10 @@ void ScanFeed::addExactResult(float alfa, const ExactRun& run) {
     push(Exact{ExactCheckRow{alfa, run}});
 }
 
+void ScanFeed::addWorstCase(float alfa, const WorstCase& worst) {
+    push(Worst{alfa, worst});
+}
+
 void ScanFeed::scanProgress(std::int64_t degree, float alfa) {
     const std::lock_guard lock(mutex_);
     progress_ = Progress{degree, alfa};

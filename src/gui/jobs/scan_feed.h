@@ -13,8 +13,8 @@
 namespace modal {
 
 // The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
-// the clearing of the series, points, exact checks) waits here in the order it was written
-// until the window's thread takes it; of its progress reports only the latest waits. Every
+// the clearing of the series, points, exact checks, worst cases) waits here in the order it was
+// written until the window's thread takes it; of its progress reports only the latest waits. Every
 // member may be called from any thread.
 class ScanFeed : public ScanSink {
   public:
@@ -30,7 +30,11 @@ class ScanFeed : public ScanSink {
     struct Exact {
         ExactCheckRow check;
     };
-    using Item = std::variant<Line, Clear, Point, Exact>;
+    struct Worst {
+        float alfa;
+        WorstCase worst;
+    };
+    using Item = std::variant<Line, Clear, Point, Exact, Worst>;
     // The degree the scan started last: its number (from 1) and alfa.
     struct Progress {
         std::int64_t degree = 0;
@@ -41,6 +45,7 @@ class ScanFeed : public ScanSink {
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
+    void addWorstCase(float alfa, const WorstCase& worst) override;
     void scanProgress(std::int64_t degree, float alfa) override;
 
     // Everything written since the last take, oldest first; the feed is empty after it.

@@ -35,6 +35,7 @@ QString fromStd(std::string_view text) {
 // The default as the field would be typed: the real one with the locale's separator.
 QString defaultText(const ParameterKey& key, char separator) {
     if (key.kind == KeyKind::Integer) return QString::number(kDefaultInteger);
+    if (key.defaultValue == 0) return QStringLiteral("0");
     return QStringLiteral("0") + QChar(separator) + QStringLiteral("1");
 }
 
@@ -156,9 +157,12 @@ void ParametersDialog::buildFields() {
             auto* box = new QGroupBox(QStringLiteral("[") + fromStd(section) + QStringLiteral("]"));
             grid = new QGridLayout(box);
             grid->setColumnStretch(2, 1);
-            // Data on the left; L1P, alfa and Model stacked on the right.
+            // Data and Robust stacked on the left; L1P, alfa and Model on the right.
             if (section == "Data") {
-                sections->addWidget(box, 1);
+                sections->addLayout(new QVBoxLayout, 1);
+                static_cast<QVBoxLayout*>(sections->itemAt(0)->layout())->addWidget(box);
+            } else if (section == "Robust") {
+                static_cast<QVBoxLayout*>(sections->itemAt(0)->layout())->addWidget(box);
             } else {
                 if (sections->count() < 2) sections->addLayout(new QVBoxLayout, 1);
                 static_cast<QVBoxLayout*>(sections->itemAt(1)->layout())->addWidget(box);
@@ -193,6 +197,7 @@ void ParametersDialog::buildFields() {
         connect(edit, &QLineEdit::textChanged, this, [this] { checkFields(); });
     }
     if (grid) grid->setRowStretch(row, 1);
+    static_cast<QVBoxLayout*>(sections->itemAt(0)->layout())->addStretch(1);
     static_cast<QVBoxLayout*>(sections->itemAt(1)->layout())->addStretch(1);
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "log/log_line.h"
+#include "robust/robust_report.h"
+#include "robust/worst_case.h"
 
 namespace modal {
 
@@ -15,6 +17,11 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
     const DegreeAnalysis analysis = AnalyzeDegree(params, alfa, gains, response, exact);
     DegreeReport report;
     report.lines = DegreeAnalysisLines(analysis);
+    // The batch's --response gives the same line after the poles line.
+    if (RobustActive(params.robust)) {
+        const MarginsAndPoles loop{analysis.margins, analysis.poles};
+        report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop)));
+    }
     report.settling2 = analysis.step.settling2;
     report.tfinite = params.tfinite;
     if (analysis.margins.defined) {

@@ -25,7 +25,8 @@ struct DegreeReport {
 };
 
 // The report of `alfa` with the plant of `params`, its response and, when run, the exact
-// check. Throws what the analysis throws.
+// check; with an active Robust section, the worst case's line after the analysis's. Throws
+// what the analysis throws.
 DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
                           const ExactTrajectory* exact);
 

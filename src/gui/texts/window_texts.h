@@ -74,6 +74,7 @@ inline constexpr char kOptimumMarkerName[] = "alfaопт";
 inline constexpr char kAlfaStarMarkerName[] = "alfa*";
 inline constexpr char kAlfaStarStarMarkerName[] = "alfa**";
 inline constexpr char kRefinedOptimumMarkerName[] = "alfaопт уточн.";
+inline constexpr char kRobustOptimumMarkerName[] = "alfaроб";
 inline constexpr char kLimitLabel[] = "u0";
 
 // A plot that Qt could not draw (the file's name and "Не удалось записать файл" come before).

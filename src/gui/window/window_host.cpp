@@ -77,6 +77,8 @@ void WindowHost::takeItems() {
                     exactChecks_.clear();
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Exact>) {
                     exactChecks_.push_back(written.check);
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Worst>) {
+                    chart_.addWorstCase(written.alfa, written.worst.e, written.worst.uMax);
                 } else {
                     chart_.addPoint(written.series, written.x, written.y);
                 }

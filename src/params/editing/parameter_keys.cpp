@@ -6,23 +6,28 @@
 namespace modal {
 namespace {
 
-constexpr std::array<ParameterKey, 13> kKeys{{
-    {"Data", "x1", KeyKind::Real},
-    {"Data", "f0", KeyKind::Real},
-    {"Data", "Ku", KeyKind::Real},
-    {"Data", "Kf", KeyKind::Real},
-    {"Data", "part", KeyKind::Real},
-    {"Data", "u0", KeyKind::Real},
-    {"L1P", "a2", KeyKind::Real},
-    {"L1P", "a1", KeyKind::Real},
-    {"alfa", "alfa1", KeyKind::Real},
-    {"alfa", "alfa2", KeyKind::Real},
-    {"alfa", "alfastep", KeyKind::Real},
-    {"Model", "factor", KeyKind::Integer},
-    {"Model", "tfinite", KeyKind::Integer},
+constexpr std::array<ParameterKey, 18> kKeys{{
+    {"Data", "x1", KeyKind::Real, kDefaultReal},
+    {"Data", "f0", KeyKind::Real, kDefaultReal},
+    {"Data", "Ku", KeyKind::Real, kDefaultReal},
+    {"Data", "Kf", KeyKind::Real, kDefaultReal},
+    {"Data", "part", KeyKind::Real, kDefaultReal},
+    {"Data", "u0", KeyKind::Real, kDefaultReal},
+    {"L1P", "a2", KeyKind::Real, kDefaultReal},
+    {"L1P", "a1", KeyKind::Real, kDefaultReal},
+    {"alfa", "alfa1", KeyKind::Real, kDefaultReal},
+    {"alfa", "alfa2", KeyKind::Real, kDefaultReal},
+    {"alfa", "alfastep", KeyKind::Real, kDefaultReal},
+    {"Model", "factor", KeyKind::Integer, kDefaultInteger},
+    {"Model", "tfinite", KeyKind::Integer, kDefaultInteger},
+    {"Robust", "Msmax", KeyKind::Real, kDefaultRobust},
+    {"Robust", "dKu", KeyKind::Real, kDefaultRobust},
+    {"Robust", "da2", KeyKind::Real, kDefaultRobust},
+    {"Robust", "da1", KeyKind::Real, kDefaultRobust},
+    {"Robust", "dpart", KeyKind::Real, kDefaultRobust},
 }};
 
-constexpr std::array<std::string_view, 4> kSections{"Data", "L1P", "alfa", "Model"};
+constexpr std::array<std::string_view, 5> kSections{"Data", "L1P", "alfa", "Model", "Robust"};
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

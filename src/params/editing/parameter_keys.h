@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "params/load_parameters.h"
+
 namespace modal {
 
 // How a key's value text is read: by the real-number rule with the locale's decimal
@@ -15,12 +17,14 @@ struct ParameterKey {
     std::string_view section;
     std::string_view key;
     KeyKind kind;
+    // What a missing, empty or unreadable value reads as.
+    double defaultValue;
 };
 
-// The thirteen keys in the order the commands read them (Data, L1P, alfa, Model).
+// The eighteen keys in the order the commands read them (Data, L1P, alfa, Model, Robust).
 std::span<const ParameterKey> ParameterKeys();
 
-// The four sections, in the same order.
+// The five sections, in the same order.
 std::span<const std::string_view> ParameterSections();
 
 // Names compare as the reader compares them: ASCII letters ignore case, nothing else does.

@@ -13,12 +13,18 @@
 namespace modal::test {
 namespace {
 
-// What one degree of a scan writes: three points and, every tenth degree, a line.
+// What one degree of a scan writes: three points, every fifth degree a worst case and, every
+// tenth degree, a line.
 void WriteDegree(ScanFeed& feed, int degree) {
     if (degree % 10 == 0) feed.appendLine("degree " + std::to_string(degree));
     feed.addPoint(SeriesPosition::Error, degree, 1);
     feed.addPoint(SeriesPosition::Control, degree, 2);
     feed.addPoint(SeriesPosition::Limit, degree, 3);
+    if (degree % 5 == 0) {
+        WorstCase worst;
+        worst.e = degree;
+        feed.addWorstCase(static_cast<float>(degree), worst);
+    }
 }
 
 // The items a single-threaded writer would leave for `degrees` degrees.
@@ -43,6 +49,9 @@ std::string Describe(const ScanFeed::Item& item) {
             return "exact " + std::to_string(exact.check.alfa) + ' ' +
                    std::to_string(exact.check.run.completed) + ' ' +
                    std::to_string(exact.check.run.e);
+        }
+        std::string operator()(const ScanFeed::Worst& worst) const {
+            return "worst " + std::to_string(worst.alfa) + ' ' + std::to_string(worst.worst.e);
         }
     } describe;
     return std::visit(describe, item);

@@ -173,6 +173,20 @@ class WindowResponseTabsTest : public QObject {
                  qPrintable(degree.response->statusText()));
     }
 
+    // The batch's --response line, last in the panel.
+    void theRobustSectionAddsTheWorstCase() {
+        const std::string parameters =
+            std::string(kExampleParameters) + "[Robust]\nMsmax=2.5\ndKu=10\ndpart=20\n";
+        ResponseOfDegree degree(parameters.c_str());
+        QVERIFY(degree.open("1.6"));
+        const QStringList lines = degree.response->statusText().split('\n');
+        QCOMPARE(lines.last(),
+                 QString("Наихудший случай: e=2.796 при Ku=2.2 a2=1 a1=3 part=0.6; max(u)=2.180 "
+                         "при Ku=2.2 a2=1 a1=3 part=0.6; Ms=76.603 при Ku=2.2 a2=1 a1=3 "
+                         "part=0.6"));
+        QVERIFY(lines[lines.size() - 2].startsWith("Доминирующие полюса с запаздыванием"));
+    }
+
     void anAbandonedRunSaysWhereItStopped() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("2"));

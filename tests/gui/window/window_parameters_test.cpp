@@ -204,6 +204,13 @@ class WindowParametersTest : public QObject {
             << "-1"
             << "Степень устойчивости не растет: шаг alfastep не положителен или слишком мал для "
                "диапазона alfa1..alfa2, задайте больший alfastep";
+        QTest::newRow("refused tolerance")
+            << ',' << "dpart"
+            << "100"
+            << "Допуск dpart=100.000% не меньше 100%: задайте dpart от 0 до значения меньше 100";
+        QTest::newRow("tolerance under comma") << ',' << "dKu"
+                                               << "10.5"
+                                               << "не число при разделителе «,»; 10,5?";
     }
 
     void checksAsTheUserTypes() {

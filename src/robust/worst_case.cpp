@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "robust/worst_case.h"
+
+#include <cmath>
+#include <limits>
+
+#include "robust/corners.h"
+
+namespace modal {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+PlantAt plantOf(const ModelParameters& plant, bool nominal) {
+    return {nominal, plant.Ku, plant.a2, plant.a1, plant.part};
+}
+
+// Keeps the larger value and where it was first found: a later equal value does not move it.
+void keepLarger(double value, const PlantAt& at, double& worst, PlantAt& worstAt, bool first) {
+    if (first || value > worst) {
+        worst = value;
+        worstAt = at;
+    }
+}
+
+// The plant's run and, unless the worst Ms is infinite already (nothing after can change it
+// or where it was found), its Ms: the dominant poles first, since an unstable loop needs no
+// margins. `loop`, when not null, is the plant's loop already analysed.
+void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResult& run,
+              const ModelParameters& plant, const Gains& gains, const MarginsAndPoles* loop,
+              bool first) {
+    keepLarger(completed ? double(run.e) : kInfinity, at, worst.e, worst.eAt, first);
+    keepLarger(completed ? double(run.uMax) : kInfinity, at, worst.uMax, worst.uMaxAt, first);
+    if (!first && std::isinf(worst.ms)) return;
+    double ms = kInfinity;
+    if (loop) {
+        ms = RobustSensitivity(*loop);
+    } else {
+        const OpenLoop open = OpenLoop::of(plant, gains);
+        MarginsAndPoles computed;
+        computed.poles = ComputeDominantPoles(open);
+        if (computed.poles.found && computed.poles.re < 0) {
+            computed.margins = ComputeLoopMargins(open);
+            ms = RobustSensitivity(computed);
+        }
+    }
+    keepLarger(ms, at, worst.ms, worst.msAt, first);
+}
+
+}  // namespace
+
+double RobustSensitivity(const MarginsAndPoles& loop) {
+    const bool stable = loop.poles.found && loop.poles.re < 0;
+    return loop.margins.defined && stable ? loop.margins.sensitivityPeak : kInfinity;
+}
+
+WorstCase ComputeWorstCase(const ModelParameters& nominal, std::span<const ModelParameters> corners,
+                           const Gains& gains, const NominalLoop& known, DelayLine& delayLine,
+                           const std::atomic<bool>* interrupt) {
+    WorstCase worst;
+    addPlant(worst, plantOf(nominal, true), known.completed, known.run, nominal, gains,
+             known.margins, true);
+    for (const ModelParameters& corner : corners) {
+        RunResult run;
+        const bool completed = SimulateRun(corner, gains, delayLine, run, interrupt);
+        addPlant(worst, plantOf(corner, false), completed, run, corner, gains, nullptr, false);
+    }
+    return worst;
+}
+
+WorstCase ComputeWorstCase(const ModelParameters& nominal, const Gains& gains,
+                           const MarginsAndPoles* nominalLoop, const std::atomic<bool>* interrupt) {
+    DelayLine delayLine(nominal.factor);
+    NominalLoop known;
+    known.margins = nominalLoop;
+    known.completed = SimulateRun(nominal, gains, delayLine, known.run, interrupt);
+    return ComputeWorstCase(nominal, RobustCorners(nominal), gains, known, delayLine, interrupt);
+}
+
+}  // namespace modal

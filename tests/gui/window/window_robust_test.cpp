@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A robust scan in the window: its lines in the log, the worst case's dashed curves over the
+// scan chart (a gap where a corner was abandoned), the alfaроб marker, and a plain scan
+// after it that draws none of them.
+#include <QChart>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QtTest>
+#include <cmath>
+#include <string>
+
+#include "gui/chart/scan_chart.h"
+#include "qt_test_registry.h"
+#include "support/recording_host.h"
+#include "synthesis/scan.h"
+#include "window_test_support.h"
+
+namespace modal::test {
+namespace {
+
+const std::string kExample =
+    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
+const std::string kRobust = kExample + "[Robust]\nMsmax=2.5\ndKu=10\ndpart=20\n";
+
+bool HasMarker(const MainWindow& window, const QString& label) {
+    for (const DegreeMarker& marker : window.scanChart().markers()->markers()) {
+        if (marker.label == label) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class WindowRobustTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void robustScanDrawsTheWorstCaseAndMarksItsOptimum() {
+        QTemporaryDir folder;
+        const auto file = WriteFile(folder, "p.txt", kRobust.c_str());
+        TestWindow made = MakeWindow(file);
+        MainWindow& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
+        QVERIFY(WaitForScanEnd(window));
+        QVERIFY(made.boxes->errors.isEmpty());
+
+        ModelState state;
+        RecordingHost core;
+        ScanStabilityDegrees(state, ParameterSource{file, '.'}, core);
+        QCOMPARE(LogLines(window), ToQStringList(core.lines));
+
+        const WorstCaseLayer* worst = window.scanChart().worstCase();
+        QVERIFY(worst);
+        QVERIFY(worst->isVisible());
+        const auto plotted = core.pointsOf(SeriesPosition::Error);
+        QCOMPARE(worst->points().size(), plotted.size());
+        for (std::size_t i = 0; i < plotted.size(); ++i) {
+            QCOMPARE(worst->points()[i].alfa, plotted[i].x);
+            QVERIFY(worst->points()[i].e >= plotted[i].y);
+        }
+        // 1.8 and 1.9 have an abandoned corner: each curve ends at the degree before them.
+        QVERIFY(std::isinf(worst->points().back().e));
+        std::size_t finite = 0;
+        while (std::isfinite(worst->points()[finite].e)) ++finite;
+        QCOMPARE(finite, plotted.size() - 2);
+        QChart& chart = *window.errorSeries->chart();
+        const auto& before = worst->points()[finite - 1];
+        QCOMPARE(worst->errorPath().currentPosition(),
+                 chart.mapToPosition(QPointF(before.alfa, before.e), window.errorSeries));
+        QCOMPARE(worst->controlPath().currentPosition(),
+                 chart.mapToPosition(QPointF(before.alfa, before.uMax), window.controlPeakSeries));
+        QCOMPARE(worst->errorPath().elementCount(), qsizetype(finite));
+        QCOMPARE(worst->controlPath().elementCount(), qsizetype(finite));
+        QVERIFY(HasMarker(window, "alfaроб=1.100"));
+
+        // A plain scan after it: no curves, no marker.
+        WriteFile(folder, "p.txt", kExample.c_str());
+        QTest::mouseClick(window.scanButton, Qt::LeftButton);
+        QVERIFY(WaitForScanEnd(window));
+        QVERIFY(!worst->isVisible());
+        QVERIFY(worst->points().empty());
+        QVERIFY(!HasMarker(window, "alfaроб=1.100"));
+    }
+};
+
+}  // namespace modal::test
+
+MODAL_QT_TEST(window_robust_test, modal::test::WindowRobustTest)
+#include "window_robust_test.moc"
