@@ -11,6 +11,7 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -122,7 +123,12 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
     bode_ = BuildBodeChart(tabs_);
     tabs_->addTab(bode_.widget, QString::fromUtf8(kFrequencyTabCaption));
-    panel_ = new QLabel(this);
+    panelArea_ = new QScrollArea(this);
+    panelArea_->setObjectName(QStringLiteral("ResponsePanelArea"));
+    panelArea_->setFrameShape(QFrame::NoFrame);
+    panelArea_->setWidgetResizable(true);
+    panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel_ = new QLabel(panelArea_);
     panel_->setObjectName(QStringLiteral("ResponseStatus"));
     panel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     panel_->setWordWrap(true);
@@ -132,7 +138,8 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tabs_, 1);
-    layout->addWidget(panel_);
+    panelArea_->setWidget(panel_);
+    layout->addWidget(panelArea_);
     runner_ = new ResponseRunner(std::move(computation), this);
     if (const auto* offer = dynamic_cast<const ExactCheckOffer*>(parent)) {
         runner_->setExactComputation([offer](float alfa) { return offer->exactCheckFor(alfa); });
@@ -273,6 +280,7 @@ void ResponseWindow::showDegree(float alfa) {
     setWindowTitle(ResponseWindowTitle(alfa));
     panel_->setText(QString::fromUtf8(kComputingText));
     panel_->setStyleSheet(QString());
+    fitPanel();
     runner_->start(alfa);
     show();
     raise();
@@ -299,6 +307,7 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
         panel_->setText(outcome.error);
         panel_->setStyleSheet(QStringLiteral("color: #b00000"));
     }
+    fitPanel();
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
         const QScopedValueRollback<bool> own(fittingBode_, true);
@@ -436,8 +445,16 @@ int ResponseWindow::pixelColumns() const {
     return static_cast<int>(chart_.view->width() * chart_.view->devicePixelRatioF());
 }
 
+void ResponseWindow::fitPanel() {
+    // The panel may take up to this share of the window's height before it scrolls.
+    constexpr int kPanelShareDivisor = 3;
+    const int whole = panel_->heightForWidth(panelArea_->width());
+    panelArea_->setFixedHeight(std::max(std::min(whole, height() / kPanelShareDivisor), 0));
+}
+
 void ResponseWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitPanel();
     if (shown_ && pixelColumns() != shownColumns_) redraw();
 }
 

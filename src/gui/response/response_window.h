@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QTabWidget;
 
 namespace modal {
@@ -46,8 +47,8 @@ class ResponseWindow : public QWidget {
 
   public:
     static constexpr QSize kDefaultSize{800, 660};
-    // Below this, the panel's lines, the legend and the axes would no longer fit.
-    static constexpr QSize kMinimumSize{620, 560};
+    // Below this, the legend and the axes would no longer fit; the panel's lines scroll.
+    static constexpr QSize kMinimumSize{620, 500};
 
     ResponseWindow(ResponseRunner::Computation computation, QWidget* parent);
     ~ResponseWindow() override;
@@ -71,6 +72,9 @@ class ResponseWindow : public QWidget {
     const BodeChartParts& bode() const { return bode_; }
     QTabWidget& tabs() const { return *tabs_; }
     QLabel& panel() const { return *panel_; }
+    // The panel's frame: as high as its lines, or, where they would take too much of the
+    // window's height, lower and scrolling.
+    QScrollArea& panelArea() const { return *panelArea_; }
     QMenu& menu() const { return *menu_; }
     const ChartTip& responseTip() const { return *responseTip_; }
     const ChartTip& magnitudeTip() const { return *magnitudeTip_; }
@@ -97,6 +101,7 @@ class ResponseWindow : public QWidget {
     void buildTips();
     void showOutcome(const ResponseRunner::Outcome& outcome);
     void redraw();
+    void fitPanel();
     void zoomed();
     void takeZoom();
     void backFromZoom();
@@ -116,6 +121,7 @@ class ResponseWindow : public QWidget {
     BodeChartParts bode_;
     QTabWidget* tabs_ = nullptr;
     QLabel* panel_ = nullptr;
+    QScrollArea* panelArea_ = nullptr;
     QMenu* menu_ = nullptr;
     std::unique_ptr<ChartTip> responseTip_;
     std::unique_ptr<ChartTip> magnitudeTip_;

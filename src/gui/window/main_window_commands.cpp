@@ -89,6 +89,7 @@ void MainWindow::setScanControls(bool running) {
     scanButton->setEnabled(!running);
     typedDegreeButton->setEnabled(!running);
     stopScanAction->setVisible(running);
+    scanKeyAction_->setEnabled(!running);
 }
 
 void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
@@ -144,7 +145,7 @@ void MainWindow::copyChartToClipboard() {
 }
 
 void MainWindow::copyWindowToClipboard() {
-    runHandler([this] { putOnClipboard(WidgetImage(*this)); });
+    runHandler([this] { putOnClipboard(WidgetImage(*clientArea)); });
 }
 
 void MainWindow::putOnClipboard(const QImage& image) {

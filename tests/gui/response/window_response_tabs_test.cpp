@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
@@ -495,8 +496,9 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(bode.phaseOmega->max(), omegaMax);
     }
 
-    // At its minimum size the window still shows every line of the panel, the legend apart
-    // from the plot and room for the curves on both tabs.
+    // At its minimum size the window still shows every line of the panel (scrolled to, where
+    // they take more than their share of the height), the legend apart from the plot and
+    // room for the curves on both tabs.
     void nothingOverlapsAtTheMinimumSize() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6", /*exact=*/true));
@@ -512,7 +514,7 @@ class WindowResponseTabsTest : public QObject {
                      qPrintable(QString("%1 < %2")
                                     .arg(panel.height())
                                     .arg(panel.heightForWidth(panel.width()))));
-            QVERIFY(!panel.geometry().intersects(window.tabs().geometry()));
+            QVERIFY(!window.panelArea().geometry().intersects(window.tabs().geometry()));
         }
         QChart* chart = window.chart().chart;
         const QRectF plot = chart->plotArea();

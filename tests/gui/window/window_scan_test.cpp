@@ -179,7 +179,7 @@ class WindowScanTest : public QObject {
         QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
         QCOMPARE(made.clipboard->images[0].size(), window.chartView->size());
-        QCOMPARE(made.clipboard->images[1].size(), window.size());
+        QCOMPARE(made.clipboard->images[1].size(), window.clientArea->size());
         // The nested commands neither ran nor started a second scan.
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
         QCOMPARE(announced.summaries.size(), std::size_t(1));

@@ -126,7 +126,8 @@ class WindowStartTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), QSize(742, 607));
+        QCOMPARE(window.size(), WindowSizeFor(window, QSize(742, 607)));
+        QCOMPARE(window.clientArea->geometry(), QRect(0, MenuBarHeight(window), 742, 607));
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, 742, 337));
         QCOMPARE(window.logView->geometry(), QRect(0, 384, 742, 223));
         QCOMPARE(window.scanButton->geometry(), QRect(8, 344, 137, 25));
@@ -158,9 +159,9 @@ class WindowStartTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.resize(asked);
-        QTRY_COMPARE(window.size(), size);
-        QCOMPARE(window.minimumSize(), QSize(440, 500));
+        window.resize(WindowSizeFor(window, asked));
+        QTRY_COMPARE(window.clientArea->size(), size);
+        QCOMPARE(window.minimumSize(), WindowSizeFor(window, QSize(440, 500)));
         const int row = chartHeight + 7;
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, size.width(), chartHeight));
         QCOMPARE(window.logView->geometry(), QRect(0, size.height() - 223, size.width(), 223));
@@ -172,7 +173,7 @@ class WindowStartTest : public QObject {
                                           window.typedDegreeButton, window.degreeEdit,
                                           window.logView};
         for (qsizetype i = 0; i < controls.size(); ++i) {
-            QVERIFY(window.rect().contains(controls[i]->geometry()));
+            QVERIFY(window.clientArea->rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
                 QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
                          qPrintable(controls[i]->objectName() + " " + controls[j]->objectName()));
