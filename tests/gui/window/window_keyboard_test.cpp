@@ -99,8 +99,9 @@ class WindowKeyboardTest : public QObject {
         window.computeTypedDegree();
         QCOMPARE(made.boxes->messages,
                  QStringList{QString::fromUtf8("Надо указать степень устойчивости. Дробная часть "
-                                               "отделяется знаком «") +
-                             QChar::fromLatin1(separator) + QString::fromUtf8("».")});
+                                               "отделяется знаком\u00a0«") +
+                             QChar::fromLatin1(separator) + QString::fromUtf8("»; 1") +
+                             QChar::fromLatin1(separator) + QStringLiteral("5?")});
     }
 
     // Warned once per path, then the commands go on with the defaults as before.
