@@ -30,6 +30,9 @@
 namespace modal {
 namespace {
 
+// The title of an unstable loop's chart, in the red of the panel's errors.
+const QColor kUnstableTitleColor(0xb0, 0x00, 0x00);
+
 // The exact check's part of the status line shown without the analysis.
 QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
     if (!outcome.exactError.isEmpty())
@@ -119,6 +122,7 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     tabs_->setObjectName(QStringLiteral("ResponseTabs"));
     tabs_->setDocumentMode(true);
     chart_ = BuildResponseChart(tabs_);
+    titleBrush_ = chart_.chart->titleBrush();
     guides_ = AddResponseGuides(chart_);
     tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
     bode_ = BuildBodeChart(tabs_);
@@ -308,6 +312,7 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
         panel_->setStyleSheet(QStringLiteral("color: #b00000"));
     }
     fitPanel();
+    unstable_ = outcome.report && outcome.report->unstable;
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
         const QScopedValueRollback<bool> own(fittingBode_, true);
@@ -342,6 +347,12 @@ void ResponseWindow::redraw() {
         shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                     : std::span<const ExactSample>();
     ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, columns);
+    if (unstable_) {
+        // The curves of an unstable loop would pass for a slow response: the title says it.
+        chart_.chart->setTitle(chart_.chart->title() + QStringLiteral(" — ") +
+                               QString::fromUtf8(kUnstableLoopText));
+    }
+    chart_.chart->setTitleBrush(unstable_ ? QBrush(kUnstableTitleColor) : titleBrush_);
     ShowResponseGuides(chart_, guides_, end);
     SetResponseTimeRange(chart_, from, to);
     if (zoom_) {

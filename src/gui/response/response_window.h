@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBrush>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -133,6 +134,8 @@ class ResponseWindow : public QWidget {
     std::optional<ExactTrajectory> shownExact_;
     int shownColumns_ = 0;
     double firstViewEnd_ = 1;
+    bool unstable_ = false;  // the shown degree's loop is unstable: its chart says so
+    QBrush titleBrush_;      // the chart title's own
     bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
     bool settingRanges_ = false;  // the ranges change by the window's own hand
     bool zoomPending_ = false;

@@ -496,6 +496,35 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(bode.phaseOmega->max(), omegaMax);
     }
 
+    // An unstable loop says so in the chart's title and at the end of the panel's margins
+    // line, without a sensitivity peak; a stable one keeps its plain title and its peak.
+    void unstableLoopIsMarked_data() {
+        QTest::addColumn<QString>("alfa");
+        QTest::addColumn<bool>("unstable");
+        QTest::newRow("the optimum 1.6") << "1.6" << false;
+        QTest::newRow("2.5, poles 0.853 ± 3.203j") << "2.5" << true;
+    }
+    void unstableLoopIsMarked() {
+        QFETCH(QString, alfa);
+        QFETCH(bool, unstable);
+        ResponseOfDegree degree;
+        QVERIFY(degree.open(alfa.toUtf8().constData()));
+        const QString title = degree.response->chart().chart->title();
+        const QString said = QString::fromUtf8("система с запаздыванием неустойчива");
+        QCOMPARE(title.endsWith(QString::fromUtf8(" — ") + said), unstable);
+        QVERIFY(title.startsWith(QString::fromUtf8("Переходный процесс при alfa=")));
+        const QStringList lines = degree.response->statusText().split('\n');
+        const auto margins = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QString::fromUtf8("Запасы устойчивости"));
+        });
+        QVERIFY(margins != lines.end());
+        QCOMPARE(margins->endsWith(QString::fromUtf8("по запаздыванию нет, ") + said), unstable);
+        QCOMPARE(margins->contains("Ms="), !unstable);
+        // The next degree shown is marked by its own loop.
+        QVERIFY(degree.open(unstable ? "1.6" : "2.5"));
+        QCOMPARE(degree.response->chart().chart->title().endsWith(said), !unstable);
+    }
+
     // At its minimum size the window still shows every line of the panel (scrolled to, where
     // they take more than their share of the height), the legend apart from the plot and
     // room for the curves on both tabs.
