@@ -496,6 +496,29 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(bode.phaseOmega->max(), omegaMax);
     }
 
+    // The curves are drawn over the set point and its band (in the order the chart holds its
+    // series), so that a settled x(t) stays a solid line.
+    void curvesLieAboveTheGuides() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6", /*exact=*/true));
+        const ResponseChartParts& parts = degree.response->chart();
+        const QList<QAbstractSeries*> order = parts.chart->series();
+        const auto named = [&](const char* name) {
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                if (order[i]->objectName() == QLatin1String(name)) return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype setPoint = named("ResponseSetPoint");
+        const qsizetype band = named("ResponseBand");
+        QVERIFY(setPoint >= 0 && band >= 0);
+        for (QAbstractSeries* curve :
+             {static_cast<QAbstractSeries*>(parts.x), static_cast<QAbstractSeries*>(parts.u),
+              static_cast<QAbstractSeries*>(parts.xExact)}) {
+            QVERIFY2(order.indexOf(curve) > std::max(setPoint, band), qPrintable(curve->name()));
+        }
+    }
+
     // An unstable loop says so in the chart's title and at the end of the panel's margins
     // line, without a sensitivity peak; a stable one keeps its plain title and its peak.
     void unstableLoopIsMarked_data() {
