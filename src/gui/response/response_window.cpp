@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/response/response_window.h"
+#include "gui/texts/accelerators.h"
 
 #include "gui/texts/window_texts.h"
 
@@ -74,7 +75,7 @@ QString panelTextOf(const ResponseRunner::Outcome& outcome) {
 }
 
 QAction* addMenuItem(QMenu& menu, const char* caption, const char* name) {
-    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    QAction* action = menu.addAction(QString::fromUtf8(MarkedCaption(caption)));
     action->setObjectName(QString::fromUtf8(name));
     return action;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/main_window.h"
+#include "gui/texts/accelerators.h"
 
 #include <QAction>
 #include <QChartView>
@@ -98,17 +99,18 @@ void MainWindow::buildControls() {
 
     chartMenu = new QMenu(this);
     chartMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    copyChartAction = chartMenu->addAction(QString::fromUtf8(kCopyChartCaption));
+    copyChartAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kCopyChartCaption)));
     copyChartAction->setObjectName(QStringLiteral("N1"));
-    copyWindowAction = chartMenu->addAction(QString::fromUtf8(kCopyWindowCaption));
+    copyWindowAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kCopyWindowCaption)));
     copyWindowAction->setObjectName(QStringLiteral("N2"));
-    exactDelayAction = chartMenu->addAction(QString::fromUtf8(kExactDelayCaption));
+    exactDelayAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kExactDelayCaption)));
     exactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
     exactDelayAction->setCheckable(true);
-    refineOptimumAction = chartMenu->addAction(QString::fromUtf8(kRefineOptimumCaption));
+    refineOptimumAction =
+        chartMenu->addAction(QString::fromUtf8(MarkedCaption(kRefineOptimumCaption)));
     refineOptimumAction->setObjectName(QStringLiteral("RefineOptimumAction"));
     refineOptimumAction->setCheckable(true);
-    stopScanAction = chartMenu->addAction(QString::fromUtf8(kStopScanCaption));
+    stopScanAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kStopScanCaption)));
     stopScanAction->setObjectName(QStringLiteral("StopScanAction"));
     stopScanAction->setVisible(false);
     // Esc stops the scan whichever control has the focus; the action, added to the
@@ -117,7 +119,7 @@ void MainWindow::buildControls() {
     stopScanAction->setShortcutContext(Qt::WindowShortcut);
     addAction(stopScanAction);
     // F5 starts the scan from anywhere in the window, Enter in the edit box the typed degree.
-    scanKeyAction_ = new QAction(QString::fromUtf8(kScanButtonCaption), this);
+    scanKeyAction_ = new QAction(QString::fromUtf8(MarkedCaption(kScanButtonCaption)), this);
     scanKeyAction_->setObjectName(QStringLiteral("ScanKeyAction"));
     scanKeyAction_->setShortcut(QKeySequence(Qt::Key_F5));
     scanKeyAction_->setShortcutContext(Qt::WindowShortcut);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_menus.h"
+#include "gui/texts/accelerators.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,11 +101,13 @@ void WindowMenus::buildCommandsMenu() {
     commandsMenu = bar->addMenu(QString::fromUtf8(kCommandsMenuCaption));
     commandsMenu->setObjectName(QStringLiteral("CommandsMenu"));
     commandsMenu->addAction(window_.scanAction());
-    stopAction = commandsMenu->addAction(withKey(kStopScanCaption, QKeySequence(Qt::Key_Escape)));
+    stopAction = commandsMenu->addAction(
+        withKey(MarkedCaption(kStopScanCaption), QKeySequence(Qt::Key_Escape)));
     stopAction->setObjectName(QStringLiteral("MenuStopScanAction"));
     connect(stopAction, &QAction::triggered, &window_, [this] { window_.stopScan(); });
     commandsMenu->addSeparator();
-    typedDegreeAction = commandsMenu->addAction(QString::fromUtf8(kTypedDegreeButtonCaption));
+    typedDegreeAction =
+        commandsMenu->addAction(QString::fromUtf8(MarkedCaption(kTypedDegreeButtonCaption)));
     typedDegreeAction->setObjectName(QStringLiteral("TypedDegreeAction"));
     connect(typedDegreeAction, &QAction::triggered, &window_,
             [this] { window_.computeTypedDegree(); });

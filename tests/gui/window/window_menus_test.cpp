@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -121,6 +122,26 @@ class WindowMenusTest : public QObject {
         // The stop is there before a scan, but off.
         QVERIFY(menus.stopAction->isVisible());
         QVERIFY(!menus.stopAction->isEnabled());
+    }
+
+    // Every item of every menu has a letter of its own to choose it by.
+    void everyItemHasItsOwnLetter() {
+        MenuWindow shown(MissingParameterFile());
+        MainWindow& window = shown.window();
+        const WindowMenus& menus = window.menus();
+        for (const QMenu* menu :
+             {window.chartMenu, menus.fileMenu, menus.commandsMenu, menus.helpMenu}) {
+            QSet<QChar> letters;
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+                const qsizetype mark = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text));
+                const QChar letter = text.at(mark + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(text));
+                letters.insert(letter);
+            }
+        }
     }
 
     // Each key reaches its command whichever control has the focus.

@@ -70,8 +70,10 @@ class WindowStartTest : public QObject {
         QVERIFY(items.size() > 2);
         QCOMPARE(items[0], window.copyChartAction);
         QCOMPARE(items[1], window.copyWindowAction);
-        QCOMPARE(window.copyChartAction->text(), QString::fromUtf8("Скопировать график в буфер"));
-        QCOMPARE(window.copyWindowAction->text(), QString::fromUtf8("Скопировать окно в буфер"));
+        QCOMPARE(window.copyChartAction->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Скопировать график в буфер"));
+        QCOMPARE(window.copyWindowAction->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Скопировать окно в буфер"));
         QVERIFY(window.scanButton->isEnabled());
         QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.scanButton->isDefault() && !window.scanButton->autoDefault());
