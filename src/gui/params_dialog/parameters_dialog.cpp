@@ -145,6 +145,8 @@ void ParametersDialog::buildFields() {
     fieldsArea_ = new FieldsScrollArea;
     fieldsArea_->setFrameShape(QFrame::NoFrame);
     fieldsArea_->setWidgetResizable(true);
+    // The dialog is as wide as its fields want: they scroll up and down at most.
+    fieldsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldsArea_->setWidget(content);
     static_cast<QVBoxLayout*>(layout())->addWidget(fieldsArea_, 1);
     const std::span<const ParameterKey> keys = ParameterKeys();

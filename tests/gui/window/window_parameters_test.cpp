@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "gui/params_dialog/parameters_dialog.h"
@@ -112,7 +114,7 @@ class WindowParametersTest : public QObject {
         QCOMPARE(items[0], window.copyChartAction);
         QCOMPARE(items[1], window.copyWindowAction);
         QCOMPARE(items[2], window.parametersItem().action());
-        QCOMPARE(items[2]->text(), QString("Параметры расчета…"));
+        QCOMPARE(items[2]->text().remove(QLatin1Char('&')), QString("Параметры расчета…"));
         QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
         QVERIFY(window.scanButton->toolTip().startsWith("Клавиша F5. Файл параметров: "));
         QVERIFY(window.scanButton->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
@@ -280,6 +282,10 @@ class WindowParametersTest : public QObject {
         QVERIFY(dialog->height() >= opened.height());
         QCOMPARE(dialog->width(), opened.width());
         QVERIFY(screen.contains(dialog->frameGeometry()));
+        for (const QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
+        }
+        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
     }
 
     // A field is checked as the file will be read once it is saved: the reading drops blanks
