@@ -18,6 +18,7 @@
 #include "gui/texts/window_texts.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/clipboard_target.h"
+#include "gui/window/focus_frame.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tools/chart_tools.h"
@@ -170,6 +171,8 @@ void MainWindow::buildControls() {
     connect(this, &MainWindow::scanRunningChanged, menus_, &WindowMenus::setScanRunning);
 
     new WindowKeys(*this);
+    // The chart takes the focus (its zoom and read-out answer keys) without a look for it.
+    new FocusFrame(*chartView);
     showDegreeHint();
     // The menu bar comes on top of the layout: the chart keeps its height.
     const QSize menuBar(0, menuBarHeight());
