@@ -12,15 +12,15 @@ MODAL_BUILD="${MODAL_BUILD:-$MODAL_ROOT/build}"
 # standard menus and buttons.
 modal_program_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libxcb1-dev
   fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests and the benchmarks need besides: their libraries, an X server for the
-# window on a real display, the clipboard tool, the locales of the locale rule, and the
-# tools the Debian package is built and checked with.
+# window on a real display and a window manager to frame it there, the clipboard tool, the
+# locales of the locale rule, and the tools the Debian package is built and checked with.
 modal_test_packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xclip
+  xvfb xauth xclip openbox x11-utils
   locales libc-l10n
   dpkg-dev file
   lintian appstream desktop-file-utils man-db

@@ -23,7 +23,8 @@ void appendMargins(std::string& out, const MarginsAndPoles& loop) {
     AppendCsvCell(out, m.defined, m.gainMarginInfinite ? INFINITY : m.gainMargin);
     AppendCsvCell(out, m.defined && m.phaseMarginDefined, m.phaseMarginDeg);
     AppendCsvCell(out, m.defined && m.delayKind == DelayMarginKind::Finite, m.delayMargin);
-    AppendCsvCell(out, m.defined, m.sensitivityPeak);
+    // An unstable loop's sensitivity peak means nothing: the cell stays empty.
+    AppendCsvCell(out, m.defined && !LoopUnstable(m), m.sensitivityPeak);
     AppendCsvCell(out, p.certain(), p.re);
     AppendCsvCell(out, p.certain(), p.im);
 }

@@ -8,6 +8,7 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "model/model_state.h"
+#include "model/time_grid.h"
 #include "params/editing/parameter_keys.h"
 #include "params/load_parameters.h"
 #include "params/number_rules.h"
@@ -103,6 +104,7 @@ bool raises(float alfa, float step) {
 
 enum Index {
     X1 = 0,
+    Part = 4,
     Alfa1 = 8,
     Alfa2 = 9,
     Alfastep = 10,
@@ -116,6 +118,21 @@ enum Index {
 float& robustValue(RobustParameters& robust, std::size_t index) {
     float* const values[] = {&robust.Msmax, &robust.dKu, &robust.da2, &robust.da1, &robust.dpart};
     return *values[index - Msmax];
+}
+
+// The runs' refusal of a step dt=part/factor that stops advancing t before tfinite, computed
+// as the runs take their clock; empty when the clock reaches tfinite.
+std::string stallOf(float part, std::int32_t factor, float tfinite) {
+    const float dt = StoreSingle(Divide(part, factor));
+    const detail::ClockRun run =
+        detail::AdvanceClock(dt, 0, tfinite, std::numeric_limits<std::int64_t>::max());
+    if (run.end != detail::ClockEnd::Stalls) return {};
+    try {
+        detail::RefuseStalledTime();
+    } catch (const CommandError& error) {
+        return error.what();
+    }
+    return {};
 }
 
 }  // namespace
@@ -157,6 +174,10 @@ std::vector<std::string> CheckParameterFields(std::span<const std::string> texts
         ModelState state = acceptedSetup();
         robustValue(state.robust, i) = *reals[i];
         messages[i] = refusalOf(state);
+    }
+    // The clock of every run, once part, factor and tfinite are each accepted on their own.
+    if (reals[Part] && factor && tfinite && messages[Factor].empty() && messages[Tfinite].empty()) {
+        messages[Tfinite] = stallOf(*reals[Part], *factor, StoreSingle(*tfinite));
     }
     const std::optional<float> alfa1 = reals[Alfa1];
     const std::optional<float> alfa2 = reals[Alfa2];

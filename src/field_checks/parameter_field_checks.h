@@ -22,7 +22,9 @@ inline constexpr const char* kEmptyRangeText =
 // - the scan's own refusals, with their texts: factor outside 1..10000000, tfinite and x1
 //   not positive, a negative Msmax, a tolerance below 0 or of 100 or more, an alfastep that
 //   does not raise alfa over the range (beside alfastep),
-//   and an empty range alfa1 >= alfa2 (beside alfa1, kEmptyRangeText).
+//   and an empty range alfa1 >= alfa2 (beside alfa1, kEmptyRangeText);
+// - the runs' refusal of a step dt=part/factor that would stop advancing t before tfinite
+//   (beside tfinite), with its text.
 std::vector<std::string> CheckParameterFields(std::span<const std::string> texts, char separator);
 
 }  // namespace modal

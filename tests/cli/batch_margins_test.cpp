@@ -48,7 +48,7 @@ std::string expectedCells(const MarginsAndPoles& loop) {
     AppendCsvCell(cells, true, m.gainMarginInfinite ? INFINITY : m.gainMargin);
     AppendCsvCell(cells, m.phaseMarginDefined, m.phaseMarginDeg);
     AppendCsvCell(cells, m.delayKind == DelayMarginKind::Finite, m.delayMargin);
-    AppendCsvCell(cells, true, m.sensitivityPeak);
+    AppendCsvCell(cells, !modal::LoopUnstable(m), m.sensitivityPeak);
     AppendCsvCell(cells, loop.poles.certain(), loop.poles.re);
     AppendCsvCell(cells, loop.poles.certain(), loop.poles.im);
     return cells;
@@ -174,6 +174,7 @@ TEST_F(BatchCommandLine, ResponseLogsTheAnalysisAfterTheTypedDegree) {
                   "Доминирующие полюса с запаздыванием: -0.3931 ± 2.3429j, затухание 0.165\n");
 }
 
+// An unstable loop has neither a delay margin nor a sensitivity peak that means anything.
 TEST(MarginsCsv, InfiniteAndUndefinedCells) {
     ScanSeries series;
     for (std::size_t s = 0; s < 3; ++s) {
@@ -201,9 +202,9 @@ TEST(MarginsCsv, InfiniteAndUndefinedCells) {
     EXPECT_EQ(ScanCsv(series, std::nullopt, rows), std::string("alfa,e,uMax,u0,") + kMarginsHeader +
                                                        "\n"
                                                        "1,2,2,2,inf,90,0.25,1,-1,0\n"
-                                                       "2,3,3,3,0.5,90,,1,0.125,2.5\n"
+                                                       "2,3,3,3,0.5,90,,,0.125,2.5\n"
                                                        "3,4,4,4,,,,,,\n"
-                                                       "4,5,5,5,0.5,90,,1,,\n");
+                                                       "4,5,5,5,0.5,90,,,,\n");
 }
 
 }  // namespace

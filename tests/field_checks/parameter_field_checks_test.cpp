@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/command_error.h"
+#include "model/time_grid.h"
 #include "params/editing/ini_document.h"
 #include "params/editing/parameter_keys.h"
 #include "support/number_spellings.h"
@@ -103,6 +104,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "Предел пика чувствительности Msmax=-2.500 отрицателен: задайте Msmax не "
                   "меньше 0 (0: без предела)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The runs' refusal of a clock that stops before tfinite, as they throw it.
+std::string stallText() {
+    try {
+        modal::detail::RefuseStalledTime();
+    } catch (const modal::CommandError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+struct StallCase {
+    const char* name;
+    const char* part;
+    const char* factor;
+    const char* tfinite;
+    bool stalls;
+};
+
+class FieldCheckClock : public ::testing::TestWithParam<StallCase> {};
+
+// The step dt=part/factor must carry t up to tfinite in single precision: the dialog says so
+// beside tfinite before a scan fails on it.
+TEST_P(FieldCheckClock, WarnsBesideTfiniteWhenTheClockWouldStall) {
+    const StallCase& c = GetParam();
+    std::vector<std::string> texts = exampleTexts('.');
+    texts[indexOf("part")] = c.part;
+    texts[indexOf("factor")] = c.factor;
+    texts[indexOf("tfinite")] = c.tfinite;
+    const std::vector<std::string> messages = CheckParameterFields(texts, '.');
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const bool tfinite = i == indexOf("tfinite");
+        EXPECT_EQ(messages[i], tfinite && c.stalls ? stallText() : "")
+            << modal::ParameterKeys()[i].key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldCheckClock,
+    ::testing::Values(StallCase{"TheExample", "0.5", "20", "30", false},
+                      StallCase{"ThreeMillionSecondsAtDt0025", "0.5", "20", "3000000", true},
+                      StallCase{"LongButReachable", "0.5", "20", "100000", false},
+                      StallCase{"NoDelay", "0", "20", "30", true},
+                      StallCase{"NegativeDelay", "-0.5", "20", "30", true},
+                      StallCase{"Defaults", "", "", "", false}),
+    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 // The scan's message for the file that holds `texts`, or "" when it starts its sweep.
 std::string scanRefusal(const std::vector<std::string>& texts, char separator) {

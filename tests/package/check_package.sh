@@ -51,8 +51,12 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/docs/departures.md
 ./usr/share/doc/modal-synthesis/docs/frequency.png
 ./usr/share/doc/modal-synthesis/docs/guide.md
+./usr/share/doc/modal-synthesis/docs/menu_commands.png
+./usr/share/doc/modal-synthesis/docs/menu_file.png
 ./usr/share/doc/modal-synthesis/docs/parameters.png
+./usr/share/doc/modal-synthesis/docs/parameters_stall.png
 ./usr/share/doc/modal-synthesis/docs/response.png
+./usr/share/doc/modal-synthesis/docs/unstable.png
 ./usr/share/doc/modal-synthesis/docs/window.png
 ./usr/share/icons/hicolor/scalable/apps/modal-synthesis.svg
 ./usr/share/man/man1/modal-synthesis.1.gz

@@ -62,6 +62,17 @@ ResponseGuides AddResponseGuides(const ResponseChartParts& parts) {
     guides.setPoint->setPen(dashed);
     attach(parts, guides.setPoint);
 
+    // A chart draws its series in the order they came in: the curves come in again after the
+    // guides, or a settled x(t) would lie under the dashed set point and look dashed itself.
+    for (QAbstractSeries* curve :
+         {static_cast<QAbstractSeries*>(parts.x), static_cast<QAbstractSeries*>(parts.u),
+          static_cast<QAbstractSeries*>(parts.xExact)}) {
+        if (!chart->series().contains(curve)) continue;
+        const QList<QAbstractAxis*> axes = curve->attachedAxes();
+        chart->removeSeries(curve);
+        chart->addSeries(curve);
+        for (QAbstractAxis* axis : axes) curve->attachAxis(axis);
+    }
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignTop);
     return guides;

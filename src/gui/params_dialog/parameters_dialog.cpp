@@ -64,12 +64,16 @@ QString nonLatinNote(std::string_view name) {
     return nonAscii ? QString::fromUtf8(kNonLatinNameNote) : QString();
 }
 
-// An unknown key is told in the words standard error uses, so that what the dialog shows
-// can be searched for in a batch run's output and the other way round.
-QString unreadLine(const std::string& path, const UnreadEntry& entry) {
+// Every line in one form, its number first; an unknown key in the words standard error uses
+// after its file's path, so that it can be searched for in a batch run's output too.
+QString unreadLine(const UnreadEntry& entry) {
     switch (entry.kind) {
         case UnreadEntry::Kind::UnknownKey:
-            return fromStd(UnknownKeyWarning(path, entry)) + nonLatinNote(entry.key);
+            return QString::fromUtf8(kUnknownKeyLine)
+                       .arg(entry.line)
+                       .arg(fromStd(entry.key))
+                       .arg(fromStd(entry.section)) +
+                   nonLatinNote(entry.key);
         case UnreadEntry::Kind::UnknownSection:
             return QString::fromUtf8(kUnknownSectionLine)
                        .arg(entry.line)
@@ -142,6 +146,8 @@ void ParametersDialog::buildFields() {
     fieldsArea_ = new FieldsScrollArea;
     fieldsArea_->setFrameShape(QFrame::NoFrame);
     fieldsArea_->setWidgetResizable(true);
+    // The dialog is as wide as its fields want: they scroll up and down at most.
+    fieldsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldsArea_->setWidget(content);
     static_cast<QVBoxLayout*>(layout())->addWidget(fieldsArea_, 1);
     const std::span<const ParameterKey> keys = ParameterKeys();
@@ -213,8 +219,7 @@ void ParametersDialog::buildFooter() {
     main->addWidget(fileLabel_);
 
     QStringList unread;
-    for (const UnreadEntry& entry : document_.unreadEntries())
-        unread << unreadLine(absolutePath, entry);
+    for (const UnreadEntry& entry : document_.unreadEntries()) unread << unreadLine(entry);
     if (opened_.exists && opened_.regular && !HoldsKnownKey(document_)) {
         unread << fromStd(NoKnownKeyWarning(absolutePath));
     }

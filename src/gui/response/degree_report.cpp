@@ -24,6 +24,7 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
     }
     report.settling2 = analysis.step.settling2;
     report.tfinite = params.tfinite;
+    report.unstable = LoopUnstable(analysis.margins);
     if (analysis.margins.defined) {
         report.frequency = SampleFrequencyResponse(OpenLoop::of(params, gains));
     }

@@ -22,6 +22,7 @@ struct DegreeReport {
     FrequencyResponse frequency;
     std::optional<double> settling2;  // the 2% settling time
     double tfinite = 0;               // the run's time span as read
+    bool unstable = false;            // the loop with its dead time is unstable (LoopUnstable)
 };
 
 // The report of `alfa` with the plant of `params`, its response and, when run, the exact

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/response/response_window.h"
+#include "gui/texts/accelerators.h"
 
 #include "gui/texts/window_texts.h"
 
@@ -11,6 +12,7 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,6 +30,9 @@
 
 namespace modal {
 namespace {
+
+// The title of an unstable loop's chart, in the red of the panel's errors.
+const QColor kUnstableTitleColor(0xb0, 0x00, 0x00);
 
 // The exact check's part of the status line shown without the analysis.
 QString exactStatusOf(const ResponseRunner::Outcome& outcome) {
@@ -70,7 +75,7 @@ QString panelTextOf(const ResponseRunner::Outcome& outcome) {
 }
 
 QAction* addMenuItem(QMenu& menu, const char* caption, const char* name) {
-    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    QAction* action = menu.addAction(QString::fromUtf8(MarkedCaption(caption)));
     action->setObjectName(QString::fromUtf8(name));
     return action;
 }
@@ -118,11 +123,17 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     tabs_->setObjectName(QStringLiteral("ResponseTabs"));
     tabs_->setDocumentMode(true);
     chart_ = BuildResponseChart(tabs_);
+    titleBrush_ = chart_.chart->titleBrush();
     guides_ = AddResponseGuides(chart_);
     tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
     bode_ = BuildBodeChart(tabs_);
     tabs_->addTab(bode_.widget, QString::fromUtf8(kFrequencyTabCaption));
-    panel_ = new QLabel(this);
+    panelArea_ = new QScrollArea(this);
+    panelArea_->setObjectName(QStringLiteral("ResponsePanelArea"));
+    panelArea_->setFrameShape(QFrame::NoFrame);
+    panelArea_->setWidgetResizable(true);
+    panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel_ = new QLabel(panelArea_);
     panel_->setObjectName(QStringLiteral("ResponseStatus"));
     panel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     panel_->setWordWrap(true);
@@ -132,7 +143,8 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tabs_, 1);
-    layout->addWidget(panel_);
+    panelArea_->setWidget(panel_);
+    layout->addWidget(panelArea_);
     runner_ = new ResponseRunner(std::move(computation), this);
     if (const auto* offer = dynamic_cast<const ExactCheckOffer*>(parent)) {
         runner_->setExactComputation([offer](float alfa) { return offer->exactCheckFor(alfa); });
@@ -273,6 +285,7 @@ void ResponseWindow::showDegree(float alfa) {
     setWindowTitle(ResponseWindowTitle(alfa));
     panel_->setText(QString::fromUtf8(kComputingText));
     panel_->setStyleSheet(QString());
+    fitPanel();
     runner_->start(alfa);
     show();
     raise();
@@ -299,6 +312,8 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
         panel_->setText(outcome.error);
         panel_->setStyleSheet(QStringLiteral("color: #b00000"));
     }
+    fitPanel();
+    unstable_ = outcome.report && outcome.report->unstable;
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
         const QScopedValueRollback<bool> own(fittingBode_, true);
@@ -333,6 +348,12 @@ void ResponseWindow::redraw() {
         shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                     : std::span<const ExactSample>();
     ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, columns);
+    if (unstable_) {
+        // The curves of an unstable loop would pass for a slow response: the title says it.
+        chart_.chart->setTitle(chart_.chart->title() + QStringLiteral(" — ") +
+                               QString::fromUtf8(kUnstableLoopText));
+    }
+    chart_.chart->setTitleBrush(unstable_ ? QBrush(kUnstableTitleColor) : titleBrush_);
     ShowResponseGuides(chart_, guides_, end);
     SetResponseTimeRange(chart_, from, to);
     if (zoom_) {
@@ -436,8 +457,16 @@ int ResponseWindow::pixelColumns() const {
     return static_cast<int>(chart_.view->width() * chart_.view->devicePixelRatioF());
 }
 
+void ResponseWindow::fitPanel() {
+    // The panel may take up to this share of the window's height before it scrolls.
+    constexpr int kPanelShareDivisor = 3;
+    const int whole = panel_->heightForWidth(panelArea_->width());
+    panelArea_->setFixedHeight(std::max(std::min(whole, height() / kPanelShareDivisor), 0));
+}
+
 void ResponseWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitPanel();
     if (shown_ && pixelColumns() != shownColumns_) redraw();
 }
 

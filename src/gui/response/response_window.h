@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBrush>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QTabWidget;
 
 namespace modal {
@@ -46,8 +48,8 @@ class ResponseWindow : public QWidget {
 
   public:
     static constexpr QSize kDefaultSize{800, 660};
-    // Below this, the panel's lines, the legend and the axes would no longer fit.
-    static constexpr QSize kMinimumSize{620, 560};
+    // Below this, the legend and the axes would no longer fit; the panel's lines scroll.
+    static constexpr QSize kMinimumSize{620, 500};
 
     ResponseWindow(ResponseRunner::Computation computation, QWidget* parent);
     ~ResponseWindow() override;
@@ -71,6 +73,9 @@ class ResponseWindow : public QWidget {
     const BodeChartParts& bode() const { return bode_; }
     QTabWidget& tabs() const { return *tabs_; }
     QLabel& panel() const { return *panel_; }
+    // The panel's frame: as high as its lines, or, where they would take too much of the
+    // window's height, lower and scrolling.
+    QScrollArea& panelArea() const { return *panelArea_; }
     QMenu& menu() const { return *menu_; }
     const ChartTip& responseTip() const { return *responseTip_; }
     const ChartTip& magnitudeTip() const { return *magnitudeTip_; }
@@ -97,6 +102,7 @@ class ResponseWindow : public QWidget {
     void buildTips();
     void showOutcome(const ResponseRunner::Outcome& outcome);
     void redraw();
+    void fitPanel();
     void zoomed();
     void takeZoom();
     void backFromZoom();
@@ -116,6 +122,7 @@ class ResponseWindow : public QWidget {
     BodeChartParts bode_;
     QTabWidget* tabs_ = nullptr;
     QLabel* panel_ = nullptr;
+    QScrollArea* panelArea_ = nullptr;
     QMenu* menu_ = nullptr;
     std::unique_ptr<ChartTip> responseTip_;
     std::unique_ptr<ChartTip> magnitudeTip_;
@@ -127,6 +134,8 @@ class ResponseWindow : public QWidget {
     std::optional<ExactTrajectory> shownExact_;
     int shownColumns_ = 0;
     double firstViewEnd_ = 1;
+    bool unstable_ = false;  // the shown degree's loop is unstable: its chart says so
+    QBrush titleBrush_;      // the chart title's own
     bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
     bool settingRanges_ = false;  // the ranges change by the window's own hand
     bool zoomPending_ = false;

@@ -22,6 +22,7 @@ inline constexpr char kFileLine[] = "Файл параметров: ";
 inline constexpr char kFileMissing[] = " (будет создан при сохранении)";
 inline constexpr char kUnreadTitle[] = "Программа не читает из этого файла:";
 inline constexpr char kUnknownSectionLine[] = "строка %1: неизвестный раздел [%2]";
+inline constexpr char kUnknownKeyLine[] = "строка %1: неизвестный ключ %2 в разделе [%3]";
 inline constexpr char kRepeatedKeyLine[] = "строка %1: повтор ключа %2, читается строка %3";
 // After an unknown name with letters outside Latin, which may look like a known one.
 inline constexpr char kNonLatinNameNote[] = " (в имени есть нелатинские буквы)";

@@ -98,7 +98,8 @@ inline constexpr char kParameterFileMissing[] = "Файл параметров �
 inline constexpr char kScanKeyTip[] = "Клавиша F5. ";
 inline constexpr char kTypedDegreeKeyTip[] = "Клавиша Enter в поле степени устойчивости";
 inline constexpr char kDegreeHint[] = "например 1%c6";
-inline constexpr char kSeparatorSentence[] = "Дробная часть отделяется знаком «%c».";
+// A no-break space keeps the separator on the line of its sentence.
+inline constexpr char kSeparatorSentence[] = "Дробная часть отделяется знаком\u00a0«%c».";
 
 // Message of the failure to put a copy on the clipboard (the error box adds the stop).
 inline constexpr char kClipboardFailure[] = "Cannot open clipboard";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/main_window.h"
+#include "gui/texts/accelerators.h"
 
 #include <QAction>
 #include <QChartView>
@@ -7,19 +8,24 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/texts/menu_texts.h"
 #include "gui/texts/window_texts.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/clipboard_target.h"
+#include "gui/window/focus_frame.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
+#include "gui/window/window_keys.h"
 #include "gui/window/window_layout.h"
+#include "gui/window/window_menus.h"
 #include "params/decimal_separator.h"
 
 namespace modal {
@@ -45,6 +51,7 @@ MainWindow::MainWindow(std::filesystem::path parameterFile, QWidget* parent)
       separatorSource_(DecimalSeparatorFromEnvironment),
       presenter_(std::make_unique<MessageBoxPresenter>()),
       clipboard_(std::make_unique<SystemClipboard>()) {
+    startParameterFile_ = parameterFile_;
     decimalSeparator_ = separatorSource_();
     buildControls();
     TheMainWindow = this;
@@ -66,22 +73,24 @@ void MainWindow::buildControls() {
     small.setPointSize(8);
     setFont(small);
 
-    const ChartParts chart = BuildChart(this);
+    clientArea = new QWidget(this);
+    clientArea->setObjectName(QStringLiteral("ClientArea"));
+    const ChartParts chart = BuildChart(clientArea);
     chartView = chart.view;
     errorSeries = chart.series[0];
     controlPeakSeries = chart.series[1];
     u0LimitSeries = chart.series[2];
     exactErrorSeries = chart.series[3];
 
-    scanButton = new QPushButton(QString::fromUtf8(kScanButtonCaption), this);
+    scanButton = new QPushButton(QString::fromUtf8(kScanButtonCaption), clientArea);
     scanButton->setObjectName(QStringLiteral("Button1"));
-    typedDegreeButton = new QPushButton(QString::fromUtf8(kTypedDegreeButtonCaption), this);
+    typedDegreeButton = new QPushButton(QString::fromUtf8(kTypedDegreeButtonCaption), clientArea);
     typedDegreeButton->setObjectName(QStringLiteral("Button2"));
-    degreeEdit = new QLineEdit(this);
+    degreeEdit = new QLineEdit(clientArea);
     degreeEdit->setObjectName(QStringLiteral("Edit1"));
     typedDegreeButton->setToolTip(QString::fromUtf8(kTypedDegreeKeyTip));
 
-    logView = new QPlainTextEdit(this);
+    logView = new QPlainTextEdit(clientArea);
     logView->setObjectName(QStringLiteral("Memo1"));
     logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,17 +100,18 @@ void MainWindow::buildControls() {
 
     chartMenu = new QMenu(this);
     chartMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    copyChartAction = chartMenu->addAction(QString::fromUtf8(kCopyChartCaption));
+    copyChartAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kCopyChartCaption)));
     copyChartAction->setObjectName(QStringLiteral("N1"));
-    copyWindowAction = chartMenu->addAction(QString::fromUtf8(kCopyWindowCaption));
+    copyWindowAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kCopyWindowCaption)));
     copyWindowAction->setObjectName(QStringLiteral("N2"));
-    exactDelayAction = chartMenu->addAction(QString::fromUtf8(kExactDelayCaption));
+    exactDelayAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kExactDelayCaption)));
     exactDelayAction->setObjectName(QStringLiteral("ExactDelayAction"));
     exactDelayAction->setCheckable(true);
-    refineOptimumAction = chartMenu->addAction(QString::fromUtf8(kRefineOptimumCaption));
+    refineOptimumAction =
+        chartMenu->addAction(QString::fromUtf8(MarkedCaption(kRefineOptimumCaption)));
     refineOptimumAction->setObjectName(QStringLiteral("RefineOptimumAction"));
     refineOptimumAction->setCheckable(true);
-    stopScanAction = chartMenu->addAction(QString::fromUtf8(kStopScanCaption));
+    stopScanAction = chartMenu->addAction(QString::fromUtf8(MarkedCaption(kStopScanCaption)));
     stopScanAction->setObjectName(QStringLiteral("StopScanAction"));
     stopScanAction->setVisible(false);
     // Esc stops the scan whichever control has the focus; the action, added to the
@@ -110,7 +120,7 @@ void MainWindow::buildControls() {
     stopScanAction->setShortcutContext(Qt::WindowShortcut);
     addAction(stopScanAction);
     // F5 starts the scan from anywhere in the window, Enter in the edit box the typed degree.
-    scanKeyAction_ = new QAction(this);
+    scanKeyAction_ = new QAction(QString::fromUtf8(MarkedCaption(kScanButtonCaption)), this);
     scanKeyAction_->setObjectName(QStringLiteral("ScanKeyAction"));
     scanKeyAction_->setShortcut(QKeySequence(Qt::Key_F5));
     scanKeyAction_->setShortcutContext(Qt::WindowShortcut);
@@ -157,15 +167,45 @@ void MainWindow::buildControls() {
     connect(this, &MainWindow::scanRunningChanged, parametersItem_.get(),
             &ParametersItem::setScanRunning);
 
+    menus_ = new WindowMenus(*this);
+    connect(this, &MainWindow::scanRunningChanged, menus_, &WindowMenus::setScanRunning);
+
+    new WindowKeys(*this);
+    // The chart takes the focus (its zoom and read-out answer keys) without a look for it.
+    new FocusFrame(*chartView);
     showDegreeHint();
-    setMinimumSize(kMinimumClientSize);
-    resize(kDefaultClientSize);
+    // The menu bar comes on top of the layout: the chart keeps its height.
+    const QSize menuBar(0, menuBarHeight());
+    setMinimumSize(kMinimumClientSize + menuBar);
+    resize(kDefaultClientSize + menuBar);
     move(kWindowPosition);
     placeControls();
 }
 
+int MainWindow::menuBarHeight() const {
+    return menus_->bar->sizeHint().height();
+}
+
+void MainWindow::setParameterFile(std::filesystem::path parameterFile) {
+    const QString before =
+        QString::fromStdString(std::filesystem::absolute(parameterFile_).string());
+    parameterFile_ = std::move(parameterFile);
+    const QString after =
+        QString::fromStdString(std::filesystem::absolute(parameterFile_).string());
+    scanButton->setToolTip(scanButton->toolTip().replace(before, after));
+    QString caption = QString::fromUtf8(kWindowCaption);
+    if (parameterFile_ != startParameterFile_) {
+        caption += QString::fromUtf8(kCaptionFileSeparator) +
+                   QString::fromStdString(parameterFile_.filename().string());
+    }
+    setWindowTitle(caption);
+}
+
 void MainWindow::placeControls() {
-    const WindowLayout layout = LayOutWindow(size());
+    const int menuHeight = menuBarHeight();
+    menus_->bar->setGeometry(0, 0, width(), menuHeight);
+    clientArea->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+    const WindowLayout layout = LayOutWindow(clientArea->size());
     chartView->setGeometry(layout.chart);
     logView->setGeometry(layout.log);
     scanButton->setGeometry(layout.scanButton);

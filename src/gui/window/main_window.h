@@ -28,6 +28,7 @@ namespace modal {
 
 class ChartTools;
 class ParametersItem;
+class WindowMenus;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
@@ -45,6 +46,9 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     explicit MainWindow(std::filesystem::path parameterFile, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Everything under the menu bar: the layout of the chart, the buttons, the edit box and
+    // the log, and what "Скопировать окно в буфер" copies.
+    QWidget* clientArea = nullptr;
     QPushButton* scanButton = nullptr;  // "Построить график": the scan
     // "Рассчитать параметры": the gains of the degree typed into degreeEdit
     QPushButton* typedDegreeButton = nullptr;
@@ -78,6 +82,18 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     // Stops a running scan at its next integration step; the log says where. Does
     // nothing when no scan runs.
     void stopScan();
+
+    // Runs a command's body as the controls do: what it throws goes to the error box.
+    void runCommand(const std::function<void()>& body) { runHandler(body); }
+
+    // The parameter file the commands, the dialog and the tool tips use; the caption names it
+    // once it is not the one the window started with.
+    const std::filesystem::path& parameterFile() const { return parameterFile_; }
+    void setParameterFile(std::filesystem::path parameterFile);
+    // "Построить график" as an action: F5 from every control, and the menu bar's item.
+    QAction* scanAction() const { return scanKeyAction_; }
+    // The menu bar and its own items.
+    WindowMenus& menus() const { return *menus_; }
 
     // Seams for tests and embedding: where boxes, clipboard images and the decimal
     // separator come from.
@@ -122,6 +138,7 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     void endScan(JobOutcome<ScanSummary> outcome);
     void buildControls();
     void placeControls();
+    int menuBarHeight() const;
     ParameterSource parameterSource() const;
     // Before a command: a warning box when its parameter file is missing, once per path.
     void checkParameterFile();
@@ -141,6 +158,8 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     std::unique_ptr<ParametersItem> parametersItem_;
+    WindowMenus* menus_ = nullptr;  // a child of the window
+    std::filesystem::path startParameterFile_;
     bool scanRunning_ = false;
     std::set<std::filesystem::path> warnedFiles_;
     QAction* scanKeyAction_ = nullptr;  // F5

@@ -18,6 +18,7 @@
 #include "log/log_line.h"
 #include "model/command_error.h"
 #include "params/ini_reader.h"
+#include "params/number_rules.h"
 #include "params/parameter_file_state.h"
 #include "params/parameter_file_text.h"
 #include "presentation/error_text.h"
@@ -89,6 +90,7 @@ void MainWindow::setScanControls(bool running) {
     scanButton->setEnabled(!running);
     typedDegreeButton->setEnabled(!running);
     stopScanAction->setVisible(running);
+    scanKeyAction_->setEnabled(!running);
 }
 
 void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
@@ -104,6 +106,10 @@ void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
                 // Only the user stops a scan in the window; model_.alfa is the degree it
                 // was computing.
                 LogLine(*host_, kScanStoppedLine, {double(model_.alfa)});
+            } catch (const std::exception& error) {
+                // The box goes away; the log keeps why the scan ended beside what it wrote.
+                host_->appendLine(ErrorBoxText(error));
+                throw;
             }
         });
     } else if (outcome.result) {
@@ -112,8 +118,34 @@ void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
     emit scanRunningChanged(false);
 }
 
+namespace {
+
+// The box's text for a degree that is not a number: which separator the number takes, and the
+// text with it in place of the other one when that makes a number.
+QString degreeRefusal(const std::string& typed, char separator) {
+    QString text = QString::fromUtf8(kDegreeRequiredMessage) + QStringLiteral(". ") +
+                   WithSeparator(kSeparatorSentence, separator);
+    const char other = separator == '.' ? ',' : '.';
+    if (ParseReal(typed, other)) {
+        QString suggestion = QString::fromStdString(typed).trimmed();
+        suggestion.replace(QChar::fromLatin1(other), QChar::fromLatin1(separator));
+        text.chop(1);  // the sentence's full stop gives way to the suggestion
+        text += QStringLiteral("; ") + suggestion + QStringLiteral("?");
+    }
+    return text;
+}
+
+}  // namespace
+
 void MainWindow::computeTypedDegree() {
     if (scanRunning_) return;
+    // A text that is no number is refused before the parameters are read and echoed: the log
+    // keeps only what a command computed.
+    const std::string typed = degreeEdit->text().toStdString();
+    if (!ParseReal(typed, decimalSeparator_)) {
+        presenter_->showMessage(this, degreeRefusal(typed, decimalSeparator_));
+        return;
+    }
     checkParameterFile();
     bool computed = false;
     runHandler([&] {
@@ -123,14 +155,9 @@ void MainWindow::computeTypedDegree() {
         RunCancellably(this, [&text, path = source.path](const std::atomic<bool>& stop) {
             text = ReadParameterFileText(path, &stop);
         });
-        computed =
-            CalculateForTypedDegree(model_, IniReader::fromText(text), source.decimalSeparator,
-                                    degreeEdit->text().toStdString(), *host_);
-        if (!computed) {
-            presenter_->showMessage(this, QString::fromUtf8(kDegreeRequiredMessage) +
-                                              QStringLiteral(". ") +
-                                              WithSeparator(kSeparatorSentence, decimalSeparator_));
-        }
+        computed = CalculateForTypedDegree(model_, IniReader::fromText(text),
+                                           source.decimalSeparator, typed, *host_);
+        if (!computed) presenter_->showMessage(this, degreeRefusal(typed, decimalSeparator_));
     });
     if (computed) emit degreeTyped(model_.alfa);
 }
@@ -144,7 +171,7 @@ void MainWindow::copyChartToClipboard() {
 }
 
 void MainWindow::copyWindowToClipboard() {
-    runHandler([this] { putOnClipboard(WidgetImage(*this)); });
+    runHandler([this] { putOnClipboard(WidgetImage(*clientArea)); });
 }
 
 void MainWindow::putOnClipboard(const QImage& image) {

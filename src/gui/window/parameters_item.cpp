@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/parameters_item.h"
+#include "gui/texts/accelerators.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +15,8 @@ ParametersItem::ParametersItem(Target target, std::function<ParameterSource()> s
                                std::function<void()> scan,
                                std::function<void(const std::function<void()>&)> run)
     : target_(target), source_(std::move(source)), scan_(std::move(scan)), run_(std::move(run)) {
-    action_ = new QAction(QString::fromUtf8(kEditParametersCaption), &target_.window);
+    action_ =
+        new QAction(QString::fromUtf8(MarkedCaption(kEditParametersCaption)), &target_.window);
     action_->setObjectName(QStringLiteral("EditParametersAction"));
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     action_->setShortcutContext(Qt::WindowShortcut);

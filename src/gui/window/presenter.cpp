@@ -20,7 +20,8 @@ void MessageBoxPresenter::showError(QWidget* parent, const QString& text) {
 }
 
 void MessageBoxPresenter::showMessage(QWidget* parent, const QString& text) {
-    showBox(parent, QMessageBox::NoIcon, text);
+    // A refused input is a warning to the user, with its icon like the other boxes.
+    showBox(parent, QMessageBox::Warning, text);
 }
 
 void MessageBoxPresenter::showWarning(QWidget* parent, const QString& text) {

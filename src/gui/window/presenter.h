@@ -13,7 +13,8 @@ class Presenter {
     virtual ~Presenter() = default;
     // An error box: critical icon, the application title, the text, one OK button.
     virtual void showError(QWidget* parent, const QString& text) = 0;
-    // A message box: no icon, the application title, the text, one OK button.
+    // A message box about a refused input: warning icon, the application title, the text,
+    // one OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A warning box: warning icon, the application title, the text, one OK button.
     virtual void showWarning(QWidget* parent, const QString& text) = 0;

@@ -2,7 +2,10 @@
 #include "gui/window/window_images.h"
 
 #include <QPainter>
+#include <QVariant>
 #include <QWidget>
+
+#include "gui/window/focus_frame.h"
 
 namespace modal {
 
@@ -11,8 +14,17 @@ QImage WidgetImage(QWidget& widget) {
     // so the image has the control's own size.
     QImage image(widget.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
+    // What only the screen should show (the chart's focus frame) stays out of the picture.
+    QList<QWidget*> hidden;
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+        if (child->isVisible() && child->property(kNotInPicturesProperty).toBool()) {
+            child->hide();
+            hidden << child;
+        }
+    }
     QPainter painter(&image);
     widget.render(&painter);
+    for (QWidget* child : hidden) child->show();
     return image;
 }
 

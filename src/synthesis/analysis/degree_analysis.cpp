@@ -95,12 +95,14 @@ std::string MarginsLine(const LoopMargins& margins, double part) {
             line += FormatLogLine("%.4f сек", {margins.delayMargin});
             break;
         case DelayMarginKind::Unstable:
-            line += "нет: система с запаздыванием неустойчива";
+            line += "нет";
             break;
         case DelayMarginKind::Undefined:
             line += "не определен";
             break;
     }
+    // An unstable loop's sensitivity peak would read as a figure of a working loop.
+    if (LoopUnstable(margins)) return line + ", " + kUnstableLoopText;
     line +=
         std::isfinite(margins.sensitivityFrequency)
             ? FormatLogLine(", пик чувствительности Ms=%.3f на %.4f рад/с",

@@ -25,6 +25,10 @@ struct DegreeAnalysis {
     DominantPoles poles;
 };
 
+// How the margins line ends for a loop that is unstable with its dead time, in place of its
+// sensitivity peak.
+inline constexpr const char* kUnstableLoopText = "система с запаздыванием неустойчива";
+
 // The margins and poles of one degree, as a scan computes them for its CSV.
 struct MarginsAndPoles {
     LoopMargins margins;

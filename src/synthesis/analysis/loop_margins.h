@@ -71,6 +71,13 @@ struct LoopMargins {
     std::vector<double> phaseCrossings;
 };
 
+// Whether the loop with its dead time is unstable, as its margins show (a phase margin
+// at a gain crossing not positive, or a gain margin not above 1): then its sensitivity peak
+// belongs to no working loop and means nothing.
+inline bool LoopUnstable(const LoopMargins& margins) {
+    return margins.defined && margins.delayKind == DelayMarginKind::Unstable;
+}
+
 // Fine-tuning of the search; the results do not depend on it beyond the crossings'
 // accuracy (it only sets where the certified search starts subdividing).
 struct MarginSearch {

@@ -25,7 +25,9 @@ TEST_P(RobustMarker, HasItsOwnStrongLineAndLabel) {
     ASSERT_EQ(markers.size(), c.labels.size());
     for (std::size_t i = 0; i < markers.size(); ++i) {
         EXPECT_EQ(markers[i].label.toStdString(), c.labels[i]);
-        if (markers[i].marks.robustOptimum) EXPECT_TRUE(markers[i].strong);
+        if (markers[i].marks.robustOptimum) {
+            EXPECT_TRUE(markers[i].strong);
+        }
     }
     EXPECT_EQ(MarkedSummary(markers).robustOptimum, c.summary.robustOptimum);
 }

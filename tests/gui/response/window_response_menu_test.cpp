@@ -51,7 +51,7 @@ class WindowResponseMenuTest : public QObject {
         QVERIFY(degree.open("1.6"));
         QStringList items;
         for (QAction* action : degree.response->menu().actions()) {
-            if (!action->isSeparator()) items << action->text();
+            if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
         }
         QCOMPARE(items, (QStringList{"Скопировать график в буфер", "Сохранить график…",
                                      "Сохранить данные…", "Показать весь процесс"}));

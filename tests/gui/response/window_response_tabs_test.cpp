@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
@@ -510,8 +511,61 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(bode.phaseOmega->max(), omegaMax);
     }
 
-    // At its minimum size the window still shows every line of the panel, the legend apart
-    // from the plot and room for the curves on both tabs.
+    // The curves are drawn over the set point and its band (in the order the chart holds its
+    // series), so that a settled x(t) stays a solid line.
+    void curvesLieAboveTheGuides() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6", /*exact=*/true));
+        const ResponseChartParts& parts = degree.response->chart();
+        const QList<QAbstractSeries*> order = parts.chart->series();
+        const auto named = [&](const char* name) {
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                if (order[i]->objectName() == QLatin1String(name)) return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype setPoint = named("ResponseSetPoint");
+        const qsizetype band = named("ResponseBand");
+        QVERIFY(setPoint >= 0 && band >= 0);
+        for (QAbstractSeries* curve :
+             {static_cast<QAbstractSeries*>(parts.x), static_cast<QAbstractSeries*>(parts.u),
+              static_cast<QAbstractSeries*>(parts.xExact)}) {
+            QVERIFY2(order.indexOf(curve) > std::max(setPoint, band), qPrintable(curve->name()));
+        }
+    }
+
+    // An unstable loop says so in the chart's title and at the end of the panel's margins
+    // line, without a sensitivity peak; a stable one keeps its plain title and its peak.
+    void unstableLoopIsMarked_data() {
+        QTest::addColumn<QString>("alfa");
+        QTest::addColumn<bool>("unstable");
+        QTest::newRow("the optimum 1.6") << "1.6" << false;
+        QTest::newRow("2.5, poles 0.853 ± 3.203j") << "2.5" << true;
+    }
+    void unstableLoopIsMarked() {
+        QFETCH(QString, alfa);
+        QFETCH(bool, unstable);
+        ResponseOfDegree degree;
+        QVERIFY(degree.open(alfa.toUtf8().constData()));
+        const QString title = degree.response->chart().chart->title();
+        const QString said = QString::fromUtf8("система с запаздыванием неустойчива");
+        QCOMPARE(title.endsWith(QString::fromUtf8(" — ") + said), unstable);
+        QVERIFY(title.startsWith(QString::fromUtf8("Переходный процесс при alfa=")));
+        const QStringList lines = degree.response->statusText().split('\n');
+        const auto margins = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QString::fromUtf8("Запасы устойчивости"));
+        });
+        QVERIFY(margins != lines.end());
+        QCOMPARE(margins->endsWith(QString::fromUtf8("по запаздыванию нет, ") + said), unstable);
+        QCOMPARE(margins->contains("Ms="), !unstable);
+        // The next degree shown is marked by its own loop.
+        QVERIFY(degree.open(unstable ? "1.6" : "2.5"));
+        QCOMPARE(degree.response->chart().chart->title().endsWith(said), !unstable);
+    }
+
+    // At its minimum size the window still shows every line of the panel (scrolled to, where
+    // they take more than their share of the height), the legend apart from the plot and
+    // room for the curves on both tabs.
     void nothingOverlapsAtTheMinimumSize() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6", /*exact=*/true));
@@ -527,7 +581,7 @@ class WindowResponseTabsTest : public QObject {
                      qPrintable(QString("%1 < %2")
                                     .arg(panel.height())
                                     .arg(panel.heightForWidth(panel.width()))));
-            QVERIFY(!panel.geometry().intersects(window.tabs().geometry()));
+            QVERIFY(!window.panelArea().geometry().intersects(window.tabs().geometry()));
         }
         QChart* chart = window.chart().chart;
         const QRectF plot = chart->plotArea();

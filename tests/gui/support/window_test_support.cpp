@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_test_support.h"
 
+#include "gui/window/window_menus.h"
+
 #include <QFile>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -55,6 +58,14 @@ std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, c
     }
     file.write(text);
     return std::filesystem::path(path.toStdString());
+}
+
+int MenuBarHeight(const MainWindow& window) {
+    return window.menus().bar->height();
+}
+
+QSize WindowSizeFor(const MainWindow& window, QSize client) {
+    return client + QSize(0, MenuBarHeight(window));
 }
 
 QStringList LogLines(const MainWindow& window) {

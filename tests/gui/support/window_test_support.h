@@ -74,6 +74,11 @@ std::filesystem::path TestDataFile(const char* name);
 // Writes `text` into a file `name` inside `folder` and returns its path.
 std::filesystem::path WriteFile(const QTemporaryDir& folder, const char* name, const char* text);
 
+// The height of the window's menu bar, above the layout of its controls.
+int MenuBarHeight(const MainWindow& window);
+// The window's size for a client area (the layout under the menu bar) of `client`.
+QSize WindowSizeFor(const MainWindow& window, QSize client);
+
 // The log box's lines (its text ends with a line break after every line).
 QStringList LogLines(const MainWindow& window);
 QStringList ToQStringList(const std::vector<std::string>& lines);

@@ -269,7 +269,7 @@ class WindowChartLookTest : public QObject {
         ScannedWindow scanned(folder.filePath("params.txt").toStdString());
         QVERIFY(scanned.scan());
         // A narrower window moves them with their degrees.
-        scanned.window.resize(600, 607);
+        scanned.window.resize(WindowSizeFor(scanned.window, QSize(600, 607)));
         QTRY_COMPARE(scanned.window.chartView->width(), 600);
         QCoreApplication::processEvents();
         const QPointF optimum = scanned.window.errorSeries->at(4);
@@ -358,7 +358,7 @@ class WindowChartLookTest : public QObject {
     void markerLabelsStayClearOfOtherLines() {
         QFETCH(QSize, size);
         ScannedWindow scanned(TestDataFile("small_scan.txt"));
-        scanned.window.resize(size);
+        scanned.window.resize(WindowSizeFor(scanned.window, size));
         QVERIFY(scanned.scan());
         QTRY_COMPARE(scanned.window.width(), size.width());
         QCoreApplication::processEvents();

@@ -104,7 +104,8 @@ class WindowChartMenuTest : public QObject {
         MainWindow& window = *made.window;
         QStringList texts;
         for (QAction* item : window.chartMenu->actions()) {
-            if (!item->isSeparator() && item->isVisible()) texts << item->text();
+            if (!item->isSeparator() && item->isVisible())
+                texts << item->text().remove(QLatin1Char('&'));
         }
         const QStringList wanted = {"Скопировать график в буфер",
                                     "Скопировать окно в буфер",

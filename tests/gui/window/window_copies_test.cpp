@@ -66,8 +66,8 @@ class WindowCopiesTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.resize(windowSize);
-        QTRY_COMPARE(window.size(), windowSize);
+        window.resize(WindowSizeFor(window, windowSize));
+        QTRY_COMPARE(window.clientArea->size(), windowSize);
 
         window.copyChartAction->trigger();
         window.copyWindowAction->trigger();

@@ -47,14 +47,15 @@ class WindowErrorsTest : public QObject {
         QTest::mouseClick(scan ? window.scanButton : window.typedDegreeButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.boxes->errors, QStringList{error});
-        QVERIFY(LogLines(window).isEmpty());  // the fault comes before the echo
+        // The fault comes before the echo; a failed scan's log keeps its error.
+        QCOMPARE(LogLines(window), scan ? QStringList{error} : QStringList{});
         QVERIFY(window.scanButton->isEnabled());
         QVERIFY(window.typedDegreeButton->isEnabled());
 
         // Mended parameters: both commands work again in the same window.
         WriteFile(folder, "params.txt", "");
         QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
-        QCOMPARE(LogLines(window).size(), 5);
+        QCOMPARE(LogLines(window).size(), scan ? 6 : 5);
         QCOMPARE(made.boxes->errors.size(), 1);
     }
 
@@ -70,6 +71,7 @@ class WindowErrorsTest : public QObject {
         const QString& text = made.boxes->errors.front();
         QVERIFY(text.contains("alfastep"));
         QVERIFY(text.endsWith(QLatin1Char('.')));
+        QCOMPARE(LogLines(window).last(), text);  // the log keeps why the scan ended
         QVERIFY(window.scanButton->isEnabled());
     }
 
@@ -93,12 +95,14 @@ class WindowErrorsTest : public QObject {
             QVERIFY(RunScan(window));
         }
         QCOMPARE(made.boxes->errors, QStringList{"Недостаточно памяти для расчета."});
-        QCOMPARE(LogLines(window).size(), 4);  // the echo, written before the allocation
+        // The echo, written before the allocation, and the error.
+        QCOMPARE(LogLines(window).size(), 5);
+        QCOMPARE(LogLines(window).last(), QString("Недостаточно памяти для расчета."));
         QVERIFY(window.scanButton->isEnabled());
 
         window.degreeEdit->setText("1");
         QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
-        QCOMPARE(LogLines(window).size(), 9);
+        QCOMPARE(LogLines(window).size(), 10);
     }
 
     // The boxes of the running program: read by a timer inside the modal loop, then
@@ -107,7 +111,7 @@ class WindowErrorsTest : public QObject {
         QTest::addColumn<bool>("error");
         QTest::addColumn<int>("icon");
         QTest::newRow("error box") << true << int(QMessageBox::Critical);
-        QTest::newRow("message box") << false << int(QMessageBox::NoIcon);
+        QTest::newRow("message box") << false << int(QMessageBox::Warning);
     }
     void realBoxesCarryTheTitleTheirIconAndOneButton() {
         QFETCH(bool, error);

@@ -62,7 +62,8 @@ class WindowExactDelayTest : public QObject {
         MainWindow& window = example.window;
         QCOMPARE(window.findChild<QAction*>("ExactDelayAction"), window.exactDelayAction);
         QVERIFY(window.chartMenu->actions().contains(window.exactDelayAction));
-        QCOMPARE(window.exactDelayAction->text(), QString("Точная задержка"));
+        QCOMPARE(window.exactDelayAction->text().remove(QLatin1Char('&')),
+                 QString("Точная задержка"));
         QVERIFY(window.exactDelayAction->isCheckable());
         QVERIFY(!window.exactDelayAction->isChecked());
         QVERIFY(window.exactDelayAction->isVisible());

@@ -3,6 +3,7 @@
 // log, Ctrl+Z keeps the program's lines, the edit box's hint and refusal name the
 // separator, and a missing parameter file is warned about once.
 #include <QAction>
+#include <QChartView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
@@ -44,6 +45,33 @@ class WindowKeyboardTest : public QObject {
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(window.errorSeries->count() > 0);
         QVERIFY(made.boxes->errors.isEmpty());
+    }
+
+    // The chart shows when it has the focus: a frame along its edge, which its copies leave out.
+    void chartShowsItsFocus() {
+        TestWindow made = MakeWindow(MissingParameterFile());
+        MainWindow& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* frame = window.chartView->findChild<QWidget*>("FocusFrame");
+        QVERIFY(frame);
+        window.degreeEdit->setFocus();
+        QTRY_VERIFY(!frame->isVisible());
+        window.copyChartAction->trigger();
+        window.chartView->setFocus();
+        QTRY_VERIFY(frame->isVisible());
+        QCOMPARE(frame->geometry(), window.chartView->rect());
+        const QImage shown = window.chartView->grab().toImage();
+        const QColor highlight = window.palette().color(QPalette::Highlight);
+        int marked = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            if (shown.pixelColor(1, y) == highlight) ++marked;
+        }
+        QVERIFY2(marked > shown.height() / 4, qPrintable(QString::number(marked)));
+        window.copyChartAction->trigger();
+        QCOMPARE(made.clipboard->images.size(), std::size_t(2));
+        QCOMPARE(made.clipboard->images[1], made.clipboard->images[0]);
+        QVERIFY(frame->isVisible());  // still shown on the screen
     }
 
     void buttonsNameTheirKeys() {
@@ -100,8 +128,9 @@ class WindowKeyboardTest : public QObject {
         window.computeTypedDegree();
         QCOMPARE(made.boxes->messages,
                  QStringList{QString::fromUtf8("Надо указать степень устойчивости. Дробная часть "
-                                               "отделяется знаком «") +
-                             QChar::fromLatin1(separator) + QString::fromUtf8("».")});
+                                               "отделяется знаком\u00a0«") +
+                             QChar::fromLatin1(separator) + QString::fromUtf8("»; 1") +
+                             QChar::fromLatin1(separator) + QStringLiteral("5?")});
     }
 
     // Warned once per path, then the commands go on with the defaults as before.

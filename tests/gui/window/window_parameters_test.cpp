@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "gui/params_dialog/parameters_dialog.h"
@@ -113,7 +115,7 @@ class WindowParametersTest : public QObject {
         QCOMPARE(items[0], window.copyChartAction);
         QCOMPARE(items[1], window.copyWindowAction);
         QCOMPARE(items[2], window.parametersItem().action());
-        QCOMPARE(items[2]->text(), QString("Параметры расчета…"));
+        QCOMPARE(items[2]->text().remove(QLatin1Char('&')), QString("Параметры расчета…"));
         QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
         QVERIFY(window.scanButton->toolTip().startsWith("Клавиша F5. Файл параметров: "));
         QVERIFY(window.scanButton->toolTip().contains("«Параметры расчета…» (Ctrl+E)"));
@@ -143,16 +145,14 @@ class WindowParametersTest : public QObject {
         QCOMPARE(dialog->field("Ku")->placeholderText(), QString("0.1 — по умолчанию"));
         QCOMPARE(dialog->field("tfinite")->placeholderText(), QString("10 — по умолчанию"));
         QVERIFY(dialog->fileLabel()->text().endsWith(QString::fromStdString(file.string())));
-        // Unknown keys in the words standard error uses; the rest in the dialog's own.
-        const QString warned =
-            "modal-synthesis: " + QString::fromStdString(std::filesystem::absolute(file).string());
+        // Every line in one form, the line's number first.
         QCOMPARE(dialog->unreadLabel()->text(),
-                 "Программа не читает из этого файла:\n" + warned +
-                     ":4: неизвестный ключ х1 в разделе [Data] (в имени есть "
-                     "нелатинские буквы)\n"
-                     "строка 9: повтор ключа factor, читается строка 8\n"
-                     "строка 10: неизвестный раздел [Notes]\n" +
-                     warned + ":11: неизвестный ключ by в разделе [Notes]");
+                 QString("Программа не читает из этого файла:\n"
+                         "строка 4: неизвестный ключ х1 в разделе [Data] (в имени есть "
+                         "нелатинские буквы)\n"
+                         "строка 9: повтор ключа factor, читается строка 8\n"
+                         "строка 10: неизвестный раздел [Notes]\n"
+                         "строка 11: неизвестный ключ by в разделе [Notes]"));
         // Without an [alfa] section the defaults make an empty range: told beside alfa1.
         QCOMPARE(dialog->message("alfa1")->text(),
                  QString("Диапазон alfa1..alfa2 пуст: задайте alfa1 меньше alfa2"));
@@ -172,10 +172,8 @@ class WindowParametersTest : public QObject {
         const QString path = QString::fromStdString(std::filesystem::absolute(file).string());
         QCOMPARE(dialog->unreadLabel()->text(),
                  "Программа не читает из этого файла:\nстрока 1: неизвестный раздел [Dta]\n"
-                 "modal-synthesis: " +
-                     path +
-                     ":2: неизвестный ключ x1 в разделе [Dta]\n"
-                     "modal-synthesis: в файле параметров " +
+                 "строка 2: неизвестный ключ x1 в разделе [Dta]\n"
+                 "modal-synthesis: в файле параметров " +
                      path + " не найдено ни одного известного ключа: все значения по умолчанию");
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!made.window->parametersItem().dialog());
@@ -199,6 +197,12 @@ class WindowParametersTest : public QObject {
             << '.' << "tfinite"
             << "0"
             << "Время расчета tfinite=0.00 сек не положительно: задайте tfinite больше нуля";
+        // dt = 0.1/20 no longer advances t long before three million seconds.
+        QTest::newRow("clock that would stall")
+            << '.' << "tfinite"
+            << "3000000"
+            << "Шаг интегрирования dt=part/factor не продвигает время до tfinite: задайте part, "
+               "factor и tfinite так, чтобы шаг был больше нуля и не терялся на фоне tfinite";
         QTest::newRow("refused step")
             << ',' << "alfastep"
             << "-1"
@@ -286,6 +290,10 @@ class WindowParametersTest : public QObject {
         QVERIFY(dialog->height() >= opened.height());
         QCOMPARE(dialog->width(), opened.width());
         QVERIFY(screen.contains(dialog->frameGeometry()));
+        for (const QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
+        }
+        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
     }
 
     // A field is checked as the file will be read once it is saved: the reading drops blanks

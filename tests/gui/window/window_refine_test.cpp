@@ -65,7 +65,8 @@ class WindowRefineTest : public QObject {
         const QList<QAction*> items = window.chartMenu->actions();
         QCOMPARE(items.indexOf(window.refineOptimumAction),
                  items.indexOf(window.exactDelayAction) + 1);
-        QCOMPARE(window.refineOptimumAction->text(), QString("Уточнять оптимум"));
+        QCOMPARE(window.refineOptimumAction->text().remove(QLatin1Char('&')),
+                 QString("Уточнять оптимум"));
         QVERIFY(window.refineOptimumAction->isCheckable());
         QVERIFY(!window.refineOptimumAction->isChecked());
     }

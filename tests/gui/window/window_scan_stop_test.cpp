@@ -179,7 +179,8 @@ class WindowScanStopTest : public QObject {
         QCOMPARE(actions[0], window.copyChartAction);
         QCOMPARE(actions[1], window.copyWindowAction);
         QVERIFY(actions.contains(window.stopScanAction));
-        QCOMPARE(window.stopScanAction->text(), QString::fromUtf8("Остановить расчет"));
+        QCOMPARE(window.stopScanAction->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Остановить расчет"));
         QCOMPARE(window.findChild<QAction*>("StopScanAction"), window.stopScanAction);
     }
 

@@ -180,7 +180,7 @@ class WindowScanTest : public QObject {
         QVERIFY(WaitForScanEnd(window));
         QCOMPARE(made.clipboard->images.size(), std::size_t(2));
         QCOMPARE(made.clipboard->images[0].size(), window.chartView->size());
-        QCOMPARE(made.clipboard->images[1].size(), window.size());
+        QCOMPARE(made.clipboard->images[1].size(), window.clientArea->size());
         // The nested commands neither ran nor started a second scan.
         QCOMPARE(LogLines(window), ToQStringList(expected.lines));
         QCOMPARE(announced.summaries.size(), std::size_t(1));
@@ -201,9 +201,11 @@ class WindowScanTest : public QObject {
         QVERIFY(RunScan(window));
         QCOMPARE(made.boxes->errors, QStringList{"Floating point division by zero."});
         QVERIFY(announced.summaries.empty());
+        // What it wrote, then the error that ended it.
         const QStringList lines = LogLines(window);
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines.back(), QString::fromUtf8("Выполняю расчет..."));
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[4], QString::fromUtf8("Выполняю расчет..."));
+        QCOMPARE(lines.back(), QString("Floating point division by zero."));
         for (QLineSeries* series :
              {window.errorSeries, window.controlPeakSeries, window.u0LimitSeries}) {
             QCOMPARE(series->count(), 0);

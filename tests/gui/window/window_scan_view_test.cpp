@@ -288,7 +288,7 @@ class WindowScanViewTest : public QObject {
         Scanned scanned;
         QStringList items;
         for (QAction* action : scanned.window.chartMenu->actions()) {
-            if (!action->isSeparator()) items << action->text();
+            if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
         }
         QCOMPARE(items.mid(0, 2),
                  (QStringList{"Скопировать график в буфер", "Скопировать окно в буфер"}));

@@ -61,8 +61,10 @@ class WindowStartTest : public QObject {
         QVERIFY(items.size() > 2);
         QCOMPARE(items[0], window.copyChartAction);
         QCOMPARE(items[1], window.copyWindowAction);
-        QCOMPARE(window.copyChartAction->text(), QString::fromUtf8("Скопировать график в буфер"));
-        QCOMPARE(window.copyWindowAction->text(), QString::fromUtf8("Скопировать окно в буфер"));
+        QCOMPARE(window.copyChartAction->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Скопировать график в буфер"));
+        QCOMPARE(window.copyWindowAction->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Скопировать окно в буфер"));
         QVERIFY(window.scanButton->isEnabled());
         QVERIFY(window.typedDegreeButton->isEnabled());
         QVERIFY(!window.scanButton->isDefault() && !window.scanButton->autoDefault());
@@ -117,7 +119,8 @@ class WindowStartTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), QSize(742, 607));
+        QCOMPARE(window.size(), WindowSizeFor(window, QSize(742, 607)));
+        QCOMPARE(window.clientArea->geometry(), QRect(0, MenuBarHeight(window), 742, 607));
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, 742, 337));
         QCOMPARE(window.logView->geometry(), QRect(0, 384, 742, 223));
         QCOMPARE(window.scanButton->geometry(), QRect(8, 344, 137, 25));
@@ -149,9 +152,9 @@ class WindowStartTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.resize(asked);
-        QTRY_COMPARE(window.size(), size);
-        QCOMPARE(window.minimumSize(), QSize(440, 500));
+        window.resize(WindowSizeFor(window, asked));
+        QTRY_COMPARE(window.clientArea->size(), size);
+        QCOMPARE(window.minimumSize(), WindowSizeFor(window, QSize(440, 500)));
         const int row = chartHeight + 7;
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, size.width(), chartHeight));
         QCOMPARE(window.logView->geometry(), QRect(0, size.height() - 223, size.width(), 223));
@@ -163,7 +166,7 @@ class WindowStartTest : public QObject {
                                           window.typedDegreeButton, window.degreeEdit,
                                           window.logView};
         for (qsizetype i = 0; i < controls.size(); ++i) {
-            QVERIFY(window.rect().contains(controls[i]->geometry()));
+            QVERIFY(window.clientArea->rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
                 QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
                          qPrintable(controls[i]->objectName() + " " + controls[j]->objectName()));

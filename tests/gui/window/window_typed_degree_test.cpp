@@ -23,6 +23,15 @@ QStringList EchoLines(const std::filesystem::path& file) {
 
 const QString kDegreeRequired = QString::fromUtf8("Надо указать степень устойчивости");
 
+// The refusal's text: it names the separator in force (kept on its line) and offers the text
+// with it when the other separator made it a number.
+QString Refusal(char separator, const char* suggestion = "") {
+    const QString text = kDegreeRequired +
+                         QString::fromUtf8(". Дробная часть отделяется знаком\u00a0«") +
+                         QChar::fromLatin1(separator) + QString::fromUtf8("»");
+    return *suggestion ? text + "; " + suggestion + "?" : text + ".";
+}
+
 QString GainsLine(const char* numbers) {
     return QString::fromUtf8("Для степени устойчивости ") + QString::fromUtf8(numbers);
 }
@@ -50,8 +59,8 @@ class WindowTypedDegreeTest : public QObject {
         QTest::newRow("-1") << "-1" << '.'
                             << GainsLine("alfa=-1.00000 Ke=-1.00000 b2=4.00000 b1=7.00000") << none
                             << none;
-        QTest::newRow("2,5 under a point") << "2,5" << '.' << none << kDegreeRequired << none;
-        QTest::newRow("2.5 under a comma") << "2.5" << ',' << none << kDegreeRequired << none;
+        QTest::newRow("2,5 under a point") << "2,5" << '.' << none << Refusal('.', "2.5") << none;
+        QTest::newRow("2.5 under a comma") << "2.5" << ',' << none << Refusal(',', "2,5") << none;
         QTest::newRow("2,5 under a comma")
             << "2,5" << ',' << GainsLine("alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000") << none
             << none;
@@ -61,9 +70,11 @@ class WindowTypedDegreeTest : public QObject {
         QTest::newRow("1e1") << "1e1" << '.'
                              << GainsLine("alfa=10.00000 Ke=1000.00000 b2=0.02900 b1=0.29000")
                              << none << none;
-        QTest::newRow("empty") << "" << '.' << none << kDegreeRequired << none;
-        QTest::newRow("letters") << "abc" << '.' << none << kDegreeRequired << none;
-        QTest::newRow("two numbers") << "1 2" << '.' << none << kDegreeRequired << none;
+        QTest::newRow("empty") << "" << '.' << none << Refusal('.') << none;
+        QTest::newRow("letters") << "abc" << '.' << none << Refusal('.') << none;
+        QTest::newRow("two numbers") << "1 2" << '.' << none << Refusal('.') << none;
+        QTest::newRow("spaces around 1.6 under a comma")
+            << " 1.6 " << ',' << none << Refusal(',', "1,6") << none;
         QTest::newRow("0") << "0" << '.' << none << none
                            << QString("Floating point division by zero.");
         QTest::newRow("1e39") << "1e39" << '.' << none << none
@@ -83,13 +94,12 @@ class WindowTypedDegreeTest : public QObject {
         window.degreeEdit->setText(typed);
         QTest::mouseClick(window.typedDegreeButton, Qt::LeftButton);
 
-        QStringList expected = EchoLines(MissingParameterFile());
+        // A text that is no number is refused before anything is read or logged.
+        QStringList expected;
+        if (message.isEmpty()) expected = EchoLines(MissingParameterFile());
         if (!gainsLine.isEmpty()) expected << gainsLine;
         QCOMPARE(LogLines(window), expected);
-        // The refusal goes on to name the separator in force.
-        const QString full = message + QString::fromUtf8(". Дробная часть отделяется знаком «") +
-                             QChar::fromLatin1(separator) + QString::fromUtf8("».");
-        QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{full});
+        QCOMPARE(made.boxes->messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(made.boxes->errors, error.isEmpty() ? QStringList() : QStringList{error});
         QVERIFY(window.scanButton->isEnabled());
         QVERIFY(window.typedDegreeButton->isEnabled());

@@ -68,6 +68,20 @@ int CountDark(const QImage& image, const QRect& area) {
     return count;
 }
 
+QString Describe(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+// The menu bar's height in a window as the program makes it, here.
+int MenuBarHeightHere() {
+    const TestWindow made = MakeWindow(MissingParameterFile());
+    return MenuBarHeight(*made.window);
+}
+
 // Generous: a busy machine may take long to paint; only a picture that never comes fails.
 constexpr int kPaintDeadlineMs = 60000;
 
@@ -323,8 +337,8 @@ class WindowXvfbTest : public QObject {
         QVERIFY(program.waitForStarted(60000));
 
         // Without a window manager the window lies where it asks to be, at (283, 304),
-        // with no frame: the client area is that rectangle of the screen.
-        const QRect client(QPoint(283, 304), QSize(742, 607));
+        // with no frame: the menu bar at its top, the layout's client area under it.
+        const QRect client(QPoint(283, 304 + MenuBarHeightHere()), QSize(742, 607));
         const QRect chart(client.topLeft(), QSize(742, 337));
         const QRect buttons(client.topLeft() + QPoint(8, 344), QSize(289, 25));
         // Shown when the chart's area is mostly white (the screen around is black), and
@@ -446,8 +460,10 @@ class WindowXvfbTest : public QObject {
         // Without a window manager the client area is the frame; where the screen is too
         // small the window is moved up and left and shrunk to its height.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect client =
-            PlaceOnScreen(QRect(QPoint(283, 304), QSize(742, 607)), QSize(440, 500), screen);
+        const int menuBar = MenuBarHeightHere();
+        const QRect client = PlaceOnScreen(QRect(QPoint(283, 304), QSize(742, 607 + menuBar)),
+                                           QSize(440, 500 + menuBar), screen)
+                                 .adjusted(0, menuBar, 0, 0);
         const QRect buttons(client.topLeft() + QPoint(8, client.height() - 223 - 40),
                             QSize(289, 25));
         const QImage shot =
@@ -495,25 +511,27 @@ class WindowXvfbTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect available = window.screen()->availableGeometry();
-        QTRY_VERIFY(available.contains(window.frameGeometry()));
-        if (available.contains(QRect(QPoint(283, 304), QSize(742, 607)))) {
-            QCOMPARE(window.geometry(), QRect(QPoint(283, 304), QSize(742, 607)));
-        }
-        QVERIFY(window.width() >= 440 && window.height() >= 500);
+        // By the frame as the window system has it: with a window manager, title bar and all.
+        QTRY_VERIFY2(available.contains(FrameOf(window)), qPrintable(Describe(FrameOf(window))));
+        const QRect classic(QPoint(283, 304), WindowSizeFor(window, QSize(742, 607)));
+        if (available.contains(classic)) QCOMPARE(window.geometry(), classic);
+        QVERIFY(window.width() >= 440 && window.clientArea->height() >= 500);
         QVERIFY(RunScan(window));
         window.chartTools().showResponseAction->trigger();
         ResponseWindow* response = window.chartTools().responseWindow();
         QVERIFY(response);
         QVERIFY(QTest::qWaitForWindowExposed(response));
-        QTRY_VERIFY(available.contains(response->frameGeometry()));
-        // On a small screen the response window, opened last, covers the main one: what
-        // must be painted is its own step response (x blue, u green).
-        const QRect responseOnScreen = response->frameGeometry();
+        QTRY_VERIFY2(available.contains(FrameOf(*response)),
+                     qPrintable(Describe(FrameOf(*response))));
+        // The panel's lines can all be read: shown whole, or scrolled to.
+        QLabel& panel = response->panel();
+        QTRY_VERIFY(panel.height() >= panel.heightForWidth(panel.width()));
+        // Painted: the response's curves in front (the screen's pixels, at any scale).
         const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
-            return CountTinted(image, responseOnScreen, Hue::Blue) > 200 &&
-                   CountTinted(image, responseOnScreen, Hue::Green) > 200;
+            return CountTinted(image, image.rect(), Hue::Blue) > 200 &&
+                   CountTinted(image, image.rect(), Hue::Green) > 200;
         });
-        QVERIFY(CountTinted(shot, responseOnScreen, Hue::Blue) > 200);
+        QVERIFY(CountTinted(shot, shot.rect(), Hue::Blue) > 200);
         QVERIFY(shot.save(QStringLiteral(MODAL_SCREENSHOT_DIR "/windows_on_screen.png")));
         qApp->removeEventFilter(&placement);
     }

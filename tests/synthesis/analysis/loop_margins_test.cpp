@@ -133,9 +133,36 @@ TEST(LoopMargins, UnstableLoopHasNoDelayMargin) {
     EXPECT_EQ(loop.margins.delayKind, DelayMarginKind::Unstable);
     EXPECT_LT(loop.margins.gainMargin, 1);
     EXPECT_GT(loop.poles.re, 0);
-    EXPECT_NE(modal::MarginsLine(loop.margins, 0.5)
-                  .find("по запаздыванию нет: система с запаздыванием неустойчива"),
-              std::string::npos);
+    EXPECT_TRUE(modal::LoopUnstable(loop.margins));
+    // The line ends by saying so, with no sensitivity peak.
+    const std::string line = modal::MarginsLine(loop.margins, 0.5);
+    const std::string ending = "по запаздыванию нет, система с запаздыванием неустойчива";
+    ASSERT_GE(line.size(), ending.size());
+    EXPECT_EQ(line.substr(line.size() - ending.size()), ending) << line;
+    EXPECT_EQ(line.find("Ms="), std::string::npos) << line;
+}
+
+// The degree a new user met: alfa 2.5 of the example, poles 0.853 ± 3.203j.
+TEST(LoopMargins, UnstableLoopLineInFull) {
+    const auto loop = modal::AnalyzeLoop(exampleState(), GainsFor(exampleState(), 2.5f));
+    EXPECT_GT(loop.poles.re, 0);
+    EXPECT_EQ(modal::MarginsLine(loop.margins, 0.5),
+              "Запасы устойчивости с запаздыванием part=0.500 сек: по амплитуде 0.487 (-6.25 дБ) "
+              "на 2.4609 рад/с, по фазе -54.78° на 4.6629 рад/с, по запаздыванию нет, система с "
+              "запаздыванием неустойчива");
+}
+
+// Stable loops keep their peak; the unstable ones of the example's range are those whose
+// dominant poles lie right of the imaginary axis.
+TEST(LoopMargins, UnstableExactlyWhereThePolesSayIt) {
+    for (float alfa = 0.4f; alfa < 3.0f; alfa += 0.1f) {
+        const auto loop = modal::AnalyzeLoop(exampleState(), GainsFor(exampleState(), alfa));
+        ASSERT_TRUE(loop.poles.certain()) << alfa;
+        EXPECT_EQ(modal::LoopUnstable(loop.margins), loop.poles.re > 0) << alfa;
+        EXPECT_EQ(modal::MarginsLine(loop.margins, 0.5).find("Ms=") == std::string::npos,
+                  loop.poles.re > 0)
+            << alfa;
+    }
 }
 
 // The results do not depend on the grid the certified search starts from.

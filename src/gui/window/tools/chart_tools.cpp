@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/tools/chart_tools.h"
+#include "gui/texts/accelerators.h"
 
 #include <QAction>
 #include <QChartView>
@@ -35,7 +36,7 @@ Response computeFromFile(const ParameterSource& source, float alfa, const std::a
 constexpr const char* kParameterFileReason = "это файл параметров";
 
 QAction* addAction(QMenu& menu, const char* caption, const char* name) {
-    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    QAction* action = menu.addAction(QString::fromUtf8(MarkedCaption(caption)));
     action->setObjectName(QString::fromUtf8(name));
     return action;
 }
