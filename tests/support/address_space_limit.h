@@ -10,8 +10,10 @@
 namespace modal::testing {
 
 // AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front: under
-// them no limit leaves room for anything, and a test of running out skips.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// them no limit leaves room for anything, and a test of running out skips. (The tests' own
+// code is compiled without AddressSanitizer, but linked with it.)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    defined(MODAL_LINKED_WITH_ADDRESS_SANITIZER)
 inline constexpr bool kAddressSpaceLimitUsable = false;
 #else
 inline constexpr bool kAddressSpaceLimitUsable = true;
