@@ -11,6 +11,11 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The loop's rightmost root, as the dominant-pole search finds it, lies left of the axis.
+bool stableWith(const DominantPoles& poles) {
+    return poles.found && poles.re < 0;
+}
+
 PlantAt plantOf(const ModelParameters& plant, bool nominal) {
     return {nominal, plant.Ku, plant.a2, plant.a1, plant.part};
 }
@@ -39,7 +44,7 @@ void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResu
         const OpenLoop open = OpenLoop::of(plant, gains);
         MarginsAndPoles computed;
         computed.poles = ComputeDominantPoles(open);
-        if (computed.poles.found && computed.poles.re < 0) {
+        if (stableWith(computed.poles)) {
             computed.margins = ComputeLoopMargins(open);
             ms = RobustSensitivity(computed);
         }
@@ -50,8 +55,8 @@ void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResu
 }  // namespace
 
 double RobustSensitivity(const MarginsAndPoles& loop) {
-    const bool stable = loop.poles.found && loop.poles.re < 0;
-    return loop.margins.defined && stable ? loop.margins.sensitivityPeak : kInfinity;
+    return loop.margins.defined && stableWith(loop.poles) ? loop.margins.sensitivityPeak
+                                                          : kInfinity;
 }
 
 WorstCase ComputeWorstCase(const ModelParameters& nominal, std::span<const ModelParameters> corners,

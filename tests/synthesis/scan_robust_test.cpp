@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/command_error.h"
+#include "support/example_text.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "synthesis/scan.h"
@@ -17,9 +18,7 @@
 namespace modal {
 namespace {
 
-const std::string kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
+const std::string kExample = testing::kExampleText;
 
 class WorstRecordingHost : public RecordingHost {
   public:

@@ -11,6 +11,7 @@
 
 #include "gui/chart/scan_chart.h"
 #include "qt_test_registry.h"
+#include "support/example_text.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
 #include "window_test_support.h"
@@ -18,9 +19,7 @@
 namespace modal::test {
 namespace {
 
-const std::string kExample =
-    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=20\ntfinite=30\n";
+const std::string kExample = testing::kExampleText;
 const std::string kRobust = kExample + "[Robust]\nMsmax=2.5\ndKu=10\ndpart=20\n";
 
 bool HasMarker(const MainWindow& window, const QString& label) {
