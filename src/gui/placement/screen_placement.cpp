@@ -29,6 +29,10 @@ constexpr const char* kFramedProperty = "modalPlacedByFrame";
 // How often a shown window has been placed by its frame, and how often at most.
 constexpr const char* kTriesProperty = "modalFramePlacements";
 constexpr int kMostTries = 8;
+// How often, and how far apart, a shown window's frame is looked at until it is placed by it:
+// two seconds at most.
+constexpr int kFrameLooks = 20;
+constexpr int kFrameLookIntervalMs = 100;
 
 // The X events by which a window manager frames a window (xproto's numbers): it reparents it
 // into its frame, configures it, and sets _NET_FRAME_EXTENTS. Qt reads the frame anew after
@@ -97,9 +101,9 @@ bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
     } else if (type == QEvent::Show) {
         KeepOnScreen(*widget);
         // Once mapped, the window manager's frame is known and may push it over an edge.
-        QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget)] {
-            if (window) placeOnceFramed(*window);
-        });
+        // The events that tell of the frame can come before the frame reads back, so it is
+        // looked at again for a while, until the window is placed by it.
+        followFrame(QPointer<QWidget>(widget), kFrameLooks);
     } else if (widget->isVisible() && !widget->property(kFramedProperty).toBool()) {
         // The window manager frames a window after it is shown, and tells by moving it into
         // its frame: the first time the frame shows, the window is placed by it.
@@ -142,6 +146,14 @@ bool ScreenPlacement::nativeEventFilter(const QByteArray& eventType, void* messa
     return false;
 }
 
+void ScreenPlacement::followFrame(QPointer<QWidget> window, int looks) {
+    QTimer::singleShot(looks == kFrameLooks ? 0 : kFrameLookIntervalMs, window, [window, looks] {
+        if (!window || !window->isVisible() || window->property(kFramedProperty).toBool()) return;
+        placeOnceFramed(*window);
+        if (looks > 1) followFrame(window, looks - 1);
+    });
+}
+
 void ScreenPlacement::placeOnceFramed(QWidget& window) {
     if (window.property(kFramedProperty).toBool()) return;
     const QScreen* screen = window.screen();
@@ -152,6 +164,8 @@ void ScreenPlacement::placeOnceFramed(QWidget& window) {
         window.setProperty(kFramedProperty, true);
         return;
     }
+    // Not framed yet but on the screen: nothing to place, no try spent.
+    if (screen->availableGeometry().contains(frame)) return;
     const int tries = window.property(kTriesProperty).toInt();
     if (tries >= kMostTries) return;
     window.setProperty(kTriesProperty, tries + 1);

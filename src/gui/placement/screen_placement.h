@@ -3,6 +3,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -44,6 +45,8 @@ class ScreenPlacement : public QObject, public QAbstractNativeEventFilter {
 
   private:
     static void placeOnceFramed(QWidget& window);
+    // Looks at `window`'s frame now and `looks` - 1 more times, until it is placed by it.
+    static void followFrame(QPointer<QWidget> window, int looks);
 
     bool pending_ = false;  // a look at the windows' frames is queued
 };
