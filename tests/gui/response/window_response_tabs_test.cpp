@@ -197,13 +197,14 @@ class WindowResponseTabsTest : public QObject {
             degree.response->statusText().contains("интеграл ошибки превысил 10: расчет прерван"));
     }
 
-    void twoTabsTheSecondWithTheFrequencyResponse() {
+    void theSecondTabShowsTheFrequencyResponse() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6"));
         QTabWidget& tabs = degree.response->tabs();
-        QCOMPARE(tabs.count(), 2);
+        QCOMPARE(tabs.count(), 3);
         QCOMPARE(tabs.tabText(0), QString("Переходный процесс"));
         QCOMPARE(tabs.tabText(1), QString("Частотные характеристики"));
+        QCOMPARE(tabs.tabText(2), QString("Годограф Найквиста"));
         const BodeChartParts& bode = degree.response->bode();
         QVERIFY(bode.magnitudeCurve->count() > 100);
         QCOMPARE(bode.phaseCurve->count(), bode.magnitudeCurve->count());
