@@ -56,7 +56,11 @@ BodePlot BodePlotOf(const FrequencyResponse& frequency) {
     const auto text = [](const char* format, double value) {
         return QString::fromStdString(FormatLogLine(format, {value}));
     };
+    // Three times the highest crossing: the margins and the turn beyond them in sight.
+    constexpr double kFirstViewBeyondCrossings = 3;
     for (const MarkedCrossing& crossing : frequency.crossings) {
+        const double end = kFirstViewBeyondCrossings * crossing.omega;
+        if (!plot.firstViewEnd || end > *plot.firstViewEnd) plot.firstViewEnd = end;
         switch (crossing.kind) {
             case CrossingKind::Gain:
                 plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb, QString()});

@@ -23,6 +23,7 @@
 #include "export/plot_format.h"
 #include "export/response_csv.h"
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/frequency_axes.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
@@ -282,7 +283,8 @@ void ResponseWindow::linkOmegaAxes() {
 }
 
 // A rubber band's edges fall anywhere: a frequency chart's value axis is rounded outwards
-// once the zoom has set it, as the response chart's are, so that its ticks read cleanly.
+// once the zoom has set it, as the response chart's are, so that its ticks read cleanly (the
+// phase's in angles).
 void ResponseWindow::roundBodeZooms() {
     for (QValueAxis* axis : {bode_.db, bode_.degrees}) {
         connect(axis, &QValueAxis::rangeChanged, this, [this, axis] {
@@ -291,7 +293,11 @@ void ResponseWindow::roundBodeZooms() {
                 this,
                 [this, axis] {
                     const QScopedValueRollback<bool> own(fittingBode_, true);
-                    RoundShownRange(axis);
+                    if (axis == bode_.degrees) {
+                        ShowLimits(axis, PhaseLimits(axis->min(), axis->max()));
+                    } else {
+                        RoundShownRange(axis);
+                    }
                 },
                 Qt::QueuedConnection);
         });
@@ -322,7 +328,7 @@ void ResponseWindow::showNyquistBox(const PlaneBox& box) {
 
 void ResponseWindow::fitBode() {
     const QScopedValueRollback<bool> own(fittingBode_, true);
-    FitBode(bode_);
+    FitBode(bode_, wholeRun_ ? std::nullopt : bodeFirstViewEnd_);
 }
 
 void ResponseWindow::showDegree(float alfa) {
@@ -360,8 +366,10 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
         const QScopedValueRollback<bool> own(fittingBode_, true);
-        ShowBode(bode_, outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency)
-                                                           : BodePlot{});
+        const BodePlot bode =
+            outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency) : BodePlot{};
+        bodeFirstViewEnd_ = bode.firstViewEnd;
+        ShowBode(bode_, bode);
     }
     nyquistPlot_ = outcome.report && outcome.response
                        ? NyquistPlotOf(outcome.report->nyquist, outcome.report->frequency.margins)

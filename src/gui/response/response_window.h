@@ -131,6 +131,7 @@ class ResponseWindow : public QWidget {
     BodeChartParts bode_;
     NyquistChartParts nyquist_;
     NyquistPlot nyquistPlot_;
+    std::optional<double> bodeFirstViewEnd_;    // the frequency charts' first view's ω end
     PlaneBox nyquistWanted_{-2, 1, -1.5, 1.5};  // what the Nyquist view must show
     QTabWidget* tabs_ = nullptr;
     QLabel* panel_ = nullptr;
