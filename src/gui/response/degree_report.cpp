@@ -3,6 +3,7 @@
 
 #include "gui/texts/window_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +25,7 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
         report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop)));
     }
     report.settling2 = analysis.step.settling2;
+    report.step = analysis.step;
     report.tfinite = params.tfinite;
     report.unstable = LoopUnstable(analysis.margins);
     if (analysis.margins.defined) {
@@ -78,6 +80,36 @@ BodePlot BodePlotOf(const FrequencyResponse& frequency) {
         }
     }
     return plot;
+}
+
+std::vector<StepFigureMark> StepFigureMarksOf(const Response& response, const StepFigures& step) {
+    std::vector<StepFigureMark> marks;
+    const auto xAt = [&response](double t) -> std::optional<double> {
+        const auto row = std::find_if(response.rows.begin(), response.rows.end(),
+                                      [t](const ResponseRow& r) { return double(r.t) == t; });
+        if (row == response.rows.end()) return std::nullopt;
+        return double(row->x);
+    };
+    const auto mark = [&](std::optional<double> t, QString label, StepFigureSide side) {
+        if (!t) return;
+        if (const std::optional<double> x = xAt(*t)) marks.push_back({*t, *x, label, side});
+    };
+    const auto text = [](const char* format, double value) {
+        return QString::fromStdString(FormatLogLine(format, {value}));
+    };
+    if (step.riseTime) {
+        mark(step.riseStartT, QString(), StepFigureSide::BelowRight);
+        mark(step.riseEndT, text(kRiseMark, *step.riseTime), StepFigureSide::BelowRight);
+    }
+    // An overshoot the panel prints as 0.00% is the settling's rounding, not a peak to show.
+    constexpr double kLeastOvershootShown = 0.005;
+    if (step.overshootPercent >= kLeastOvershootShown) {
+        mark(step.peakT, text(kOvershootMark, step.overshootPercent), StepFigureSide::Above);
+    }
+    if (step.settling5) {
+        mark(step.settling5, text(kSettlingMark, *step.settling5), StepFigureSide::BelowRight);
+    }
+    return marks;
 }
 
 NyquistPlot NyquistPlotOf(const NyquistCurve& curve, const LoopMargins& margins) {

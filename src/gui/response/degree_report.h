@@ -7,6 +7,7 @@
 
 #include "gui/chart/bode_chart.h"
 #include "gui/chart/nyquist_chart.h"
+#include "gui/chart/step_figure_marks.h"
 #include "model/model_parameters.h"
 #include "model/response.h"
 #include "synthesis/analysis/degree_analysis.h"
@@ -23,6 +24,7 @@ struct DegreeReport {
     std::vector<std::string> lines;
     FrequencyResponse frequency;
     NyquistCurve nyquist;             // over the frequency response's range
+    StepFigures step;                 // the figures the response chart marks
     std::optional<double> settling2;  // the 2% settling time
     double tfinite = 0;               // the run's time span as read
     bool unstable = false;            // the loop with its dead time is unstable (LoopUnstable)
@@ -48,6 +50,11 @@ double PhaseMarginAt(double phaseDeg);
 // gain margin in dB, on the magnitude curve. One label per crossing keeps close crossings
 // legible; their frequencies are in the panel's margins line.
 BodePlot BodePlotOf(const FrequencyResponse& frequency);
+
+// The response chart's marks of the step figures: the rise's ends (x at 10% and 90%, the
+// latter labelled with the rise time), the peak with the overshoot (when x passes the set
+// point) and the point where x enters the ±5% band for good, with the settling time.
+std::vector<StepFigureMark> StepFigureMarksOf(const Response& response, const StepFigures& step);
 
 // The Nyquist view's curve and marks: the gain crossing labelled with its phase margin, the
 // phase crossing with its gain margin in dB, and the sensitivity peak's point with Ms (only

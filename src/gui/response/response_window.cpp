@@ -126,6 +126,7 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     chart_ = BuildResponseChart(tabs_);
     titleBrush_ = chart_.chart->titleBrush();
     guides_ = AddResponseGuides(chart_);
+    figures_ = AddStepFigureMarks(chart_);
     tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
     bode_ = BuildBodeChart(tabs_);
     tabs_->addTab(bode_.widget, QString::fromUtf8(kFrequencyTabCaption));
@@ -371,6 +372,9 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
         bodeFirstViewEnd_ = bode.firstViewEnd;
         ShowBode(bode_, bode);
     }
+    stepMarks_ = outcome.report && outcome.response
+                     ? StepFigureMarksOf(*outcome.response, outcome.report->step)
+                     : std::vector<StepFigureMark>{};
     nyquistPlot_ = outcome.report && outcome.response
                        ? NyquistPlotOf(outcome.report->nyquist, outcome.report->frequency.margins)
                        : NyquistPlot{};
@@ -419,6 +423,7 @@ void ResponseWindow::redraw() {
         showRange(chart_.left, (*zoom_)[1]);
         showRange(chart_.right, (*zoom_)[2]);
     }
+    ShowStepFigureMarks(chart_, figures_, stepMarks_);
     settingRanges_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include "gui/chart/nyquist_chart.h"
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
+#include "gui/chart/step_figure_marks.h"
 #include "gui/response/response_runner.h"
 #include "gui/response/response_seams.h"
 
@@ -72,6 +73,7 @@ class ResponseWindow : public QWidget {
     // The panel's text, its lines separated by "\n".
     QString statusText() const;
     const ResponseChartParts& chart() const { return chart_; }
+    const StepFigureMarks& stepFigureMarks() const { return figures_; }
     const BodeChartParts& bode() const { return bode_; }
     const NyquistChartParts& nyquist() const { return nyquist_; }
     // The Nyquist view's curve, marks and views for the degree shown.
@@ -128,6 +130,8 @@ class ResponseWindow : public QWidget {
 
     ResponseChartParts chart_;
     ResponseGuides guides_;
+    StepFigureMarks figures_;
+    std::vector<StepFigureMark> stepMarks_;  // the shown degree's step figures
     BodeChartParts bode_;
     NyquistChartParts nyquist_;
     NyquistPlot nyquistPlot_;

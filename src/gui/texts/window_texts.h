@@ -128,6 +128,11 @@ inline constexpr char kPhaseAxisTitle[] = "arg L(jω), °";
 inline constexpr char kGainMarginMark[] = "по амплитуде %.2f дБ";
 inline constexpr char kPhaseMarginMark[] = "по фазе %.2f°";
 
+// The step figures marked on the response chart.
+inline constexpr char kRiseMark[] = "нарастание %.3f сек";
+inline constexpr char kOvershootMark[] = "перерегулирование %.2f%%";
+inline constexpr char kSettlingMark[] = "регулирование 5%%: %.3f сек";
+
 // The Nyquist tab: its caption, axes, read-out and the sensitivity peak's mark.
 inline constexpr char kNyquistTabCaption[] = "Годограф Найквиста";
 inline constexpr char kRealAxisTitle[] = "Re L(jω)";

@@ -51,6 +51,8 @@ StepFigures ComputeStepFigures(const Response& response) {
     }
     figures.overshootPercent = overshootOf(figures.peakX);
     if (reached90) figures.riseTime = *reached90 - *reached10;
+    figures.riseStartT = reached10;
+    figures.riseEndT = reached90;
     const auto xAt = [&](std::size_t i) { return double(rows[i].x); };
     const auto tAt = [&](std::size_t i) { return double(rows[i].t); };
     figures.settling5 = settlingTime(rows.size(), 0.05, xAt, tAt);

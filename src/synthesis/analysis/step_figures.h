@@ -20,6 +20,8 @@ struct StepFigures {
     double peakT = 0;                 // t of the first row holding it
     double overshootPercent = 0;      // (peakX - 1) * 100 when peakX > 1, else 0
     std::optional<double> riseTime;   // first t with x >= 0.9 minus first t with x >= 0.1
+    std::optional<double> riseStartT;  // first t with x >= 0.1
+    std::optional<double> riseEndT;    // first t with x >= 0.9
     std::optional<double> settling5;  // settling time into |1 - x| <= 0.05, see below
     std::optional<double> settling2;  // the same for 0.02
     double finalError = 0;            // |1 - x| at the last row

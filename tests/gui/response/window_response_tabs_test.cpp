@@ -612,6 +612,56 @@ class WindowResponseTabsTest : public QObject {
         }
     }
 
+    // The step figures of the panel are marked on x(t): the rise's ends, the peak and where x
+    // enters the ±5% band for good; a response that never overshoots has no peak's mark.
+    void theStepFiguresAreMarked_data() {
+        QTest::addColumn<QString>("alfa");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("optimum") << "1.6"
+                                 << QStringList{"нарастание 1.300 сек", "перерегулирование 1.12%",
+                                                "регулирование 5%: 4.400 сек"};
+        QTest::newRow("slow") << "0.4"
+                              << QStringList{"нарастание", "перерегулирование 3.76%",
+                                             "регулирование 5%:"};
+        QTest::newRow("no overshoot") << "1.2" << QStringList{"нарастание", "регулирование 5%:"};
+    }
+    void theStepFiguresAreMarked() {
+        QFETCH(QString, alfa);
+        QFETCH(QStringList, labels);
+        ResponseOfDegree degree;
+        QVERIFY(degree.open(alfa.toUtf8().constData()));
+        ResponseWindow& window = *degree.response;
+        QChart* chart = window.chart().chart;
+        QScatterSeries* points = window.stepFigureMarks().points;
+        QTRY_VERIFY(points->count() >= 1 + labels.size());
+        QStringList shown;
+        QList<QRectF> boxes;
+        for (QGraphicsTextItem* label :
+             chart->findChildren<QGraphicsTextItem*>("StepFigureLabel")) {
+            shown << label->toPlainText();
+            QVERIFY(label->isVisible());
+            const QRectF box(label->pos(), label->boundingRect().size());
+            QVERIFY2(chart->plotArea().adjusted(-1, -1, 1, 1).contains(box),
+                     qPrintable(label->toPlainText()));
+            // No label covers another.
+            for (const QRectF& other : boxes) QVERIFY(!box.intersects(other));
+            boxes << box;
+        }
+        QCOMPARE(shown.size(), labels.size());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            QVERIFY2(shown[i].startsWith(labels[i]), qPrintable(shown.join('|')));
+        }
+        // Each mark is a row of the response: on the curve.
+        const std::vector<ResponseRow>& rows = window.shownResponse()->rows;
+        for (const QPointF& point : points->points()) {
+            QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const ResponseRow& row) {
+                return double(row.t) == point.x() && double(row.x) == point.y();
+            }));
+        }
+        // Out of the legend.
+        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+    }
+
     // A margin's label lies beside its point and never across the chart's guide line, for a
     // stable loop (its points above 0 dB's line and −180°'s) and an unstable one (below).
     void markLabelsKeepOffTheGuideLines_data() {

@@ -81,6 +81,9 @@ TEST_P(StepFiguresTest, MatchTheDefinitions) {
     if (t90) {
         EXPECT_DOUBLE_EQ(*f.riseTime, *t90 - *t10);
     }
+    // The rise's ends, which the response chart marks.
+    EXPECT_EQ(f.riseStartT, t10);
+    EXPECT_EQ(f.riseEndT, t90);
     EXPECT_EQ(f.settling5, referenceSettling(r, 0.05));
     EXPECT_EQ(f.settling2, referenceSettling(r, 0.02));
     EXPECT_DOUBLE_EQ(f.finalError, std::fabs(1 - double(r.rows.back().x)));
