@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <exception>
 #include <string_view>
@@ -31,6 +32,14 @@ ResponseSeams DesktopResponseSeams() {
         if (!clipboard) return false;
         clipboard->setImage(image);
         return true;
+    };
+    seams.askText = [](QWidget* parent, const QString& title,
+                       const QString& label) -> std::optional<QString> {
+        bool accepted = false;
+        const QString text =
+            QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &accepted);
+        if (!accepted) return std::nullopt;
+        return text;
     };
     seams.runHandler = [](QWidget* parent, const std::function<void()>& body) {
         try {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QImage;
@@ -26,11 +27,16 @@ struct ResponseSeams {
         writeFile;
     // Puts a picture on the clipboard; false when the clipboard could not be taken over.
     std::function<bool(const QImage& image)> copyImage;
+    // Asks for a line of text (a degree to add): what was typed, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title,
+                                         const QString& label)>
+        askText;
     // Runs a menu item's body, showing what it throws.
     std::function<void(QWidget* parent, const std::function<void()>& body)> runHandler;
 };
 
-// The desktop's file dialog and clipboard, WriteExportFile, and a message box for errors.
+// The desktop's file dialog, input dialog and clipboard, WriteExportFile, and a message box
+// for errors.
 ResponseSeams DesktopResponseSeams();
 
 // The path to write a table chosen as `chosen` into: ".csv" added to a name without an

@@ -27,6 +27,7 @@
 #include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
+#include "gui/response/degree_text.h"
 #include "log/log_line.h"
 
 namespace modal {
@@ -149,6 +150,11 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     layout->addWidget(tabs_, 1);
     panelArea_->setWidget(panel_);
     layout->addWidget(panelArea_);
+    comparison_ = new DegreeComparison({chart_, bode_, nyquist_}, computation, this);
+    connect(comparison_, &DegreeComparison::changed, this, [this] { refreshPanel(); });
+    connect(comparison_, &DegreeComparison::failed, this, [this](const QString& message) {
+        seams_.runHandler(this, [message] { throw std::runtime_error(message.toStdString()); });
+    });
     runner_ = new ResponseRunner(std::move(computation), this);
     if (const auto* offer = dynamic_cast<const ExactCheckOffer*>(parent)) {
         runner_->setExactComputation([offer](float alfa) { return offer->exactCheckFor(alfa); });
@@ -174,6 +180,7 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
 ResponseWindow::~ResponseWindow() = default;
 
 void ResponseWindow::setAnalysisComputation(ResponseRunner::AnalysisComputation analysis) {
+    comparison_->setAnalysisComputation(analysis);
     runner_->setAnalysisComputation(std::move(analysis));
 }
 
@@ -185,6 +192,10 @@ void ResponseWindow::buildMenu() {
     saveDataAction = addMenuItem(*menu_, kSaveDataCaption, "ResponseSaveDataAction");
     menu_->addSeparator();
     showWholeAction = addMenuItem(*menu_, kShowWholeRunCaption, "ResponseShowWholeAction");
+    menu_->addSeparator();
+    addDegreeAction = addMenuItem(*menu_, kAddDegreeCaption, "ResponseAddDegreeAction");
+    removeDegreeMenu = menu_->addMenu(QString::fromUtf8(MarkedCaption(kRemoveDegreeCaption)));
+    removeDegreeMenu->setObjectName(QStringLiteral("ResponseRemoveDegreeMenu"));
     const auto handled = [this](void (ResponseWindow::*item)()) {
         return [this, item] { seams_.runHandler(this, [this, item] { (this->*item)(); }); };
     };
@@ -192,11 +203,14 @@ void ResponseWindow::buildMenu() {
     connect(saveChartAction, &QAction::triggered, this, handled(&ResponseWindow::saveChart));
     connect(saveDataAction, &QAction::triggered, this, handled(&ResponseWindow::saveData));
     connect(showWholeAction, &QAction::triggered, this, handled(&ResponseWindow::showWholeRun));
+    connect(addDegreeAction, &QAction::triggered, this, handled(&ResponseWindow::askForDegree));
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         const bool shown = shown_.has_value();
         saveDataAction->setEnabled(shown);
         saveChartAction->setEnabled(shown);
         showWholeAction->setEnabled(shown);
+        addDegreeAction->setEnabled(shown && !comparison_->full());
+        fillRemoveMenu();
     });
     for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView, nyquist_.view}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -335,6 +349,7 @@ void ResponseWindow::fitBode() {
 void ResponseWindow::showDegree(float alfa) {
     degree_ = alfa;
     setWindowTitle(ResponseWindowTitle(alfa));
+    panel_->setTextFormat(Qt::PlainText);
     panel_->setText(QString::fromUtf8(kComputingText));
     panel_->setStyleSheet(QString());
     fitPanel();
@@ -354,15 +369,16 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     zoomPending_ = false;
     wholeRun_ = false;
     hideTips();
+    shownReport_ = outcome.report;
     if (outcome.response) {
-        panel_->setText(panelTextOf(outcome));
-        panel_->setStyleSheet(QString());
+        panelLines_ = panelTextOf(outcome);
+        panelError_ = false;
     } else {
         // The curves of another degree would mislead: the charts show none.
-        panel_->setText(outcome.error);
-        panel_->setStyleSheet(QStringLiteral("color: #b00000"));
+        panelLines_ = outcome.error;
+        panelError_ = true;
     }
-    fitPanel();
+    refreshPanel();
     unstable_ = outcome.report && outcome.report->unstable;
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
@@ -424,6 +440,7 @@ void ResponseWindow::redraw() {
         showRange(chart_.right, (*zoom_)[2]);
     }
     ShowStepFigureMarks(chart_, figures_, stepMarks_);
+    comparison_->redraw(columns);
     settingRanges_ = false;
 }
 
@@ -519,6 +536,52 @@ void ResponseWindow::saveData() {
 int ResponseWindow::pixelColumns() const {
     // The plot area is narrower than the view: a few spare columns cost nothing.
     return static_cast<int>(chart_.view->width() * chart_.view->devicePixelRatioF());
+}
+
+// The degree's lines; with degrees compared, their figures and the degree's own as a table
+// under them.
+void ResponseWindow::refreshPanel() {
+    panel_->setStyleSheet(panelError_ ? QStringLiteral("color: #b00000") : QString());
+    if (comparison_->shown().empty() || !shown_ || !degree_) {
+        panel_->setTextFormat(Qt::PlainText);
+        panel_->setText(panelLines_);
+    } else {
+        panel_->setTextFormat(Qt::RichText);
+        panel_->setText(
+            panelLines_.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+            ComparisonTable(*degree_, *shown_, shownReport_ ? &*shownReport_ : nullptr,
+                            comparison_->shown()));
+    }
+    fitPanel();
+}
+
+void ResponseWindow::compareDegree(float alfa) {
+    if (degree_ == alfa) return;
+    const std::vector<float> compared = comparison_->degrees();
+    if (std::find(compared.begin(), compared.end(), alfa) != compared.end()) return;
+    if (!comparison_->add(alfa)) throw std::runtime_error(kComparisonFull);
+}
+
+void ResponseWindow::askForDegree() {
+    if (!seams_.askText) return;
+    const std::optional<QString> typed = seams_.askText(this, QString::fromUtf8(kAddDegreeTitle),
+                                                        QString::fromUtf8(kAddDegreeLabel));
+    if (!typed) return;
+    const std::string text = typed->toStdString();
+    const std::optional<float> alfa = ReadTypedDegree(text, decimalSeparator_);
+    if (!alfa) throw std::runtime_error(DegreeRefusal(text, decimalSeparator_).toStdString());
+    compareDegree(*alfa);
+}
+
+void ResponseWindow::fillRemoveMenu() {
+    removeDegreeMenu->clear();
+    const std::vector<float> compared = comparison_->degrees();
+    for (const float alfa : compared) {
+        QAction* item = removeDegreeMenu->addAction(QString::fromStdString(
+            FormatLogLine(kComparedDegreeItem, {static_cast<double>(alfa)})));
+        connect(item, &QAction::triggered, this, [this, alfa] { comparison_->remove(alfa); });
+    }
+    removeDegreeMenu->setEnabled(!compared.empty());
 }
 
 void ResponseWindow::fitPanel() {

@@ -12,6 +12,7 @@
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/chart/step_figure_marks.h"
+#include "gui/response/degree_comparison.h"
 #include "gui/response/response_runner.h"
 #include "gui/response/response_seams.h"
 
@@ -64,6 +65,13 @@ class ResponseWindow : public QWidget {
 
     // Shows the window (raised) and computes the response of `alfa`.
     void showDegree(float alfa);
+    // Draws `alfa` beside the window's degree once computed ("Добавить степень…"); throws
+    // the refusal when six degrees are compared already. A degree compared already, or the
+    // window's own, is left as it is.
+    void compareDegree(float alfa);
+    // The separator "Добавить степень…" reads a degree with (the parameter file's).
+    void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+    DegreeComparison& comparison() const { return *comparison_; }
 
     // The degree shown or being computed; nothing before the first.
     std::optional<float> degree() const { return degree_; }
@@ -97,6 +105,8 @@ class ResponseWindow : public QWidget {
     QAction* saveChartAction = nullptr;
     QAction* saveDataAction = nullptr;
     QAction* showWholeAction = nullptr;
+    QAction* addDegreeAction = nullptr;
+    QMenu* removeDegreeMenu = nullptr;
 
   signals:
     // The outcome of the newest degree is shown.
@@ -111,6 +121,9 @@ class ResponseWindow : public QWidget {
     void showOutcome(const ResponseRunner::Outcome& outcome);
     void redraw();
     void fitPanel();
+    void refreshPanel();
+    void askForDegree();
+    void fillRemoveMenu();
     void zoomed();
     void takeZoom();
     void backFromZoom();
@@ -146,6 +159,13 @@ class ResponseWindow : public QWidget {
     std::unique_ptr<ChartTip> phaseTip_;
     std::unique_ptr<ChartTip> nyquistTip_;
     ResponseRunner* runner_ = nullptr;
+    DegreeComparison* comparison_ = nullptr;
+    char decimalSeparator_ = '.';
+    // The panel's own lines for the degree shown (plain text), and whether they tell a
+    // failure; the report of the degree shown, for the comparison's table.
+    QString panelLines_;
+    bool panelError_ = false;
+    std::optional<DegreeReport> shownReport_;
     ResponseSeams seams_;
     std::optional<float> degree_;
     std::optional<Response> shown_;

@@ -128,6 +128,21 @@ inline constexpr char kPhaseAxisTitle[] = "arg L(jω), °";
 inline constexpr char kGainMarginMark[] = "по амплитуде %.2f дБ";
 inline constexpr char kPhaseMarginMark[] = "по фазе %.2f°";
 
+// Comparing degrees: the response window's items, the chart's, the legend's name of a
+// compared x(t), a removal's item, the dialog that asks for a degree, the panel's table and
+// the refusal beyond six degrees.
+inline constexpr char kAddDegreeCaption[] = "Добавить степень…";
+inline constexpr char kRemoveDegreeCaption[] = "Убрать степень";
+inline constexpr char kCompareWithOptimumCaption[] = "Сравнить с оптимумом";
+inline constexpr char kComparedCurveName[] = "x(t) при alfa=%.3f";
+inline constexpr char kComparedDegreeItem[] = "alfa=%.3f";
+inline constexpr char kAddDegreeTitle[] = "Добавить степень";
+inline constexpr char kAddDegreeLabel[] = "Степень устойчивости alfa:";
+inline constexpr char kComparisonFull[] = "Сравнивается не больше шести степеней";
+inline constexpr const char* kComparisonColumns[] = {
+    "alfa", "e", "max|u|", "перерегулирование, %", "нарастание, сек", "регулирование 5%, сек",
+    "запас по фазе, °", "Ms"};
+
 // The step figures marked on the response chart.
 inline constexpr char kRiseMark[] = "нарастание %.3f сек";
 inline constexpr char kOvershootMark[] = "перерегулирование %.2f%%";

@@ -7,6 +7,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "gui/response/degree_text.h"
 #include "gui/texts/window_texts.h"
 #include "gui/window/clipboard_target.h"
 #include "gui/window/main_window.h"
@@ -118,32 +119,13 @@ void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
     emit scanRunningChanged(false);
 }
 
-namespace {
-
-// The box's text for a degree that is not a number: which separator the number takes, and the
-// text with it in place of the other one when that makes a number.
-QString degreeRefusal(const std::string& typed, char separator) {
-    QString text = QString::fromUtf8(kDegreeRequiredMessage) + QStringLiteral(". ") +
-                   WithSeparator(kSeparatorSentence, separator);
-    const char other = separator == '.' ? ',' : '.';
-    if (ParseReal(typed, other)) {
-        QString suggestion = QString::fromStdString(typed).trimmed();
-        suggestion.replace(QChar::fromLatin1(other), QChar::fromLatin1(separator));
-        text.chop(1);  // the sentence's full stop gives way to the suggestion
-        text += QStringLiteral("; ") + suggestion + QStringLiteral("?");
-    }
-    return text;
-}
-
-}  // namespace
-
 void MainWindow::computeTypedDegree() {
     if (scanRunning_) return;
     // A text that is no number is refused before the parameters are read and echoed: the log
     // keeps only what a command computed.
     const std::string typed = degreeEdit->text().toStdString();
     if (!ParseReal(typed, decimalSeparator_)) {
-        presenter_->showMessage(this, degreeRefusal(typed, decimalSeparator_));
+        presenter_->showMessage(this, DegreeRefusal(typed, decimalSeparator_));
         return;
     }
     checkParameterFile();
@@ -157,7 +139,7 @@ void MainWindow::computeTypedDegree() {
         });
         computed = CalculateForTypedDegree(model_, IniReader::fromText(text),
                                            source.decimalSeparator, typed, *host_);
-        if (!computed) presenter_->showMessage(this, degreeRefusal(typed, decimalSeparator_));
+        if (!computed) presenter_->showMessage(this, DegreeRefusal(typed, decimalSeparator_));
     });
     if (computed) emit degreeTyped(model_.alfa);
 }

@@ -54,11 +54,12 @@ class WindowResponseMenuTest : public QObject {
             if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
         }
         QCOMPARE(items, (QStringList{"Скопировать график в буфер", "Сохранить график…",
-                                     "Сохранить данные…", "Показать весь процесс"}));
-        // A right click on either tab's charts opens it.
+                                     "Сохранить данные…", "Показать весь процесс",
+                                     "Добавить степень…", "Убрать степень"}));
+        // A right click on every tab's charts opens it.
         for (QChartView* view :
              {degree.response->chart().view, degree.response->bode().magnitudeView,
-              degree.response->bode().phaseView}) {
+              degree.response->bode().phaseView, degree.response->nyquist().view}) {
             QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
         }
     }
@@ -103,6 +104,8 @@ class WindowResponseMenuTest : public QObject {
         QTest::newRow("response, PNG") << 0 << "chart.png";
         QTest::newRow("frequency, SVG") << 1 << "bode.svg";
         QTest::newRow("frequency, PNG chosen without extension") << 1 << "bode";
+        QTest::newRow("Nyquist, SVG") << 2 << "nyquist.svg";
+        QTest::newRow("Nyquist, PNG") << 2 << "nyquist.png";
     }
     void savesTheChartOfEitherTab() {
         QFETCH(int, tab);
@@ -125,12 +128,13 @@ class WindowResponseMenuTest : public QObject {
         const QByteArray content = QByteArray::fromStdString(ReadAll(written));
         if (written.extension() == ".svg") {
             QVERIFY(content.contains("<svg"));
-            QVERIFY(content.contains(tab == 0 ? "x(t)" : "ω"));
+            QVERIFY(content.contains(tab == 0 ? "x(t)" : tab == 1 ? "ω" : "Re L(j"));
         } else {
             QImage image;
             QVERIFY(image.loadFromData(content, "PNG"));
-            const QSize size =
-                tab == 0 ? window.chart().view->size() : window.bode().widget->size();
+            const QSize size = tab == 0   ? window.chart().view->size()
+                               : tab == 1 ? window.bode().widget->size()
+                                          : window.nyquist().view->size();
             QCOMPARE(image.size(), size);
         }
     }

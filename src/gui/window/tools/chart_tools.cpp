@@ -67,6 +67,7 @@ void ChartTools::addMenuItems() {
     menu.addSeparator();
     showAllAction = addAction(menu, kShowAllCaption, "ShowAllAction");
     showResponseAction = addAction(menu, kShowResponseCaption, "ShowResponseAction");
+    compareAction = addAction(menu, kCompareWithOptimumCaption, "CompareWithOptimumAction");
     menu.addSeparator();
     saveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
     saveDataAction = addAction(menu, kSaveDataCaption, "SaveDataAction");
@@ -76,14 +77,18 @@ void ChartTools::addMenuItems() {
             [this] { hooks_.runHandler([this] { zoom_->showAll(); }); });
     connect(showResponseAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { showResponse(); }); });
+    connect(compareAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { compareWithOptimum(); }); });
     connect(saveChartAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveChart(); }); });
     connect(saveDataAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveData(); }); });
     connect(openParametersAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { openParameterFile(); }); });
-    connect(&menu, &QMenu::aboutToShow, this,
-            [this] { showResponseAction->setEnabled(responseDegree().has_value()); });
+    connect(&menu, &QMenu::aboutToShow, this, [this] {
+        showResponseAction->setEnabled(responseDegree().has_value());
+        compareAction->setEnabled(comparedDegree().has_value());
+    });
     connect(&menu, &QMenu::aboutToHide, this, [this] {
         // A menu item triggers after the menu has hidden: the position is needed until then.
         QMetaObject::invokeMethod(
@@ -109,8 +114,16 @@ std::optional<float> ChartTools::responseDegree() const {
     return lastDegree_;
 }
 
+std::optional<float> ChartTools::comparedDegree() const {
+    if (!menuPosition_ || !lastOptimum_) return std::nullopt;
+    const std::optional<ScanPointReading> near = readout_->readingAt(*menuPosition_);
+    if (!near || static_cast<float>(near->alfa) == *lastOptimum_) return std::nullopt;
+    return static_cast<float>(near->alfa);
+}
+
 void ChartTools::scanCompleted(const ScanSummary& summary) {
     scan_.setSummary(summary);
+    if (summary.optimum) lastOptimum_ = summary.refinedOptimum.value_or(*summary.optimum);
     // The refined optimum, when there is one, is the better answer to follow.
     if (summary.optimum) degreeChosen(summary.refinedOptimum.value_or(*summary.optimum));
 }
@@ -142,7 +155,21 @@ std::optional<std::string> ChartTools::scanCsv() const {
 
 void ChartTools::showResponse() {
     const std::optional<float> alfa = responseDegree();
+    if (alfa) openResponse(*alfa);
+}
+
+void ChartTools::compareWithOptimum() {
+    const std::optional<float> alfa = comparedDegree();
     if (!alfa) return;
+    // An open window of the optimum keeps its degrees compared so far.
+    ResponseWindow* window = responseWindow_;
+    if (!window || !window->isVisible() || window->degree() != *lastOptimum_) {
+        window = &openResponse(*lastOptimum_);
+    }
+    window->compareDegree(*alfa);
+}
+
+ResponseWindow& ChartTools::openResponse(float alfa) {
     if (!responseWindow_) {
         responseWindow_ = new ResponseWindow(
             [this](float degree) -> ResponseRunner::Job {
@@ -160,7 +187,9 @@ void ChartTools::showResponse() {
         };
         responseWindow_->setSeams(std::move(seams));
     }
-    responseWindow_->showDegree(*alfa);
+    responseWindow_->setDecimalSeparator(hooks_.parameterSource().decimalSeparator);
+    responseWindow_->showDegree(alfa);
+    return *responseWindow_;
 }
 
 void ChartTools::saveChart() {

@@ -47,10 +47,10 @@ struct ChartToolsHooks {
 
 // The scan chart's tools beyond the two copies: the degree markers, the read-out under
 // the pointer, the zoom, the step response window and the file items of the context menu
-// ("Показать весь график", "Показать переходный процесс", "Сохранить график…", "Сохранить
-// данные…", "Открыть файл параметров"), added after the window's own items. The tool tip of the
-// scan button names the parameter file. Owned by the window, and gone before its scan chart; the
-// response window is the window's child.
+// ("Показать весь график", "Показать переходный процесс", "Сравнить с оптимумом", "Сохранить
+// график…", "Сохранить данные…", "Открыть файл параметров"), added after the window's own items.
+// The tool tip of the scan button names the parameter file. Owned by the window, and gone before
+// its scan chart; the response window is the window's child.
 class ChartTools : public QObject {
     Q_OBJECT
 
@@ -60,6 +60,7 @@ class ChartTools : public QObject {
 
     QAction* showAllAction = nullptr;
     QAction* showResponseAction = nullptr;
+    QAction* compareAction = nullptr;
     QAction* saveChartAction = nullptr;
     QAction* saveDataAction = nullptr;
     QAction* openParametersAction = nullptr;
@@ -67,6 +68,10 @@ class ChartTools : public QObject {
     // The degree "Показать переходный процесс" shows: the scanned degree near where the
     // context menu was opened, else the last optimum or typed degree; nothing without any.
     std::optional<float> responseDegree() const;
+    // The degree "Сравнить с оптимумом" draws beside the optimum of the last scan: the
+    // scanned degree near where the context menu was opened, when there is an optimum and it
+    // is another degree.
+    std::optional<float> comparedDegree() const;
     // A completed scan: its markers, and its optimum (the refined one when refined) for the
     // response window.
     void scanCompleted(const ScanSummary& summary);
@@ -94,6 +99,8 @@ class ChartTools : public QObject {
   private:
     void addMenuItems();
     void showResponse();
+    ResponseWindow& openResponse(float alfa);
+    void compareWithOptimum();
     void saveChart();
     void saveData();
     void openParameterFile();
@@ -112,6 +119,7 @@ class ChartTools : public QObject {
     ResponseWindow* responseWindow_ = nullptr;
     std::optional<QPoint> menuPosition_;  // in the chart's viewport
     std::optional<float> lastDegree_;     // the last optimum or typed degree
+    std::optional<float> lastOptimum_;    // the last scan's (refined) optimum
 };
 
 }  // namespace modal
