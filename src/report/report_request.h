@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/model_parameters.h"
+#include "report/report_degree.h"
+#include "synthesis/scan.h"
+#include "synthesis/scan_series.h"
+
+namespace modal {
+
+// Which degree the report tells in full.
+enum class ReportedChoice {
+    Optimum,         // the scan's alfaопт
+    RefinedOptimum,  // alfaопт after the refinement
+    Asked,           // the degree asked for (--response, the response window)
+};
+
+// A completed scan as the report shows it: its chart's points and markers and its log.
+struct ReportScan {
+    const ScanSeries* series = nullptr;
+    ScanSummary summary;
+    std::vector<std::string> lines;
+};
+
+// A design report to draw: the parameters in use, the scan when the report is a scan's,
+// and the degree it tells in full (none when the scan found no optimum).
+struct ReportRequest {
+    std::filesystem::path path;           // the PDF to write
+    std::filesystem::path parameterFile;  // named in the title block
+    std::string createdAt;                // the date and time in the title block
+    std::string program;                  // the program's name and version
+    ModelParameters parameters;
+    std::optional<ReportScan> scan;
+    std::optional<ReportedDegree> degree;
+    ReportedChoice choice = ReportedChoice::Asked;
+    // Set by the caller to give up writing; null, never.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// Draws the report into the content of request.path (PDF bytes) without writing it;
+// supplied by the front end that links the chart code, so that the batch core stays free of
+// Qt. Throws std::exception with a message for the user on failure.
+using ReportRenderer = std::function<std::string(const ReportRequest&)>;
+
+}  // namespace modal
