@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/batch_report.h"
 
-#include <chrono>
+#include <cstdlib>
 
 #include "cli/termination_flag.h"
 #include "report/report_content.h"
@@ -13,7 +13,7 @@ ReportRequest NewReportRequest(const std::filesystem::path& path, const ReportCo
     ReportRequest request;
     request.path = path;
     request.parameterFile = context.parameterFile;
-    request.createdAt = ReportTimeText(std::chrono::system_clock::now());
+    request.created = ReportMomentNow(std::getenv("SOURCE_DATE_EPOCH"));
     request.program = ReportProgramName();
     request.parameters = parameters;
     request.stop = &TerminationFlag();

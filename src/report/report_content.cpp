@@ -2,6 +2,7 @@
 #include "report/report_content.h"
 
 #include <charconv>
+#include <chrono>
 #include <ctime>
 #include <string_view>
 
@@ -33,12 +34,12 @@ std::string_view startOf(std::string_view format) {
 
 std::vector<std::string> ReportTitleLines(const ReportRequest& request) {
     return {"Файл параметров: " + request.parameterFile.string(),
-            "Дата и время: " + request.createdAt, "Программа: " + request.program};
+            "Дата и время: " + ReportTimeText(request.created), "Программа: " + request.program};
 }
 
 std::string ReportRunningHead(const ReportRequest& request) {
     return std::string(kReportTitle) + " · " + request.parameterFile.filename().string() + " · " +
-           request.createdAt;
+           ReportTimeText(request.created);
 }
 
 std::string ReportPageNumber(int page, int pages) {
@@ -122,13 +123,41 @@ std::string ReportProgramName() {
     return "modal-synthesis " MODAL_VERSION;
 }
 
-std::string ReportTimeText(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) return {};
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
-    return std::string(text, length);
+ReportMoment ReportMomentNow(const char* sourceDateEpoch) {
+    if (sourceDateEpoch != nullptr) {
+        const std::string_view text(sourceDateEpoch);
+        std::int64_t seconds = 0;
+        const auto end = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (!text.empty() && end.ec == std::errc() && end.ptr == text.data() + text.size() &&
+            seconds >= 0) {
+            return {seconds, true};
+        }
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return {std::chrono::duration_cast<std::chrono::seconds>(now).count(), false};
+}
+
+namespace {
+
+std::string formatted(const ReportMoment& moment, bool universal, const char* format) {
+    const auto seconds = static_cast<std::time_t>(moment.seconds);
+    std::tm parts{};
+    if ((universal ? gmtime_r(&seconds, &parts) : localtime_r(&seconds, &parts)) == nullptr) {
+        return {};
+    }
+    char text[40];
+    return std::string(text, std::strftime(text, sizeof text, format, &parts));
+}
+
+}  // namespace
+
+std::string ReportTimeText(const ReportMoment& moment) {
+    return moment.universal ? formatted(moment, true, "%d.%m.%Y %H:%M UTC")
+                            : formatted(moment, false, "%d.%m.%Y %H:%M");
+}
+
+std::string PdfDateText(const ReportMoment& moment) {
+    return formatted(moment, true, "D:%Y%m%d%H%M%SZ");
 }
 
 }  // namespace modal

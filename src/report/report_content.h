@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,17 @@ std::vector<std::string> RefinementLines(const std::vector<std::string>& scanLin
 // The program's name and version, as the title block gives them.
 std::string ReportProgramName();
 
-// The date and time a report is made, local: "18.12.2026 04:59".
-std::string ReportTimeText(std::chrono::system_clock::time_point when);
+// The moment a report is made: now, or the time `sourceDateEpoch` gives when it is a count
+// of seconds (the SOURCE_DATE_EPOCH of reproducible builds), so that the same report made
+// again is the same to the byte.
+ReportMoment ReportMomentNow(const char* sourceDateEpoch);
+
+// The moment as the title block shows it: "18.12.2026 04:59" in local time, or
+// "18.12.2026 04:59 UTC".
+std::string ReportTimeText(const ReportMoment& moment);
+
+// The moment as a PDF's date: "D:20261218045900Z".
+std::string PdfDateText(const ReportMoment& moment);
 
 // Section headings and the texts of what is missing.
 inline constexpr char kPlantHeading[] = "Объект и регулятор";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,13 @@
 #include "synthesis/scan_series.h"
 
 namespace modal {
+
+// When a report is made: seconds since 1970 (UTC), and whether the title block shows them in
+// UTC (a time given to make a report again to the byte) or in local time.
+struct ReportMoment {
+    std::int64_t seconds = 0;
+    bool universal = false;
+};
 
 // Which degree the report tells in full.
 enum class ReportedChoice {
@@ -34,7 +42,7 @@ struct ReportScan {
 struct ReportRequest {
     std::filesystem::path path;           // the PDF to write
     std::filesystem::path parameterFile;  // named in the title block
-    std::string createdAt;                // the date and time in the title block
+    ReportMoment created;                 // the date and time in the title block
     std::string program;                  // the program's name and version
     ModelParameters parameters;
     std::optional<ReportScan> scan;

@@ -160,6 +160,19 @@ void fill(ReportPages& pages, const ReportRequest& request, const ReportCharts& 
     pages.finish();
 }
 
+// Qt dates the file by the clock; the report's own moment makes a report made again of the
+// same the same to the byte. The date keeps its length, so no offset in the file moves.
+QByteArray withCreationDate(QByteArray pdf, const ReportMoment& moment) {
+    static const QByteArray kKey("/CreationDate (");
+    const qsizetype start = pdf.indexOf(kKey);
+    if (start < 0) return pdf;
+    const qsizetype from = start + kKey.size();
+    const qsizetype end = pdf.indexOf(')', from);
+    const QByteArray date = QByteArray::fromStdString(PdfDateText(moment));
+    if (end - from == date.size()) pdf.replace(from, date.size(), date);
+    return pdf;
+}
+
 }  // namespace
 
 QByteArray DrawReport(const ReportRequest& request) {
@@ -181,7 +194,7 @@ QByteArray DrawReport(const ReportRequest& request) {
     ReportPages pages(writer, &painter, head, counting.pages());
     fill(pages, request, charts);
     if (!painter.end()) ThrowExportError(request.path, kPdfNotDrawn);
-    return buffer.data();
+    return withCreationDate(buffer.data(), request.created);
 }
 
 std::string RenderReport(const ReportRequest& request) {
