@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QChartView>
+#include <QHashFunctions>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -198,6 +199,10 @@ QByteArray DrawReport(const ReportRequest& request) {
 }
 
 std::string RenderReport(const ReportRequest& request) {
+    // The PDF writer keeps its fonts in a hash, whose order, with the seed of the process,
+    // would order them differently from run to run: a report made again of the same would
+    // differ. A hash made from now on orders the same in every run.
+    QHashSeed::setDeterministicGlobalSeed();
     const std::unique_ptr<QApplication> application = ApplicationIfMissing();
     const QByteArray bytes = DrawReport(request);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
