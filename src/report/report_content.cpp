@@ -22,7 +22,7 @@ std::string exactly(float value) {
 }
 
 std::string percent(float value) {
-    return exactly(value) + " %";
+    return exactly(value) + "%";
 }
 
 // A format's constant start: what every line it makes begins with.

@@ -95,14 +95,11 @@ void expectFontsEmbedded(const PdfReading& reading) {
 // A text with every run of spaces and line breaks made one space: a long line reads the same
 // however it was wrapped, a table's row (read in the order it is drawn) as
 // "b2 0.4394531250 коэффициент при x''".
-// The reader sees a gap before "%", whose glyph stands off from the digit before it; the
-// gap is not in the text written.
 std::string flat(const std::string& text) {
     std::string result = " ";
     for (const char c : text) {
         const bool space = c == ' ' || c == '\n' || c == '\f';
         if (space && result.back() == ' ') continue;
-        if (c == '%' && result.back() == ' ' && result.size() > 1) result.pop_back();
         result += space ? ' ' : c;
     }
     if (result.back() != ' ') result += ' ';
