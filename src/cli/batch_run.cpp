@@ -21,6 +21,7 @@
 #include "posix/standard_output.h"
 #include "posix/system_reason.h"
 #include "presentation/error_text.h"
+#include "report/report_content.h"
 #include "report/report_degree.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
@@ -37,13 +38,10 @@ void writeScanReport(const CommandLine& options, const ReportContext& context,
     if (!context.render) throw ExportError(kReportUnavailable);
     ReportRequest request = NewReportRequest(*options.report, context, parameters);
     request.scan = ReportScan{&series, summary, std::move(lines)};
-    const std::optional<float> chosen =
-        summary.refinedOptimum ? summary.refinedOptimum : summary.optimum;
-    if (chosen) {
+    if (const std::optional<ChosenDegree> chosen = ScanReportDegree(summary)) {
         request.degree =
-            ComputeReportedDegree(parameters, *chosen, options.exactDelay, &TerminationFlag());
-        request.choice =
-            summary.refinedOptimum ? ReportedChoice::RefinedOptimum : ReportedChoice::Optimum;
+            ComputeReportedDegree(parameters, chosen->alfa, options.exactDelay, &TerminationFlag());
+        request.choice = chosen->choice;
     }
     ExportFile& report = files.add(*options.report);
     report.append(context.render(request));

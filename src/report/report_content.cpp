@@ -83,6 +83,13 @@ std::vector<ReportRow> RobustRows(const ModelParameters& p) {
     };
 }
 
+std::optional<ChosenDegree> ScanReportDegree(const ScanSummary& summary) {
+    if (summary.refinedOptimum)
+        return ChosenDegree{*summary.refinedOptimum, ReportedChoice::RefinedOptimum};
+    if (summary.optimum) return ChosenDegree{*summary.optimum, ReportedChoice::Optimum};
+    return std::nullopt;
+}
+
 std::string ReportedDegreeHeading(ReportedChoice choice, float alfa) {
     switch (choice) {
         case ReportedChoice::Optimum:

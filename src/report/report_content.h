@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ std::string ReportPageNumber(int page, int pages);
 std::vector<ReportRow> PlantRows(const ModelParameters& parameters);
 std::vector<ReportRow> IntegrationRows(const ModelParameters& parameters);
 std::vector<ReportRow> RobustRows(const ModelParameters& parameters);
+
+// The degree a scan's report tells in full: the refined optimum, else the optimum; none when
+// the scan found none.
+struct ChosenDegree {
+    float alfa = 0;
+    ReportedChoice choice = ReportedChoice::Optimum;
+};
+std::optional<ChosenDegree> ScanReportDegree(const ScanSummary& summary);
 
 // The heading of the degree told in full: "Оптимальная степень устойчивости alfaопт=1.60000".
 std::string ReportedDegreeHeading(ReportedChoice choice, float alfa);

@@ -253,8 +253,10 @@ namespace {
 // The response's chart, laid out at the requested size before its curves are thinned to
 // the plot area's pixel columns; with `look`, as the response window shows it.
 LaidOutChart layOutResponsePlot(const ResponsePlotRequest& request,
-                                const std::optional<ResponseLook>& look = std::nullopt) {
+                                const std::optional<ResponseLook>& look = std::nullopt,
+                                bool neverShown = false) {
     auto window = std::make_unique<QWidget>();
+    if (neverShown) window->setAttribute(Qt::WA_DontShowOnScreen);
     const ResponseChartParts parts = BuildResponseChart(window.get());
     std::optional<ResponseGuides> guides;
     if (look) guides = AddResponseGuides(parts);
@@ -304,7 +306,8 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
 }  // namespace
 
 LaidOutChart LayOutResponsePlot(const ResponsePlotRequest& request) {
-    return layOutResponsePlot(request);
+    // A report drawn from the window lays it out as if shown, never on screen.
+    return layOutResponsePlot(request, std::nullopt, true);
 }
 
 QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look) {

@@ -208,9 +208,4 @@ std::string RenderReport(const ReportRequest& request) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string ReportPathFor(const std::string& chosen) {
-    const std::filesystem::path path(chosen);
-    return path.has_extension() ? chosen : chosen + ".pdf";
-}
-
 }  // namespace modal

@@ -18,7 +18,4 @@ QByteArray DrawReport(const ReportRequest& request);
 // The same, creating the Qt application when there is none (the batch, without a display).
 std::string RenderReport(const ReportRequest& request);
 
-// The file's name for a report chosen as `chosen`: ".pdf" added to a name without it.
-std::string ReportPathFor(const std::string& chosen);
-
 }  // namespace modal

@@ -26,6 +26,9 @@ struct ResponseSeams {
         writeFile;
     // Puts a picture on the clipboard; false when the clipboard could not be taken over.
     std::function<bool(const QImage& image)> copyImage;
+    // "Сохранить отчет…" of the degree `alfa`: asks for a file and writes the design report into
+    // it; throws its error. None: the window has no such item.
+    std::function<void(QWidget* parent, float alfa)> saveReport;
     // Runs a menu item's body, showing what it throws.
     std::function<void(QWidget* parent, const std::function<void()>& body)> runHandler;
 };

@@ -177,6 +177,7 @@ void ResponseWindow::buildMenu() {
     copyAction = addMenuItem(*menu_, kCopyChartCaption, "ResponseCopyAction");
     saveChartAction = addMenuItem(*menu_, kSaveChartCaption, "ResponseSaveChartAction");
     saveDataAction = addMenuItem(*menu_, kSaveDataCaption, "ResponseSaveDataAction");
+    saveReportAction = addMenuItem(*menu_, kSaveReportCaption, "ResponseSaveReportAction");
     menu_->addSeparator();
     showWholeAction = addMenuItem(*menu_, kShowWholeRunCaption, "ResponseShowWholeAction");
     const auto handled = [this](void (ResponseWindow::*item)()) {
@@ -186,11 +187,18 @@ void ResponseWindow::buildMenu() {
     connect(saveChartAction, &QAction::triggered, this, handled(&ResponseWindow::saveChart));
     connect(saveDataAction, &QAction::triggered, this, handled(&ResponseWindow::saveData));
     connect(showWholeAction, &QAction::triggered, this, handled(&ResponseWindow::showWholeRun));
+    connect(saveReportAction, &QAction::triggered, this, [this] {
+        seams_.runHandler(this, [this] {
+            if (seams_.saveReport && degree_) seams_.saveReport(this, *degree_);
+        });
+    });
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         const bool shown = shown_.has_value();
         saveDataAction->setEnabled(shown);
         saveChartAction->setEnabled(shown);
         showWholeAction->setEnabled(shown);
+        saveReportAction->setVisible(static_cast<bool>(seams_.saveReport));
+        saveReportAction->setEnabled(shown);
     });
     for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);

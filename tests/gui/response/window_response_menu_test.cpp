@@ -53,8 +53,9 @@ class WindowResponseMenuTest : public QObject {
         for (QAction* action : degree.response->menu().actions()) {
             if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
         }
-        QCOMPARE(items, (QStringList{"Скопировать график в буфер", "Сохранить график…",
-                                     "Сохранить данные…", "Показать весь процесс"}));
+        QCOMPARE(items,
+                 (QStringList{"Скопировать график в буфер", "Сохранить график…",
+                              "Сохранить данные…", "Сохранить отчет…", "Показать весь процесс"}));
         // A right click on either tab's charts opens it.
         for (QChartView* view :
              {degree.response->chart().view, degree.response->bode().magnitudeView,

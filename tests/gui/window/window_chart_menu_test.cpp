@@ -116,6 +116,7 @@ class WindowChartMenuTest : public QObject {
                                     "Показать переходный процесс",
                                     "Сохранить график…",
                                     "Сохранить данные…",
+                                    "Сохранить отчет…",
                                     "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.chartMenu->actions().at(0), window.copyChartAction);
