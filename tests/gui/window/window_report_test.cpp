@@ -109,6 +109,24 @@ class WindowReportTest : public QObject {
         QVERIFY(save->isEnabled());
     }
 
+    // A stopped scan leaves nothing to report, as the batch writes no report of one.
+    void aStoppedScanLeavesTheItemOff() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // A scan far longer than the test: only the stop ends it.
+        TestWindow made = MakeWindow(WriteFile(
+            folder, "slow.txt",
+            "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+            "[alfa]\nalfa1=0.4\nalfa2=3\nalfastep=0.1\n[Model]\nfactor=166667\ntfinite=300\n"));
+        MainWindow& window = *made.window;
+        window.show();
+        window.startScan();
+        QVERIFY(!window.chartTools().saveReportAction->isEnabled());
+        window.stopScan();
+        QVERIFY(WaitForScanEnd(window));
+        QVERIFY(!window.chartTools().saveReportAction->isEnabled());
+    }
+
     // The scan's report says what the batch's says of the same file, the scan's log included.
     void theScanReportReadsAsTheBatchs() {
         QTemporaryDir folder;
