@@ -3,6 +3,9 @@
 
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_geometry.h"
+#include "gui/chart/frequency_axes.h"
+#include "gui/chart/log_axis_labels.h"
+#include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 
 #include <QChart>
@@ -92,14 +95,17 @@ QPointF positionOf(const QChart* chart, const QLogValueAxis* omega, const QValue
     return {area.left() + across * area.width(), area.bottom() - up * area.height()};
 }
 
-// Keeps a mark's label beside its point as the axes and the plot area change: below and left
-// of it, or above and right, away from a curve that falls to the right, and inside the plot.
+// Keeps a mark's label beside its point as the axes and the plot area change: above and
+// right of it when the point lies above the chart's guide line (0 dB, −180°), below and left
+// when under it, so that the label never lies on the line and stays off a curve that falls
+// to the right; on the other side where it would leave the plot.
 void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text,
-                const QLogValueAxis* omega, const QValueAxis* value, bool belowLeft) {
+                const QLogValueAxis* omega, const QValueAxis* value, double guide) {
     if (series->count() == 0) return;
     const QPointF point = positionOf(chart, omega, value, series->at(0));
     const QRectF size = text->boundingRect();
     const QRectF area = chart->plotArea();
+    const bool belowLeft = series->at(0).y() < guide;
     // Its side of the point, unless the label would leave the plot there (a mark near an
     // edge): then the other side, so that it never covers an axis or runs off the chart.
     const double left = point.x() - size.width() - 2, right = point.x() + 2;
@@ -115,7 +121,7 @@ void placeLabel(QChart* chart, QScatterSeries* series, QGraphicsTextItem* text,
 }
 
 void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* omega,
-              QValueAxis* value, bool labelsBelowLeft) {
+              QValueAxis* value, double guide) {
     for (const BodeMark& mark : marks) {
         auto* series = new QScatterSeries(chart);
         series->setObjectName(QStringLiteral("BodeMark"));
@@ -134,8 +140,8 @@ void addMarks(QChart* chart, const std::vector<BodeMark>& marks, QLogValueAxis* 
         text->setObjectName(QStringLiteral("BodeMarkLabel"));
         text->setDefaultTextColor(kMarkColour);
         text->setZValue(chart->zValue() + 10);
-        const auto place = [chart, series, text, omega, value, labelsBelowLeft] {
-            placeLabel(chart, series, text, omega, value, labelsBelowLeft);
+        const auto place = [chart, series, text, omega, value, guide] {
+            placeLabel(chart, series, text, omega, value, guide);
         };
         QObject::connect(chart, &QChart::plotAreaChanged, series, place);
         QObject::connect(omega, &QLogValueAxis::rangeChanged, series, place);
@@ -187,6 +193,8 @@ BodeChartParts BuildBodeChart(QWidget* parent) {
     parts.phase = makeChart();
     parts.magnitudeOmega = makeOmegaAxis(parts.magnitude);
     parts.phaseOmega = makeOmegaAxis(parts.phase);
+    LabelLogAxis(parts.magnitude, parts.magnitudeOmega);
+    LabelLogAxis(parts.phase, parts.phaseOmega);
     parts.db = MakeValueAxis(parts.magnitude, kMagnitudeAxisTitle, kMagnitudeColour, Qt::AlignLeft);
     parts.degrees = MakeValueAxis(parts.phase, kPhaseAxisTitle, kPhaseColour, Qt::AlignLeft);
     QPen guide(kGuideColour);
@@ -241,28 +249,33 @@ void ShowBode(const BodeChartParts& parts, const BodePlot& plot) {
     const double last = magnitude.back().x();
     parts.zeroDb->replace({QPointF(first, 0), QPointF(last, 0)});
     parts.minus180->replace({QPointF(first, kMinusHalfTurn), QPointF(last, kMinusHalfTurn)});
-    addMarks(parts.magnitude, plot.magnitudeMarks, parts.magnitudeOmega, parts.db, true);
-    addMarks(parts.phase, plot.phaseMarks, parts.phaseOmega, parts.degrees, false);
-    FitBode(parts);
+    addMarks(parts.magnitude, plot.magnitudeMarks, parts.magnitudeOmega, parts.db, 0);
+    addMarks(parts.phase, plot.phaseMarks, parts.phaseOmega, parts.degrees, kMinusHalfTurn);
+    FitBode(parts, plot.firstViewEnd);
 }
 
-void FitBode(const BodeChartParts& parts) {
+void FitBode(const BodeChartParts& parts, std::optional<double> omegaEnd) {
     const QList<QPointF> magnitude = parts.magnitudeCurve->points();
     const QList<QPointF> phase = parts.phaseCurve->points();
     if (magnitude.isEmpty()) return;
     const double first = magnitude.front().x();
-    const double last = std::max(magnitude.back().x(), first * 10);
+    double last = std::max(magnitude.back().x(), first * 10);
+    if (omegaEnd && *omegaEnd > first && *omegaEnd < last) last = std::max(*omegaEnd, first * 10);
     parts.magnitudeOmega->setRange(first, last);
     parts.phaseOmega->setRange(first, last);
-    const auto [lowDb, highDb] =
-        std::minmax_element(magnitude.cbegin(), magnitude.cend(),
-                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    fitValueAxis(parts.db, std::min(lowDb->y(), 0.0), std::max(highDb->y(), 0.0));
-    const auto [lowDeg, highDeg] =
-        std::minmax_element(phase.cbegin(), phase.cend(),
-                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    fitValueAxis(parts.degrees, std::min(lowDeg->y(), kMinusHalfTurn),
-                 std::max(highDeg->y(), kMinusHalfTurn));
+    // The value axes fit the curves where they are in sight.
+    double lowDb = 0, highDb = 0, lowDeg = kMinusHalfTurn, highDeg = kMinusHalfTurn;
+    for (qsizetype i = 0; i < magnitude.size() && i < phase.size(); ++i) {
+        if (magnitude[i].x() > last) break;
+        lowDb = std::min(lowDb, magnitude[i].y());
+        highDb = std::max(highDb, magnitude[i].y());
+        lowDeg = std::min(lowDeg, phase[i].y());
+        highDeg = std::max(highDeg, phase[i].y());
+    }
+    fitValueAxis(parts.db, lowDb, highDb);
+    // A small margin, so that the curve does not run along the frame, then whole angles.
+    const double margin = 0.03 * (highDeg - lowDeg);
+    ShowLimits(parts.degrees, PhaseLimits(lowDeg - margin, highDeg + margin));
 }
 
 }  // namespace modal

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QChart;
@@ -32,6 +33,9 @@ struct BodeMark {
 // chart (on the 0 dB line and where the phase crosses −180°) and of the phase chart.
 struct BodePlot {
     std::vector<BodePoint> points;
+    // Where the first view's ω axis ends: a little beyond the highest crossing, so that the
+    // phase a long delay winds down to far beyond it stays out of the first view.
+    std::optional<double> firstViewEnd;
     std::vector<BodeMark> magnitudeMarks;
     std::vector<BodeMark> phaseMarks;
 };
@@ -58,13 +62,15 @@ struct BodeChartParts {
 BodeChartParts BuildBodeChart(QWidget* parent);
 
 // Shows `plot`; an empty one clears the charts. Each mark is a point series of its own named
-// "BodeMark"; its label a text item "BodeMarkLabel" beside the point (below and left on the
-// magnitude chart, above and right on the phase chart, where the falling curves leave room;
-// on the other side where it would leave the plot). The ω
-// axes span the points, the value axes fit the curves and the lines of 0 dB and −180°.
+// "BodeMark"; its label a text item "BodeMarkLabel" beside the point (below and left of it
+// when the point lies under the chart's guide line, above and right when above it, where the
+// falling curves leave room; on the other side where it would leave the plot). The first
+// view: FitBode up to the plot's firstViewEnd.
 void ShowBode(const BodeChartParts& parts, const BodePlot& plot);
 
-// Fits the axes to the plot shown, as ShowBode left them.
-void FitBode(const BodeChartParts& parts);
+// Fits the ω axes from the first point to `omegaEnd` (all the points when absent, and at
+// least a decade), and the value axes to the curves in that range and the lines of 0 dB and
+// −180°: the phase in whole angles (PhaseLimits).
+void FitBode(const BodeChartParts& parts, std::optional<double> omegaEnd = std::nullopt);
 
 }  // namespace modal

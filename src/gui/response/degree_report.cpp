@@ -4,6 +4,7 @@
 #include "gui/texts/window_texts.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "log/log_line.h"
 #include "robust/robust_report.h"
@@ -26,7 +27,9 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
     report.tfinite = params.tfinite;
     report.unstable = LoopUnstable(analysis.margins);
     if (analysis.margins.defined) {
-        report.frequency = SampleFrequencyResponse(OpenLoop::of(params, gains));
+        const OpenLoop loop = OpenLoop::of(params, gains);
+        report.frequency = SampleFrequencyResponse(loop);
+        report.nyquist = SampleNyquist(loop, report.frequency);
     }
     return report;
 }
@@ -53,7 +56,11 @@ BodePlot BodePlotOf(const FrequencyResponse& frequency) {
     const auto text = [](const char* format, double value) {
         return QString::fromStdString(FormatLogLine(format, {value}));
     };
+    // Three times the highest crossing: the margins and the turn beyond them in sight.
+    constexpr double kFirstViewBeyondCrossings = 3;
     for (const MarkedCrossing& crossing : frequency.crossings) {
+        const double end = kFirstViewBeyondCrossings * crossing.omega;
+        if (!plot.firstViewEnd || end > *plot.firstViewEnd) plot.firstViewEnd = end;
         switch (crossing.kind) {
             case CrossingKind::Gain:
                 plot.magnitudeMarks.push_back({crossing.omega, crossing.magnitudeDb, QString()});
@@ -69,6 +76,30 @@ BodePlot BodePlotOf(const FrequencyResponse& frequency) {
             case CrossingKind::Sensitivity:
                 break;
         }
+    }
+    return plot;
+}
+
+NyquistPlot NyquistPlotOf(const NyquistCurve& curve, const LoopMargins& margins) {
+    NyquistPlot plot{curve.points, {}, curve.sensitivityRadius, curve.firstView, curve.whole};
+    const auto text = [](const char* format, double value) {
+        return QString::fromStdString(FormatLogLine(format, {value}));
+    };
+    const auto at = [](const NyquistPoint& point) { return QPointF(point.re, point.im); };
+    if (curve.gainCrossing) {
+        const double phaseDeg =
+            std::atan2(curve.gainCrossing->im, curve.gainCrossing->re) * 180 / std::numbers::pi;
+        plot.marks.push_back(
+            {at(*curve.gainCrossing), text(kPhaseMarginMark, PhaseMarginAt(phaseDeg))});
+    }
+    if (curve.phaseCrossing) {
+        const double magnitude = std::hypot(curve.phaseCrossing->re, curve.phaseCrossing->im);
+        plot.marks.push_back(
+            {at(*curve.phaseCrossing), text(kGainMarginMark, -20 * std::log10(magnitude))});
+    }
+    if (curve.sensitivityPoint && curve.sensitivityRadius) {
+        plot.marks.push_back(
+            {at(*curve.sensitivityPoint), text(kSensitivityMark, margins.sensitivityPeak)});
     }
     return plot;
 }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "gui/chart/bode_chart.h"
+#include "gui/chart/nyquist_chart.h"
 #include "model/model_parameters.h"
 #include "model/response.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/analysis/frequency_response.h"
+#include "synthesis/analysis/nyquist_curve.h"
 #include "synthesis/exact/exact_delay.h"
 
 namespace modal {
@@ -20,6 +22,7 @@ namespace modal {
 struct DegreeReport {
     std::vector<std::string> lines;
     FrequencyResponse frequency;
+    NyquistCurve nyquist;             // over the frequency response's range
     std::optional<double> settling2;  // the 2% settling time
     double tfinite = 0;               // the run's time span as read
     bool unstable = false;            // the loop with its dead time is unstable (LoopUnstable)
@@ -45,5 +48,10 @@ double PhaseMarginAt(double phaseDeg);
 // gain margin in dB, on the magnitude curve. One label per crossing keeps close crossings
 // legible; their frequencies are in the panel's margins line.
 BodePlot BodePlotOf(const FrequencyResponse& frequency);
+
+// The Nyquist view's curve and marks: the gain crossing labelled with its phase margin, the
+// phase crossing with its gain margin in dB, and the sensitivity peak's point with Ms (only
+// where the circle of 1/Ms is drawn: an unstable loop's Ms means nothing).
+NyquistPlot NyquistPlotOf(const NyquistCurve& curve, const LoopMargins& margins);
 
 }  // namespace modal

@@ -23,6 +23,7 @@
 #include "export/plot_format.h"
 #include "export/response_csv.h"
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/frequency_axes.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
@@ -128,6 +129,8 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     tabs_->addTab(chart_.view, QString::fromUtf8(kResponseTitle));
     bode_ = BuildBodeChart(tabs_);
     tabs_->addTab(bode_.widget, QString::fromUtf8(kFrequencyTabCaption));
+    nyquist_ = BuildNyquistChart(tabs_);
+    tabs_->addTab(nyquist_.view, QString::fromUtf8(kNyquistTabCaption));
     panelArea_ = new QScrollArea(this);
     panelArea_->setObjectName(QStringLiteral("ResponsePanelArea"));
     panelArea_->setFrameShape(QFrame::NoFrame);
@@ -156,11 +159,13 @@ ResponseWindow::ResponseWindow(ResponseRunner::Computation computation, QWidget*
     new ViewZoom(*chart_.view, [this] { backFromZoom(); });
     new ViewZoom(*bode_.magnitudeView, [this] { fitBode(); });
     new ViewZoom(*bode_.phaseView, [this] { fitBode(); });
+    new ViewZoom(*nyquist_.view, [this] { showNyquistBox(nyquistPlot_.firstView); });
     connect(chart_.time, &QValueAxis::rangeChanged, this, [this] {
         if (!settingRanges_) zoomed();
     });
     linkOmegaAxes();
     roundBodeZooms();
+    keepNyquistRound();
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
 }
@@ -200,7 +205,7 @@ void ResponseWindow::buildMenu() {
         saveReportAction->setVisible(static_cast<bool>(seams_.saveReport));
         saveReportAction->setEnabled(shown);
     });
-    for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView}) {
+    for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView, nyquist_.view}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](QPoint position) {
             menu_->popup(view->viewport()->mapToGlobal(position));
@@ -251,6 +256,25 @@ void ResponseWindow::buildTips() {
                                                bodeFinder(bode_.magnitude, bode_.magnitudeCurve));
     phaseTip_ =
         std::make_unique<ChartTip>(*bode_.phaseView, bodeFinder(bode_.phase, bode_.phaseCurve));
+    nyquistTip_ = std::make_unique<ChartTip>(
+        *nyquist_.view, [this](QPointF position) -> std::optional<TipReading> {
+            const std::vector<NyquistPoint>& points = nyquistPlot_.points;
+            const std::optional<std::size_t> near =
+                NearestNyquistPoint(nyquist_, points, position, kTipReach);
+            if (!near) return std::nullopt;
+            const NyquistPoint& point = points[*near];
+            return TipReading{QString::fromStdString(
+                                  FormatLogLine(kNyquistReadout, {point.omega, point.re, point.im,
+                                                                  std::hypot(point.re, point.im)})),
+                              NyquistPosition(nyquist_, QPointF(point.re, point.im))};
+        });
+}
+
+void ResponseWindow::hideTips() {
+    responseTip_->hide();
+    magnitudeTip_->hide();
+    phaseTip_->hide();
+    nyquistTip_->hide();
 }
 
 // Zooming one frequency chart zooms the other along ω.
@@ -267,7 +291,8 @@ void ResponseWindow::linkOmegaAxes() {
 }
 
 // A rubber band's edges fall anywhere: a frequency chart's value axis is rounded outwards
-// once the zoom has set it, as the response chart's are, so that its ticks read cleanly.
+// once the zoom has set it, as the response chart's are, so that its ticks read cleanly (the
+// phase's in angles).
 void ResponseWindow::roundBodeZooms() {
     for (QValueAxis* axis : {bode_.db, bode_.degrees}) {
         connect(axis, &QValueAxis::rangeChanged, this, [this, axis] {
@@ -276,16 +301,42 @@ void ResponseWindow::roundBodeZooms() {
                 this,
                 [this, axis] {
                     const QScopedValueRollback<bool> own(fittingBode_, true);
-                    RoundShownRange(axis);
+                    if (axis == bode_.degrees) {
+                        ShowLimits(axis, PhaseLimits(axis->min(), axis->max()));
+                    } else {
+                        RoundShownRange(axis);
+                    }
                 },
                 Qt::QueuedConnection);
         });
     }
 }
 
+// A unit of Re and of Im keep one length on the screen, so that the circles stay round:
+// a new size of the window widens the range the view wants along one axis, and so does a
+// rubber band's rectangle, which the view then wants instead.
+void ResponseWindow::keepNyquistRound() {
+    const auto refit = [this](bool zoomed) {
+        if (fittingNyquist_) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, zoomed] { showNyquistBox(zoomed ? ShownNyquistBox(nyquist_) : nyquistWanted_); },
+            Qt::QueuedConnection);
+    };
+    connect(nyquist_.re, &QValueAxis::rangeChanged, this, [refit] { refit(true); });
+    connect(nyquist_.im, &QValueAxis::rangeChanged, this, [refit] { refit(true); });
+    connect(nyquist_.chart, &QChart::plotAreaChanged, this, [refit] { refit(false); });
+}
+
+void ResponseWindow::showNyquistBox(const PlaneBox& box) {
+    const QScopedValueRollback<bool> own(fittingNyquist_, true);
+    nyquistWanted_ = box;
+    ShowNyquistBox(nyquist_, box);
+}
+
 void ResponseWindow::fitBode() {
     const QScopedValueRollback<bool> own(fittingBode_, true);
-    FitBode(bode_);
+    FitBode(bode_, wholeRun_ ? std::nullopt : bodeFirstViewEnd_);
 }
 
 void ResponseWindow::showDegree(float alfa) {
@@ -309,9 +360,7 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     zoom_.reset();
     zoomPending_ = false;
     wholeRun_ = false;
-    responseTip_->hide();
-    magnitudeTip_->hide();
-    phaseTip_->hide();
+    hideTips();
     if (outcome.response) {
         panel_->setText(panelTextOf(outcome));
         panel_->setStyleSheet(QString());
@@ -325,8 +374,18 @@ void ResponseWindow::showOutcome(const ResponseRunner::Outcome& outcome) {
     firstViewEnd_ = outcome.report ? FirstViewEnd(*outcome.report, runEnd()) : runEnd();
     {
         const QScopedValueRollback<bool> own(fittingBode_, true);
-        ShowBode(bode_, outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency)
-                                                           : BodePlot{});
+        const BodePlot bode =
+            outcome.report && outcome.response ? BodePlotOf(outcome.report->frequency) : BodePlot{};
+        bodeFirstViewEnd_ = bode.firstViewEnd;
+        ShowBode(bode_, bode);
+    }
+    nyquistPlot_ = outcome.report && outcome.response
+                       ? NyquistPlotOf(outcome.report->nyquist, outcome.report->frequency.margins)
+                       : NyquistPlot{};
+    {
+        const QScopedValueRollback<bool> own(fittingNyquist_, true);
+        ShowNyquist(nyquist_, nyquistPlot_);
+        nyquistWanted_ = nyquistPlot_.firstView;
     }
     redraw();
     emit responseShown();
@@ -406,17 +465,17 @@ void ResponseWindow::showWholeRun() {
     wholeRun_ = true;
     redraw();
     fitBode();
+    if (!nyquistPlot_.points.empty()) showNyquistBox(nyquistPlot_.whole);
 }
 
 QWidget& ResponseWindow::shownPicture() const {
     if (tabs_->currentWidget() == bode_.widget) return *bode_.widget;
+    if (tabs_->currentWidget() == nyquist_.view) return *nyquist_.view;
     return *chart_.view;
 }
 
 void ResponseWindow::copyPicture() {
-    responseTip_->hide();
-    magnitudeTip_->hide();
-    phaseTip_->hide();
+    hideTips();
     if (!seams_.copyImage(shownPicture().grab().toImage())) {
         throw std::runtime_error(kClipboardFailure);
     }
@@ -431,12 +490,12 @@ void ResponseWindow::saveChart() {
         &filter);
     if (chosen.isEmpty()) return;
     const std::filesystem::path path = plotPathFor(chosen, filter);
-    responseTip_->hide();
-    magnitudeTip_->hide();
-    phaseTip_->hide();
+    hideTips();
     QByteArray content;
     if (&shownPicture() == bode_.widget) {
         content = DrawWidgetPicture(*bode_.widget, path, QString::fromUtf8(kFrequencyTabCaption));
+    } else if (&shownPicture() == nyquist_.view) {
+        content = DrawWidgetPicture(*nyquist_.view, path, QString::fromUtf8(kNyquistTabCaption));
     } else {
         const std::span<const ExactSample> exact =
             shownExact_ ? std::span<const ExactSample>(shownExact_->samples)

@@ -8,6 +8,7 @@
 
 #include "export/plot_request.h"
 #include "gui/chart/bode_chart.h"
+#include "gui/chart/nyquist_chart.h"
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/response/response_runner.h"
@@ -35,9 +36,10 @@ class ExactCheckOffer {
 };
 
 // "Переходный процесс": a window of its own, not modal, for one stability degree, named in
-// its title. Two tabs: the step response x(t) (left axis) and u(t) (right axis) with a legend,
-// the set point and its ±5% band; and "Частотные характеристики", the open loop's |L(jω)| and
-// phase over a logarithmic ω with the crossings marked with their margins. Under both, a
+// its title. Three tabs: the step response x(t) (left axis) and u(t) (right axis) with a
+// legend, the set point and its ±5% band; "Частотные характеристики", the open loop's |L(jω)|
+// and phase over a logarithmic ω with the crossings marked with their margins; and "Годограф
+// Найквиста", L(jω) in the complex plane around −1 with the circle of 1/Ms. Under them, a
 // panel with the degree's analysis lines (while computing, and when the computation fails,
 // it says so). Each chart reads out the point under the pointer, zooms into a rubber band
 // and goes back at a double click, and has the context menu: copy the picture, "Сохранить
@@ -71,6 +73,9 @@ class ResponseWindow : public QWidget {
     QString statusText() const;
     const ResponseChartParts& chart() const { return chart_; }
     const BodeChartParts& bode() const { return bode_; }
+    const NyquistChartParts& nyquist() const { return nyquist_; }
+    // The Nyquist view's curve, marks and views for the degree shown.
+    const NyquistPlot& nyquistPlot() const { return nyquistPlot_; }
     QTabWidget& tabs() const { return *tabs_; }
     QLabel& panel() const { return *panel_; }
     // The panel's frame: as high as its lines, or, where they would take too much of the
@@ -80,6 +85,7 @@ class ResponseWindow : public QWidget {
     const ChartTip& responseTip() const { return *responseTip_; }
     const ChartTip& magnitudeTip() const { return *magnitudeTip_; }
     const ChartTip& phaseTip() const { return *phaseTip_; }
+    const ChartTip& nyquistTip() const { return *nyquistTip_; }
     // The response shown, and the exact check's trajectory with it.
     const std::optional<Response>& shownResponse() const { return shown_; }
     // The time range the first view of the shown response spans.
@@ -114,6 +120,9 @@ class ResponseWindow : public QWidget {
     void linkOmegaAxes();
     void roundBodeZooms();
     void fitBode();
+    void keepNyquistRound();
+    void showNyquistBox(const PlaneBox& box);
+    void hideTips();
     QWidget& shownPicture() const;
     int pixelColumns() const;
     double runEnd() const;
@@ -121,6 +130,10 @@ class ResponseWindow : public QWidget {
     ResponseChartParts chart_;
     ResponseGuides guides_;
     BodeChartParts bode_;
+    NyquistChartParts nyquist_;
+    NyquistPlot nyquistPlot_;
+    std::optional<double> bodeFirstViewEnd_;    // the frequency charts' first view's ω end
+    PlaneBox nyquistWanted_{-2, 1, -1.5, 1.5};  // what the Nyquist view must show
     QTabWidget* tabs_ = nullptr;
     QLabel* panel_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
@@ -128,6 +141,7 @@ class ResponseWindow : public QWidget {
     std::unique_ptr<ChartTip> responseTip_;
     std::unique_ptr<ChartTip> magnitudeTip_;
     std::unique_ptr<ChartTip> phaseTip_;
+    std::unique_ptr<ChartTip> nyquistTip_;
     ResponseRunner* runner_ = nullptr;
     ResponseSeams seams_;
     std::optional<float> degree_;
@@ -140,7 +154,8 @@ class ResponseWindow : public QWidget {
     bool wholeRun_ = false;  // "Показать весь процесс" chosen for this degree
     bool settingRanges_ = false;  // the ranges change by the window's own hand
     bool zoomPending_ = false;
-    bool fittingBode_ = false;  // the frequency charts' ranges change by the window's own hand
+    bool fittingBode_ = false;     // the frequency charts' ranges change by the window's own hand
+    bool fittingNyquist_ = false;  // so do the Nyquist view's
     // The ranges a rubber band chose (time, x, u; the value axes' rounded outwards), as the
     // axes showed them, held through redraws until the way back.
     std::optional<std::array<AxisRange, 3>> zoom_;

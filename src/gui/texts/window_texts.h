@@ -133,4 +133,11 @@ inline constexpr char kPhaseAxisTitle[] = "arg L(jω), °";
 inline constexpr char kGainMarginMark[] = "по амплитуде %.2f дБ";
 inline constexpr char kPhaseMarginMark[] = "по фазе %.2f°";
 
+// The Nyquist tab: its caption, axes, read-out and the sensitivity peak's mark.
+inline constexpr char kNyquistTabCaption[] = "Годограф Найквиста";
+inline constexpr char kRealAxisTitle[] = "Re L(jω)";
+inline constexpr char kImaginaryAxisTitle[] = "Im L(jω)";
+inline constexpr char kNyquistReadout[] = "ω=%.4f рад/с  Re L=%.4f  Im L=%.4f  |L|=%.4f";
+inline constexpr char kSensitivityMark[] = "Ms=%.3f";
+
 }  // namespace modal

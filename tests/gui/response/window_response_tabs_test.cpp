@@ -126,6 +126,53 @@ bool RoundTicks(const QValueAxis& axis) {
     return roundStep && whole(axis.min()) && whole(axis.max());
 }
 
+// The phase axis's ticks read as angles: a step of 180°, 90°, 45°, 30°, 15° or 10° (or a
+// round decimal step inside a narrow zoom), both ends multiples of it.
+bool AngleTicks(const QValueAxis& axis) {
+    if (axis.tickCount() < 3) return false;
+    const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+    const double angles[] = {180.0, 90.0, 45.0, 30.0, 15.0, 10.0};
+    const bool angle = std::any_of(std::begin(angles), std::end(angles),
+                                   [&](double a) { return std::fabs(step - a) < 1e-9; });
+    const auto whole = [&](double v) { return std::fabs(v / step - std::round(v / step)) < 1e-6; };
+    return (angle || (step < 10 && RoundTicks(axis))) && whole(axis.min()) && whole(axis.max());
+}
+
+// The ω axis's labels, left to right.
+QStringList OmegaLabels(QChart& chart) {
+    QList<QGraphicsTextItem*> items = chart.findChildren<QGraphicsTextItem*>("LogAxisLabel");
+    std::sort(items.begin(), items.end(),
+              [](auto* a, auto* b) { return a->pos().x() < b->pos().x(); });
+    QStringList texts;
+    for (QGraphicsTextItem* item : items) texts << item->toPlainText();
+    return texts;
+}
+
+// Each ω label is centred under its value as the chart maps it, below the plot, and no two
+// overlap.
+bool LabelsUnderTheirValues(QChart& chart, QLogValueAxis& omega) {
+    QList<QGraphicsTextItem*> items = chart.findChildren<QGraphicsTextItem*>("LogAxisLabel");
+    std::sort(items.begin(), items.end(),
+              [](auto* a, auto* b) { return a->pos().x() < b->pos().x(); });
+    QLineSeries* any = nullptr;
+    for (QAbstractSeries* series : chart.series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(series)) any = line;
+    }
+    if (!any || items.isEmpty()) return false;
+    const QRectF area = chart.plotArea();
+    double lastRight = -1e9;
+    for (QGraphicsTextItem* item : items) {
+        const double value = item->toPlainText().toDouble();
+        if (value < omega.min() * (1 - 1e-9) || value > omega.max() * (1 + 1e-9)) return false;
+        const double x = chart.mapToPosition(QPointF(value, 0), any).x();
+        const QRectF box(item->pos(), item->boundingRect().size());
+        if (std::fabs(box.center().x() - x) > 1.5 || box.top() < area.bottom() - 1) return false;
+        if (box.left() < lastRight) return false;
+        lastRight = box.right();
+    }
+    return true;
+}
+
 // Every visible mark label of the chart lies next to its mark's point as the chart draws it:
 // its nearest corner within a few pixels of the point.
 bool LabelsBesideTheirMarks(QChart& chart) {
@@ -197,13 +244,14 @@ class WindowResponseTabsTest : public QObject {
             degree.response->statusText().contains("интеграл ошибки превысил 10: расчет прерван"));
     }
 
-    void twoTabsTheSecondWithTheFrequencyResponse() {
+    void theSecondTabShowsTheFrequencyResponse() {
         ResponseOfDegree degree;
         QVERIFY(degree.open("1.6"));
         QTabWidget& tabs = degree.response->tabs();
-        QCOMPARE(tabs.count(), 2);
+        QCOMPARE(tabs.count(), 3);
         QCOMPARE(tabs.tabText(0), QString("Переходный процесс"));
         QCOMPARE(tabs.tabText(1), QString("Частотные характеристики"));
+        QCOMPARE(tabs.tabText(2), QString("Годограф Найквиста"));
         const BodeChartParts& bode = degree.response->bode();
         QVERIFY(bode.magnitudeCurve->count() > 100);
         QCOMPARE(bode.phaseCurve->count(), bode.magnitudeCurve->count());
@@ -232,10 +280,15 @@ class WindowResponseTabsTest : public QObject {
         tabs.setCurrentIndex(1);
         for (int width : {800, 700}) {
             degree.response->resize(width, degree.response->height());
-            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().left()),
-                         std::lround(bode.phase->plotArea().left()));
-            QTRY_COMPARE(std::lround(bode.magnitude->plotArea().right()),
-                         std::lround(bode.phase->plotArea().right()));
+            // Within a pixel: the charts' margins are whole pixels, their edges not.
+            const auto apart = [&bode](auto edge) {
+                return std::fabs(edge(bode.magnitude->plotArea()) - edge(bode.phase->plotArea()));
+            };
+            QTRY_VERIFY2(apart([](const QRectF& r) { return r.left(); }) < 1,
+                         qPrintable(QString("%1 against %2")
+                                        .arg(bode.magnitude->plotArea().left())
+                                        .arg(bode.phase->plotArea().left())));
+            QTRY_VERIFY(apart([](const QRectF& r) { return r.right(); }) < 1);
             const QPointF one = bode.magnitude->mapToPosition(QPointF(1, 0), bode.zeroDb);
             const QPointF same = bode.phase->mapToPosition(QPointF(1, -180), bode.minus180);
             QVERIFY(std::fabs(one.x() - same.x()) < 1);
@@ -503,12 +556,91 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
         QVERIFY(LabelsBesideTheirMarks(*bode.phase));
         bode.phase->zoomIn(bode.phase->plotArea().adjusted(60, 5, -20, -20));
-        QTRY_VERIFY(RoundTicks(*bode.degrees));
+        QTRY_VERIFY2(AngleTicks(*bode.degrees), qPrintable(QString("%1 .. %2, %3 ticks")
+                                                               .arg(bode.degrees->min())
+                                                               .arg(bode.degrees->max())
+                                                               .arg(bode.degrees->tickCount())));
         QCoreApplication::processEvents();
         QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
         QVERIFY(LabelsBesideTheirMarks(*bode.phase));
+        // The first view ends a little beyond the crossings; the whole run shows every
+        // point, down to where the delay has wound the phase far below.
         window.showWholeAction->trigger();
-        QCOMPARE(bode.phaseOmega->max(), omegaMax);
+        QCOMPARE(bode.phaseOmega->max(), bode.phaseCurve->points().last().x());
+        QVERIFY(bode.phaseOmega->max() > 2 * omegaMax);
+        QVERIFY(bode.degrees->min() <= bode.phaseCurve->points().last().y());
+    }
+
+    // The phase in whole angles and its first view around the crossings; the ω axis labelled
+    // between the decades (and inside a zoom), each label under its own value.
+    void theFrequencyAxesReadRight() {
+        ResponseOfDegree degree;
+        QVERIFY(degree.open("1.6"));
+        ResponseWindow& window = *degree.response;
+        window.tabs().setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const BodeChartParts& bode = window.bode();
+        QVERIFY(AngleTicks(*bode.degrees));
+        const double step =
+            (bode.degrees->max() - bode.degrees->min()) / (bode.degrees->tickCount() - 1);
+        QVERIFY2(step == 90 || step == 180, qPrintable(QString::number(step)));
+        // The delay winds the phase to about −1000° at the end of the curve; the first view
+        // stops a little beyond the crossings.
+        QVERIFY(bode.phaseCurve->points().last().y() < -720);
+        QVERIFY2(bode.degrees->min() >= -450, qPrintable(QString::number(bode.degrees->min())));
+        QVERIFY(bode.degrees->max() >= -90);
+        for (QChart* chart : {bode.magnitude, bode.phase}) {
+            QLogValueAxis* omega = chart == bode.magnitude ? bode.magnitudeOmega : bode.phaseOmega;
+            QTRY_VERIFY2(OmegaLabels(*chart).contains("2"),
+                         qPrintable(OmegaLabels(*chart).join("|") +
+                                    QString(" %1..%2").arg(omega->min()).arg(omega->max())));
+            const QStringList labels = OmegaLabels(*chart);
+            QVERIFY2(labels.contains("1") && labels.contains("5"), qPrintable(labels.join('|')));
+            QVERIFY2(LabelsUnderTheirValues(*chart, *omega), qPrintable(labels.join('|')));
+        }
+        // A zoom inside a decade still has labels, at round values.
+        bode.magnitude->zoomIn(
+            bode.magnitude->plotArea().adjusted(bode.magnitude->plotArea().width() * 0.52, 5,
+                                                -bode.magnitude->plotArea().width() * 0.4, -5));
+        QVERIFY(bode.magnitudeOmega->max() / bode.magnitudeOmega->min() < 10);
+        QTRY_VERIFY(OmegaLabels(*bode.phase).size() >= 2);
+        for (QChart* chart : {bode.magnitude, bode.phase}) {
+            QLogValueAxis* omega = chart == bode.magnitude ? bode.magnitudeOmega : bode.phaseOmega;
+            QTRY_VERIFY(OmegaLabels(*chart).size() >= 2);
+            QVERIFY2(LabelsUnderTheirValues(*chart, *omega),
+                     qPrintable(OmegaLabels(*chart).join('|')));
+        }
+    }
+
+    // A margin's label lies beside its point and never across the chart's guide line, for a
+    // stable loop (its points above 0 dB's line and −180°'s) and an unstable one (below).
+    void markLabelsKeepOffTheGuideLines_data() {
+        QTest::addColumn<QString>("alfa");
+        QTest::newRow("stable") << "1.6";
+        QTest::newRow("unstable") << "2.5";
+    }
+    void markLabelsKeepOffTheGuideLines() {
+        QFETCH(QString, alfa);
+        ResponseOfDegree degree;
+        QVERIFY(degree.open(alfa.toUtf8().constData()));
+        degree.response->tabs().setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(degree.response));
+        const BodeChartParts& bode = degree.response->bode();
+        int labels = 0;
+        for (const auto& [chart, guide] :
+             {std::pair{bode.magnitude, bode.zeroDb}, {bode.phase, bode.minus180}}) {
+            const double lineY = chart->mapToPosition(guide->at(0), guide).y();
+            for (QGraphicsTextItem* label :
+                 chart->findChildren<QGraphicsTextItem*>("BodeMarkLabel")) {
+                if (!label->isVisible()) continue;
+                const QRectF box(label->pos(), label->boundingRect().size());
+                QVERIFY2(lineY < box.top() || lineY > box.bottom(),
+                         qPrintable(label->toPlainText()));
+                ++labels;
+            }
+            QVERIFY(LabelsBesideTheirMarks(*chart));
+        }
+        QVERIFY(labels >= 2);
     }
 
     // The curves are drawn over the set point and its band (in the order the chart holds its
