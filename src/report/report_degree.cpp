@@ -19,7 +19,9 @@ ReportedDegree ReportedDegreeOf(const ModelParameters& params, const Gains& gain
     degree.loopLines = {MarginsLine(analysis.margins, analysis.part), PolesLine(analysis.poles)};
     if (worstCaseLine) degree.loopLines.push_back(std::move(*worstCaseLine));
     if (analysis.margins.defined) {
-        degree.frequency = SampleFrequencyResponse(OpenLoop::of(params, gains));
+        const OpenLoop loop = OpenLoop::of(params, gains);
+        degree.frequency = SampleFrequencyResponse(loop);
+        degree.nyquist = SampleNyquist(loop, degree.frequency);
     }
     return degree;
 }

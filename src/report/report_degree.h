@@ -11,14 +11,15 @@
 #include "model/response.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/analysis/frequency_response.h"
+#include "synthesis/analysis/nyquist_curve.h"
 #include "synthesis/exact/exact_delay.h"
 
 namespace modal {
 
 // What the report tells of one degree: its gains, its step response (with the exact
 // check's trajectory when it was asked for), the analysis's lines and the open loop's
-// frequency response. The step lines followed by the loop lines are the lines --response
-// logs after the degree's gains.
+// frequency response and Nyquist curve. The step lines followed by the loop lines are the lines
+// --response logs after the degree's gains.
 struct ReportedDegree {
     float alfa = 0;
     Gains gains;
@@ -27,6 +28,7 @@ struct ReportedDegree {
     std::vector<std::string> stepLines;  // the step figures (and the exact run's)
     std::vector<std::string> loopLines;  // the margins, the poles and, when active, the worst case
     FrequencyResponse frequency;         // no points when the margins are not defined
+    NyquistCurve nyquist;                // over the frequency response's range
 };
 
 // The same of a degree whose response (and exact check) and analysis are computed already;

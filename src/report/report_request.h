@@ -48,7 +48,8 @@ struct ReportRequest {
     std::optional<ReportScan> scan;
     std::optional<ReportedDegree> degree;
     ReportedChoice choice = ReportedChoice::Asked;
-    // Set by the caller to give up writing; null, never.
+    // Set by the caller to give up drawing (CommandInterrupted once the charts are laid out);
+    // null, never.
     const std::atomic<bool>* stop = nullptr;
 };
 

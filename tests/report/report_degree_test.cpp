@@ -54,6 +54,8 @@ TEST(ReportedDegree, TellsTheLinesTheResponseCommandLogs) {
         EXPECT_EQ(degree.response.rows.size(), response.rows.size());
         ASSERT_TRUE(degree.exact.has_value());
         EXPECT_FALSE(degree.frequency.points.empty());
+        EXPECT_FALSE(degree.nyquist.points.empty());
+        EXPECT_TRUE(degree.nyquist.gainCrossing.has_value());
         EXPECT_EQ(degree.gains.b2, gains.b2);
     }
 }
@@ -63,6 +65,7 @@ TEST(ReportedDegree, LoopWithoutMarginsHasNoFrequencyResponse) {
     p.a2 = -1;  // K = Ku·Ke = alfa³·a2 < 0: no margins to take
     const ReportedDegree degree = ComputeReportedDegree(p, 1.6f, false);
     EXPECT_TRUE(degree.frequency.points.empty());
+    EXPECT_TRUE(degree.nyquist.points.empty());
     EXPECT_FALSE(degree.exact.has_value());
     EXPECT_EQ(degree.loopLines.size(), 2u);
 }

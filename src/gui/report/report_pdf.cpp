@@ -10,13 +10,17 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "gui/chart/bode_chart.h"
+#include "gui/chart/nyquist_chart.h"
 #include "gui/plot/plot_export.h"
 #include "gui/report/report_pages.h"
 #include "gui/response/degree_report.h"
+#include "gui/texts/window_texts.h"
+#include "model/command_error.h"
 #include "posix/atomic_file.h"
 
 namespace modal {
@@ -26,7 +30,7 @@ inline constexpr char kPdfNotDrawn[] = "отчет PDF не построен";
 
 // The frequency charts at a size where their labels read as the response window's do.
 constexpr int kBodeWidth = kDefaultPlotWidth;
-constexpr int kBodeHeight = 520;
+constexpr int kBodeHeight = 420;
 
 // The two frequency charts laid out offscreen, one above the other, as the response window
 // shows them.
@@ -63,11 +67,45 @@ class LaidOutBode {
     BodeChartParts parts_;
 };
 
+// The Nyquist view laid out offscreen as the response window's tab first shows it: around
+// −1, at equal scales.
+class LaidOutNyquist {
+  public:
+    LaidOutNyquist(const NyquistCurve& curve, const LoopMargins& margins)
+        : window_(std::make_unique<QWidget>()) {
+        window_->setAttribute(Qt::WA_DontShowOnScreen);
+        parts_ = BuildNyquistChart(window_.get());
+        window_->resize(kSide, kSide);
+        parts_.view->setGeometry(0, 0, kSide, kSide);
+        window_->show();
+        QApplication::processEvents();
+        const NyquistPlot plot = NyquistPlotOf(curve, margins);
+        ShowNyquist(parts_, plot);
+        QApplication::processEvents();
+        // Equal scales need the plot area as laid out around the axes' labels.
+        ShowNyquistBox(parts_, plot.firstView);
+        QApplication::processEvents();
+    }
+
+    // Drawn square, in the middle of the text's width.
+    void paint(QPainter& painter, const QRectF& target) const {
+        const double side = std::min(target.width(), target.height());
+        PaintView(*parts_.view, painter,
+                  QRectF(target.center().x() - side / 2, target.top(), side, side));
+    }
+
+  private:
+    static constexpr int kSide = 560;
+    std::unique_ptr<QWidget> window_;
+    NyquistChartParts parts_;
+};
+
 // Every chart of the report, laid out once for both passes over the pages.
 struct ReportCharts {
     std::optional<LaidOutChart> scan;
     std::optional<LaidOutChart> response;
     std::optional<LaidOutBode> bode;
+    std::optional<LaidOutNyquist> nyquist;
 };
 
 ReportCharts layOutCharts(const ReportRequest& request) {
@@ -86,6 +124,9 @@ ReportCharts layOutCharts(const ReportRequest& request) {
             LayOutResponsePlot(ResponsePlotRequest{degree.response, degree.alfa, request.path,
                                                    kDefaultPlotWidth, kDefaultPlotHeight, exact}));
         if (!degree.frequency.points.empty()) charts.bode.emplace(degree.frequency);
+        if (!degree.nyquist.points.empty()) {
+            charts.nyquist.emplace(degree.nyquist, degree.frequency.margins);
+        }
     }
     return charts;
 }
@@ -133,8 +174,15 @@ void fillDegree(ReportPages& pages, const ReportRequest& request, const ReportCh
         pages.heading(QString::fromUtf8(kFrequencyHeading));
         pages.lines({kNoFrequencyText});
     }
-    // A further view of the degree's loop (a Nyquist plot, say) goes here, before the lines
-    // of the margins it shows.
+    if (charts.nyquist) {
+        const LaidOutNyquist& nyquist = *charts.nyquist;
+        // Three fifths of the text's width high: beside the frequency charts on one page.
+        pages.headedPicture(QString::fromUtf8(kNyquistTabCaption), 0.6,
+                            [&nyquist](QPainter& painter, const QRectF& target) {
+                                nyquist.paint(painter, target);
+                            });
+    }
+    // A further view of the degree's loop goes here, before the lines of the margins it shows.
     pages.lines(degree.loopLines);
 }
 
@@ -178,6 +226,7 @@ QByteArray withCreationDate(QByteArray pdf, const ReportMoment& moment) {
 
 QByteArray DrawReport(const ReportRequest& request) {
     const ReportCharts charts = layOutCharts(request);
+    if (request.stop && request.stop->load(std::memory_order_relaxed)) throw CommandInterrupted();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
