@@ -158,9 +158,8 @@ void MainWindow::buildControls() {
     connect(
         this, &MainWindow::scanCompleted, chartTools_.get(), [this](const ScanSummary& summary) {
             chartTools_->scanCompleted(summary);
-            chartTools_->keepScanForReport(ScanForReport{ScanSeriesOf(*scanChart_), summary,
-                                                         host_->scanLines(), model_,
-                                                         host_->chartExactChecks().has_value()});
+            chartTools_->keepScanForReport(ScanForReport{
+                {}, summary, host_->scanLines(), model_, host_->chartExactChecks().has_value()});
         });
     connect(this, &MainWindow::degreeTyped, chartTools_.get(),
             [this](float alfa) { chartTools_->degreeChosen(alfa); });

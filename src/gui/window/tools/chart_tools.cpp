@@ -213,8 +213,13 @@ void ChartTools::saveData() {
 
 void ChartTools::saveReport() {
     if (!reportScan_) return;
-    SaveReport(&target_.window, guardedDataSeams(),
-               [this] { return ScanReportRequest(*reportScan_, hooks_.parameterSource().path); });
+    // The chart holds the completed scan's points until the next scan starts; taken only for a
+    // report that is saved, and let go after it, so that a long scan's points are not kept twice.
+    SaveReport(&target_.window, guardedDataSeams(), [this] {
+        reportScan_->series = ScanSeriesOf(scan_);
+        return ScanReportRequest(*reportScan_, hooks_.parameterSource().path);
+    });
+    reportScan_->series = {};
 }
 
 void ChartTools::saveDegreeReport(QWidget* parent, float alfa) {

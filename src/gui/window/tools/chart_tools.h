@@ -72,7 +72,8 @@ class ChartTools : public QObject {
     // A completed scan: its markers, and its optimum (the refined one when refined) for the
     // response window.
     void scanCompleted(const ScanSummary& summary);
-    // The completed scan "Сохранить отчет…" reports, until the next scan starts.
+    // The completed scan "Сохранить отчет…" reports, until the next scan starts; its points are
+    // the chart's, which holds that scan's until then.
     void keepScanForReport(ScanForReport scan);
     // A degree computed by the typed-degree command, for the response window.
     void degreeChosen(float alfa);

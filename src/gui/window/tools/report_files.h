@@ -17,7 +17,7 @@ namespace modal {
 
 // A completed scan as its report tells it, kept from its end until the next scan starts.
 struct ScanForReport {
-    ScanSeries series;
+    ScanSeries series;  // the chart's points, taken when a report is saved
     ScanSummary summary;
     std::vector<std::string> lines;  // the scan's log
     ModelParameters parameters;      // as the scan read them
