@@ -3,22 +3,17 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QChartView>
 #include <QHashFunctions>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
-#include <algorithm>
 #include <memory>
-#include <optional>
 
-#include "gui/chart/bode_chart.h"
-#include "gui/chart/nyquist_chart.h"
 #include "gui/plot/plot_export.h"
+#include "gui/report/report_charts.h"
 #include "gui/report/report_pages.h"
-#include "gui/response/degree_report.h"
 #include "gui/texts/window_texts.h"
 #include "model/command_error.h"
 #include "posix/atomic_file.h"
@@ -27,109 +22,6 @@ namespace modal {
 namespace {
 
 inline constexpr char kPdfNotDrawn[] = "отчет PDF не построен";
-
-// The frequency charts at a size where their labels read as the response window's do.
-constexpr int kBodeWidth = kDefaultPlotWidth;
-constexpr int kBodeHeight = 420;
-
-// The two frequency charts laid out offscreen, one above the other, as the response window
-// shows them.
-class LaidOutBode {
-  public:
-    explicit LaidOutBode(const FrequencyResponse& frequency)
-        : window_(std::make_unique<QWidget>()) {
-        window_->setAttribute(Qt::WA_DontShowOnScreen);
-        parts_ = BuildBodeChart(window_.get());
-        window_->resize(kBodeWidth, kBodeHeight);
-        parts_.widget->setGeometry(0, 0, kBodeWidth, kBodeHeight);
-        window_->show();
-        QApplication::processEvents();
-        // The marks' labels are placed by the plot areas, known once laid out.
-        ShowBode(parts_, BodePlotOf(frequency));
-        QApplication::processEvents();
-    }
-
-    double heightPerWidth() const { return double(kBodeHeight) / kBodeWidth; }
-
-    void paint(QPainter& painter, const QRectF& target) const {
-        const double scale = target.width() / kBodeWidth;
-        for (QChartView* view : {parts_.magnitudeView, parts_.phaseView}) {
-            const QRect place(view->mapTo(parts_.widget, QPoint(0, 0)), view->size());
-            const QRectF into(target.left() + place.left() * scale,
-                              target.top() + place.top() * scale, place.width() * scale,
-                              place.height() * scale);
-            PaintView(*view, painter, into);
-        }
-    }
-
-  private:
-    std::unique_ptr<QWidget> window_;
-    BodeChartParts parts_;
-};
-
-// The Nyquist view laid out offscreen as the response window's tab first shows it: around
-// −1, at equal scales.
-class LaidOutNyquist {
-  public:
-    LaidOutNyquist(const NyquistCurve& curve, const LoopMargins& margins)
-        : window_(std::make_unique<QWidget>()) {
-        window_->setAttribute(Qt::WA_DontShowOnScreen);
-        parts_ = BuildNyquistChart(window_.get());
-        window_->resize(kSide, kSide);
-        parts_.view->setGeometry(0, 0, kSide, kSide);
-        window_->show();
-        QApplication::processEvents();
-        const NyquistPlot plot = NyquistPlotOf(curve, margins);
-        ShowNyquist(parts_, plot);
-        QApplication::processEvents();
-        // Equal scales need the plot area as laid out around the axes' labels.
-        ShowNyquistBox(parts_, plot.firstView);
-        QApplication::processEvents();
-    }
-
-    // Drawn square, in the middle of the text's width.
-    void paint(QPainter& painter, const QRectF& target) const {
-        const double side = std::min(target.width(), target.height());
-        PaintView(*parts_.view, painter,
-                  QRectF(target.center().x() - side / 2, target.top(), side, side));
-    }
-
-  private:
-    static constexpr int kSide = 560;
-    std::unique_ptr<QWidget> window_;
-    NyquistChartParts parts_;
-};
-
-// Every chart of the report, laid out once for both passes over the pages.
-struct ReportCharts {
-    std::optional<LaidOutChart> scan;
-    std::optional<LaidOutChart> response;
-    std::optional<LaidOutBode> bode;
-    std::optional<LaidOutNyquist> nyquist;
-};
-
-ReportCharts layOutCharts(const ReportRequest& request) {
-    ReportCharts charts;
-    if (request.scan && request.scan->series) {
-        charts.scan.emplace(
-            LayOutPlot(PlotRequest{*request.scan->series, request.path, kDefaultPlotWidth,
-                                   kDefaultPlotHeight, request.scan->summary}));
-    }
-    if (request.degree) {
-        const ReportedDegree& degree = *request.degree;
-        const std::span<const ExactSample> exact =
-            degree.exact ? std::span<const ExactSample>(degree.exact->samples)
-                         : std::span<const ExactSample>();
-        charts.response.emplace(
-            LayOutResponsePlot(ResponsePlotRequest{degree.response, degree.alfa, request.path,
-                                                   kDefaultPlotWidth, kDefaultPlotHeight, exact}));
-        if (!degree.frequency.points.empty()) charts.bode.emplace(degree.frequency);
-        if (!degree.nyquist.points.empty()) {
-            charts.nyquist.emplace(degree.nyquist, degree.frequency.margins);
-        }
-    }
-    return charts;
-}
 
 ReportPages::Picture paintChart(const LaidOutChart& chart) {
     return [&chart](QPainter& painter, const QRectF& target) { chart.paint(painter, target); };
@@ -225,7 +117,7 @@ QByteArray withCreationDate(QByteArray pdf, const ReportMoment& moment) {
 }  // namespace
 
 QByteArray DrawReport(const ReportRequest& request) {
-    const ReportCharts charts = layOutCharts(request);
+    const ReportCharts charts = LayOutReportCharts(request);
     if (request.stop && request.stop->load(std::memory_order_relaxed)) throw CommandInterrupted();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
