@@ -24,6 +24,7 @@ modal_test_packages=(
   locales libc-l10n
   dpkg-dev file
   lintian appstream desktop-file-utils man-db
+  poppler-utils
 )
 
 # modal_install_packages [package...]: installs those of the packages (by default, those of

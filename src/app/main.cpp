@@ -15,6 +15,7 @@
 
 #ifdef MODAL_HAVE_WINDOW
 #include "gui/plot/plot_export.h"
+#include "gui/report/report_pdf.h"
 #include "gui/window/run_window.h"
 #endif
 
@@ -39,8 +40,8 @@ int runBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     IgnoreBrokenPipe();
     const TerminationSignalHandlers handlers;
 #ifdef MODAL_HAVE_WINDOW
-    const int status =
-        RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot, RenderResponsePlot);
+    const int status = RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot,
+                                RenderResponsePlot, RenderReport);
 #else
     const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
 #endif

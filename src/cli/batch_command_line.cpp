@@ -66,6 +66,7 @@ enum class Option : unsigned {
     Plot,
     Size,
     Set,
+    Report,
 };
 
 // Some of the options: those a command line gives, or those a rule names.
@@ -155,6 +156,7 @@ constexpr OptionEntry kOptions[] = {
     {"--set", Option::Set, Takes::Value, storeOverride},
     {"--refine", Option::Refine, Takes::Nothing, setFlag<&CommandLine::refine>},
     {"--margins", Option::Margins, Takes::Nothing, setFlag<&CommandLine::margins>},
+    {"--report", Option::Report, Takes::Value, storeText<&CommandLine::report>},
 };
 
 // The options given more than once on purpose: --set, one key per use. Two of any other
@@ -211,6 +213,11 @@ constexpr Rule kRules[] = {
      {Option::Csv, Option::Plot},
      "--csv и --plot сохраняют результаты построения графика, а не --alfa"},
     {{Option::Size}, {Option::Plot}, {}, "--size задает размер рисунка --plot"},
+    {{Option::Report}, {Option::Batch}, {}, "--report используется только вместе с --batch"},
+    {{Option::Report},
+     {},
+     {Option::Alfa},
+     "--report сохраняет отчет построения графика или --response, а не --alfa"},
 };
 
 bool breaks(const Rule& rule, OptionSet given) {
@@ -300,6 +307,9 @@ std::string combinationRefusal(OptionSet given, const CommandLine& options) {
     if (options.plot && !IsPlotFormat(*options.plot)) {
         return "формат рисунка задается расширением .svg или .png: " + DisplayName(*options.plot);
     }
+    if (options.report && !IsReportFormat(*options.report)) {
+        return "отчет сохраняется в файл с расширением .pdf: " + DisplayName(*options.report);
+    }
     return {};
 }
 
@@ -307,6 +317,14 @@ std::string combinationRefusal(OptionSet given, const CommandLine& options) {
 
 bool IsPlotFormat(const std::filesystem::path& path) {
     return PlotFormatOf(path).has_value();
+}
+
+bool IsReportFormat(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& letter : extension) {
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    }
+    return extension == ".pdf";
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
@@ -328,7 +346,7 @@ std::string UsageLine() {
     return "Использование: modal-synthesis [--params ФАЙЛ] [параметры Qt] | "
            "--batch [--params ФАЙЛ] "
            "[--alfa ТЕКСТ | [--response ALFA] [--exact-delay] [--jobs N] [--csv ФАЙЛ] "
-           "[--plot ФАЙЛ [--size ШxВ]]] | --help | --version";
+           "[--plot ФАЙЛ [--size ШxВ]] [--report ФАЙЛ]] | --help | --version";
 }
 
 std::string HelpText(const std::optional<std::filesystem::path>& installedExample) {
@@ -365,6 +383,9 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --plot ФАЙЛ      сохранить рисунок графика (.svg или .png)\n"
            "  --size ШxВ       размер рисунка в точках, от 153x121 до 16384x16384\n"
            "                   (по умолчанию 742x337)\n"
+           "  --report ФАЙЛ    сохранить отчет о синтезе (.pdf): параметры, график, журнал,\n"
+           "                   коэффициенты, переходный процесс, частотные характеристики и\n"
+           "                   годограф оптимальной степени (с --response - степени ALFA)\n"
            "  --set РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ\n"
            "                   читать ключ так, как если бы файл параметров содержал ЗНАЧЕНИЕ\n"
            "                   (файл не меняется; можно повторять, действует первое)\n"

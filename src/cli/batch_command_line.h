@@ -10,6 +10,7 @@
 
 #include "export/plot_request.h"
 #include "params/editing/parameter_overrides.h"
+#include "report/report_request.h"
 
 namespace modal {
 
@@ -47,9 +48,10 @@ struct CommandLine {
     bool exactDelay = false;                      // --exact-delay: add the exact dead-time check
     bool refine = false;                          // --refine: refine the scan's optimum
     bool margins = false;  // --margins: the scan's CSV gets each degree's margins and poles
-    std::optional<std::filesystem::path> csv;   // --csv FILE: the scan's points
-    std::optional<std::filesystem::path> plot;  // --plot FILE: the scan's chart
-    std::optional<std::pair<int, int>> size;    // --size WxH of the plot
+    std::optional<std::filesystem::path> csv;     // --csv FILE: the scan's points
+    std::optional<std::filesystem::path> plot;    // --plot FILE: the scan's chart
+    std::optional<std::pair<int, int>> size;      // --size WxH of the plot
+    std::optional<std::filesystem::path> report;  // --report FILE: the design report (PDF)
     // --set SECTION.KEY=VALUE, in the order given: read as if the file held VALUE.
     std::vector<ParameterOverride> overrides;
 };
@@ -67,6 +69,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
 
 // True for the file names --plot can draw: ".svg" or ".png", in any letter case.
 bool IsPlotFormat(const std::filesystem::path& path);
+// True for the file names --report writes: ".pdf" in any letter case.
+bool IsReportFormat(const std::filesystem::path& path);
 
 // Checks a parameter file named with --params: when it is missing, a folder or unreadable,
 // writes the reason and the usage line to `err` and returns false.
@@ -83,8 +87,9 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
 // found (ParameterFileInUse), used when --params is absent (missing, it gives the defaults;
 // a folder or a file that cannot be read is refused as --params would be). An export naming
 // the parameter file in use, or both exports naming one file, is refused (kExitUsage).
-// `writePlot` draws --plot, `writeResponsePlot` the --plot of --response; without them
-// --plot is an error. Every export is drawn before any replaces its file (see ExportFiles).
+// `writePlot` draws --plot, `writeResponsePlot` the --plot of --response and `writeReport`
+// --report (of the scan's chosen degree, or of --response's); without them these are errors.
+// Every export is drawn before any replaces its file (see ExportFiles).
 // Returns the exit status.
 // Each log line is flushed as it is written; when `out` fails the command ends at once
 // with kExitFailure (no exports). When TerminationFlag() is set (at an integration step,
@@ -93,6 +98,7 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
 // kExitInterrupted.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotRenderer& writePlot = {},
-             const ResponsePlotRenderer& writeResponsePlot = {});
+             const ResponsePlotRenderer& writeResponsePlot = {},
+             const ReportRenderer& writeReport = {});
 
 }  // namespace modal

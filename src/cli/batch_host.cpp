@@ -18,6 +18,7 @@ void BatchHost::appendLine(const std::string& line) {
     // Nothing more is logged once a termination signal asked the command to stop.
     if (TerminationFlag().load(std::memory_order_relaxed)) throw CommandInterrupted();
     WriteFlushed(out_, line + '\n');
+    if (keepLines_) lines_.push_back(line);
 }
 
 void BatchHost::clearSeries() {

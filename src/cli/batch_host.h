@@ -32,6 +32,9 @@ class BatchHost : public ScanSink {
 
     // Drops the points instead of keeping them, for a scan whose chart nobody draws.
     void dropPoints() { keepPoints_ = false; }
+    // Keeps the lines written from now on as well, for the report; takeLines moves them out.
+    void keepLines() { keepLines_ = true; }
+    std::vector<std::string> takeLines() { return std::move(lines_); }
     // Writes the scan's CSV (ScanCsv, with the exact columns when `exact`, the margins'
     // when `margins`, and the worst case's when the scan's Robust section is active) to `path` as
     // its rows come, through `files`, a block at a time: the rows are never all in memory. A
@@ -53,6 +56,8 @@ class BatchHost : public ScanSink {
     std::ostream& out_;
     std::array<BoundedSeries, 4> series_;
     bool keepPoints_ = true;
+    bool keepLines_ = false;
+    std::vector<std::string> lines_;
 
     // The streamed CSV: the file once its first block is written, the degree's points so
     // far, the rows not yet written and the failure to report.

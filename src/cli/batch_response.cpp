@@ -18,13 +18,13 @@ namespace modal {
 
 bool RunResponseCommand(ModelState& state, const ParameterSource& source,
                         const CommandLine& options, BatchHost& host,
-                        const ResponsePlotRenderer& writePlot) {
+                        const ResponsePlotRenderer& writePlot, const ReportContext& report) {
     if (!options.response || !CalculateForTypedDegree(state, source, *options.response, host)) {
         return false;
     }
     RefuseMeaninglessSetup(state);
     // The typed degree's gains, computed once for the command.
-    const Response response = ComputeResponse(state, state.gains, &TerminationFlag());
+    Response response = ComputeResponse(state, state.gains, &TerminationFlag());
     // Computed whether or not a CSV is written, so that a check that cannot run is refused
     // alike, and before any file is written.
     std::optional<ExactTrajectory> exact;
@@ -33,10 +33,12 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
     const DegreeAnalysis analysis =
         AnalyzeDegree(state, state.alfa, state.gains, response, exact ? &*exact : nullptr);
     for (const std::string& line : DegreeAnalysisLines(analysis)) host.appendLine(line);
+    std::optional<std::string> worstCaseLine;
     if (RobustActive(state.robust)) {
         const MarginsAndPoles loop{analysis.margins, analysis.poles};
-        host.appendLine(
-            WorstCaseLine(ComputeWorstCase(state, state.gains, &loop, &TerminationFlag())));
+        worstCaseLine =
+            WorstCaseLine(ComputeWorstCase(state, state.gains, &loop, &TerminationFlag()));
+        host.appendLine(*worstCaseLine);
     }
     // Both exports are drawn before either replaces its file: all of them or none.
     ExportFiles files(&TerminationFlag());
@@ -59,6 +61,14 @@ bool RunResponseCommand(ModelState& state, const ParameterSource& source,
             response, state.alfa, *options.plot, width, height,
             exact ? std::span<const ExactSample>(exact->samples) : std::span<const ExactSample>(),
             &TerminationFlag()}));
+    }
+    if (options.report && !TerminationFlag().load(std::memory_order_relaxed)) {
+        if (!report.render) throw ExportError(kReportUnavailable);
+        ReportRequest request = NewReportRequest(*options.report, report, state);
+        request.degree = ReportedDegreeOf(state, state.gains, std::move(response), std::move(exact),
+                                          analysis, std::move(worstCaseLine));
+        ExportFile& file = files.add(*options.report);
+        file.append(report.render(request));
     }
     files.publish();
     return true;

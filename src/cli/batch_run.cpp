@@ -21,25 +21,49 @@
 #include "posix/standard_output.h"
 #include "posix/system_reason.h"
 #include "presentation/error_text.h"
+#include "report/report_content.h"
+#include "report/report_degree.h"
 #include "synthesis/scan.h"
 #include "synthesis/typed_degree.h"
 
 namespace modal {
 namespace {
 
+// The scan's report: its chart and log, and its chosen degree (the refined optimum, else the
+// optimum) told in full. Throws ExportError, and what computing the degree throws.
+void writeScanReport(const CommandLine& options, const ReportContext& context,
+                     const ScanSeries& series, std::vector<std::string> lines,
+                     const ScanSummary& summary, const ModelParameters& parameters,
+                     ExportFiles& files) {
+    if (!context.render) throw ExportError(kReportUnavailable);
+    ReportRequest request = NewReportRequest(*options.report, context, parameters);
+    request.scan = ReportScan{&series, summary, std::move(lines)};
+    if (const std::optional<ChosenDegree> chosen = ScanReportDegree(summary)) {
+        request.degree =
+            ComputeReportedDegree(parameters, chosen->alfa, options.exactDelay, &TerminationFlag());
+        request.choice = chosen->choice;
+    }
+    ExportFile& report = files.add(*options.report);
+    report.append(context.render(request));
+}
+
 // Writes the exports a successful scan asked for, all of them or none; the CSV's rows went
 // to `files` during the scan. Throws ExportError.
 void writeExports(const CommandLine& options, BatchHost& host, const ScanSummary& summary,
-                  const PlotRenderer& renderPlot, ExportFiles& files) {
+                  const PlotRenderer& renderPlot, const ReportContext& report,
+                  const ModelParameters& parameters, ExportFiles& files) {
     if (options.csv) host.finishCsv();
+    const ScanSeries series = options.plot || options.report ? host.takeSeries() : ScanSeries{};
     if (options.plot) {
         if (!renderPlot) throw ExportError("Рисунок графика в этой сборке недоступен");
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         ExportFile& plot = files.add(*options.plot);
-        const ScanSeries series = host.takeSeries();
         plot.append(renderPlot(PlotRequest{series, *options.plot, width, height, summary,
                                            std::nullopt, &TerminationFlag()}));
+    }
+    if (options.report) {
+        writeScanReport(options, report, series, host.takeLines(), summary, parameters, files);
     }
     files.publish();
 }
@@ -52,7 +76,15 @@ std::optional<std::string> sharedTargetProblem(const CommandLine& options,
     if (options.csv && options.plot && SameFile(*options.csv, *options.plot)) {
         return "--csv и --plot называют один и тот же файл: " + DisplayName(*options.plot);
     }
-    for (const auto& [name, target] : {std::pair{"--csv", options.csv}, {"--plot", options.plot}}) {
+    for (const auto& [name, other] : {std::pair{"--csv", options.csv}, {"--plot", options.plot}}) {
+        if (options.report && other && SameFile(*other, *options.report)) {
+            return std::string(name) +
+                   " и --report называют один и тот же файл: " + DisplayName(*options.report);
+        }
+    }
+    for (const auto& [name, target] : {std::pair{"--csv", options.csv},
+                                       {"--plot", options.plot},
+                                       {"--report", options.report}}) {
         if (target && SameFile(*target, params)) {
             return std::string(name) + " называет файл параметров: " + DisplayName(*target);
         }
@@ -69,7 +101,7 @@ void stopIfInterrupted() {
 
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotRenderer& writePlot,
-             const ResponsePlotRenderer& writeResponsePlot) {
+             const ResponsePlotRenderer& writeResponsePlot, const ReportRenderer& writeReport) {
     const std::filesystem::path params = options.params.value_or(defaultParams);
     const bool lookedUpFileMissing =
         !options.params && ClassifyParameterFile(params).state == ParameterFileState::Missing;
@@ -92,19 +124,24 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     bool degreeRead = true;
     try {
         // Such a stream now holds /dev/null: the export would vanish without a word.
-        for (const auto& target : {options.csv, options.plot}) {
+        for (const auto& target : {options.csv, options.plot, options.report}) {
             if (target && NamesClosedStandardStream(*target)) {
                 ThrowExportError(*target, SystemReason(EBADF));
             }
         }
+        // Asked for only with --report: the title block names the file wherever the report goes.
+        const ReportContext report{writeReport,
+                                   options.report ? std::filesystem::absolute(params) : params};
         const ParameterSource source = BatchParameterSource(
             params, DecimalSeparatorFromEnvironment(), &TerminationFlag(), options.overrides, err);
         if (options.alfa) {
             degreeRead = CalculateForTypedDegree(state, source, *options.alfa, host);
         } else if (options.response) {
-            degreeRead = RunResponseCommand(state, source, options, host, writeResponsePlot);
+            degreeRead =
+                RunResponseCommand(state, source, options, host, writeResponsePlot, report);
         } else {
-            if (!options.plot) host.dropPoints();
+            if (!options.plot && !options.report) host.dropPoints();
+            if (options.report) host.keepLines();
             if (options.csv)
                 host.streamCsv(scanExports, *options.csv, options.exactDelay, options.margins);
             const ScanSummary summary = ScanStabilityDegrees(
@@ -114,7 +151,7 @@ int RunBatch(const CommandLine& options, const std::filesystem::path& defaultPar
             progress.erase();
             stopIfInterrupted();
             // Exports follow a successful scan only, so that status 0 means they exist.
-            writeExports(options, host, summary, writePlot, scanExports);
+            writeExports(options, host, summary, writePlot, report, state, scanExports);
         }
         stopIfInterrupted();
     } catch (const ParameterFileRefused& refusal) {

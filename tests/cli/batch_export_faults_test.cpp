@@ -107,6 +107,25 @@ TEST_F(BatchExportFaults, FolderFailingToSyncIsAFailureWithTheNewFilesInPlace) {
     EXPECT_EQ(entries(), (std::set<std::string>{"o.csv", "o.svg"}));
 }
 
+// The report is one of the exports published together: its rename failing, the last of
+// three, puts the other two back.
+TEST_F(BatchExportFaults, ReportRenameFailingPutsTheOtherFilesBack) {
+    std::ofstream(exports_ / "o.pdf") << "old report\n";
+    const PreloadedFault preloaded("rename 3 5 " + exports_.string());
+    const ProcessOutcome outcome =
+        run({"--batch", "--params", exampleParams(), "--csv", (exports_ / "o.csv").string(),
+             "--plot", (exports_ / "o.svg").string(), "--report", (exports_ / "o.pdf").string()});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.out, modal::testing::kExampleScanLog);
+    EXPECT_NE(outcome.err.find("Не удалось записать файл " + (exports_ / "o.pdf").string() + ": "),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(read(exports_ / "o.csv"), "old table\n");
+    EXPECT_EQ(read(exports_ / "o.svg"), "old picture\n");
+    EXPECT_EQ(read(exports_ / "o.pdf"), "old report\n");
+    EXPECT_EQ(entries(), (std::set<std::string>{"o.csv", "o.svg", "o.pdf"}));
+}
+
 TEST_F(BatchExportFaults, WithoutAFaultTheLibraryChangesNothing) {
     const ProcessOutcome outcome = exportBoth("rename 0 5 /nonexistent-folder-of-no-export");
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;

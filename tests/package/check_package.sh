@@ -55,6 +55,7 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/docs/menu_file.png
 ./usr/share/doc/modal-synthesis/docs/parameters.png
 ./usr/share/doc/modal-synthesis/docs/parameters_stall.png
+./usr/share/doc/modal-synthesis/docs/report.png
 ./usr/share/doc/modal-synthesis/docs/response.png
 ./usr/share/doc/modal-synthesis/docs/unstable.png
 ./usr/share/doc/modal-synthesis/docs/window.png

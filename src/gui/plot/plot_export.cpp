@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSvgGenerator>
@@ -178,20 +179,57 @@ QByteArray pngBytes(QWidget& view, const std::filesystem::path& path) {
 
 }  // namespace
 
-QByteArray DrawPlot(const PlotRequest& request) {
-    QWidget window;
+LaidOutChart::LaidOutChart(std::unique_ptr<QWidget> window, QWidget* view, QString title,
+                           std::unique_ptr<ScanChart> scanChart)
+    : window_(std::move(window)),
+      scanChart_(std::move(scanChart)),
+      view_(view),
+      title_(std::move(title)) {}
+
+LaidOutChart::~LaidOutChart() = default;
+LaidOutChart::LaidOutChart(LaidOutChart&&) noexcept = default;
+
+void LaidOutChart::paint(QPainter& painter, const QRectF& target) const {
+    PaintView(*view_, painter, target);
+}
+
+void PaintView(QWidget& view, QPainter& painter, const QRectF& target) {
+    // Recorded at the widget's own resolution and played back scaled, every text keeps its
+    // size against the chart, also those drawn straight onto the painter (the markers'
+    // labels), which a device of another resolution would otherwise size by its own.
+    QPicture picture;
+    QPainter recorder(&picture);
+    renderInto(view, recorder);
+    recorder.end();
+    // Played back, a picture is scaled from its resolution to the device's.
+    const double dpiX = double(picture.logicalDpiX()) / painter.device()->logicalDpiX();
+    const double dpiY = double(picture.logicalDpiY()) / painter.device()->logicalDpiY();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(dpiX * target.width() / view.width(), dpiY * target.height() / view.height());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+std::unique_ptr<QApplication> ApplicationIfMissing() {
+    return applicationIfMissing();
+}
+
+LaidOutChart LayOutPlot(const PlotRequest& request) {
+    auto window = std::make_unique<QWidget>();
     // The window's "Сохранить график…" draws here too: laid out as if shown, never on screen.
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    const ChartParts parts = BuildChart(&window);
-    window.resize(request.width, request.height);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    const ChartParts parts = BuildChart(window.get());
+    window->resize(request.width, request.height);
     parts.view->setGeometry(0, 0, request.width, request.height);
-    ScanChart chart(parts);
+    auto scanChart = std::make_unique<ScanChart>(parts);
+    ScanChart& chart = *scanChart;
     // The axes first take their final ranges, and the chart lays itself out around them
     // (shown on the offscreen platform, the view takes its size as in the window); only
     // then is the width of the plot area, and with it the thinning, known.
     feedChart(chart, request.series, wholeRange(request.series));
     if (request.ranges) holdRanges(chart, parts, *request.ranges);
-    window.show();
+    window->show();
     QApplication::processEvents();
     const PixelColumns columns = chart.columns();
     chart.clear();
@@ -200,22 +238,29 @@ QByteArray DrawPlot(const PlotRequest& request) {
     if (request.ranges) holdRanges(chart, parts, *request.ranges);
     if (request.summary) chart.setSummary(*request.summary);
     QApplication::processEvents();
+    // The chart keeps its markers while it lives.
+    return LaidOutChart(std::move(window), parts.view, parts.chart->title(), std::move(scanChart));
+}
 
+QByteArray DrawPlot(const PlotRequest& request) {
+    const LaidOutChart chart = LayOutPlot(request);
     const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
-    return svg ? svgBytes(*parts.view, request.path) : pngBytes(*parts.view, request.path);
+    return svg ? svgBytes(chart.view(), request.path) : pngBytes(chart.view(), request.path);
 }
 
 namespace {
 
 // The response's chart, laid out at the requested size before its curves are thinned to
 // the plot area's pixel columns; with `look`, as the response window shows it.
-QByteArray drawResponsePlot(const ResponsePlotRequest& request,
-                            const std::optional<ResponseLook>& look = std::nullopt) {
-    QWidget window;
-    const ResponseChartParts parts = BuildResponseChart(&window);
+LaidOutChart layOutResponsePlot(const ResponsePlotRequest& request,
+                                const std::optional<ResponseLook>& look = std::nullopt,
+                                bool neverShown = false) {
+    auto window = std::make_unique<QWidget>();
+    if (neverShown) window->setAttribute(Qt::WA_DontShowOnScreen);
+    const ResponseChartParts parts = BuildResponseChart(window.get());
     std::optional<ResponseGuides> guides;
     if (look) guides = AddResponseGuides(parts);
-    window.resize(request.width, request.height);
+    window->resize(request.width, request.height);
     parts.view->setGeometry(0, 0, request.width, request.height);
     const auto show = [&](const PixelColumns& columns) {
         ShowResponse(parts, request.response, request.exact, request.alfa, columns);
@@ -243,17 +288,27 @@ QByteArray drawResponsePlot(const ResponsePlotRequest& request,
              ? PixelColumns{request.width, FromShown(look->time->min, look->time->exponent),
                             FromShown(look->time->max, look->time->exponent)}
              : PixelColumns{request.width, 0, end > 0 ? end : 1});
-    window.show();
+    window->show();
     QApplication::processEvents();
     show(ResponseChartColumns(parts));
     QApplication::processEvents();
+    return LaidOutChart(std::move(window), parts.view, parts.chart->title());
+}
 
+QByteArray drawResponsePlot(const ResponsePlotRequest& request,
+                            const std::optional<ResponseLook>& look = std::nullopt) {
+    const LaidOutChart chart = layOutResponsePlot(request, look);
     const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
-    return svg ? svgBytes(*parts.view, request.path, parts.chart->title())
-               : pngBytes(*parts.view, request.path);
+    return svg ? svgBytes(chart.view(), request.path, chart.title())
+               : pngBytes(chart.view(), request.path);
 }
 
 }  // namespace
+
+LaidOutChart LayOutResponsePlot(const ResponsePlotRequest& request) {
+    // A report drawn from the window lays it out as if shown, never on screen.
+    return layOutResponsePlot(request, std::nullopt, true);
+}
 
 QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look) {
     return drawResponsePlot(request, look);

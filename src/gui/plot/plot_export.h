@@ -4,14 +4,20 @@
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "export/plot_request.h"
 
+class QApplication;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace modal {
+
+class ScanChart;
 
 // Draws the scan's chart as the window shows it after the scan (the same chart code,
 // thinned to the pixel columns of its plot area, the summary's degree markers, the ranges
@@ -20,6 +26,40 @@ namespace modal {
 // display; creates the Qt application it needs when there is none. The file is written as
 // WriteExportFile writes. Throws ExportError, or std::bad_alloc when memory runs out.
 void WritePlot(const PlotRequest& request);
+
+// A chart laid out offscreen as the plot export draws it into its file, kept for a painter:
+// a report draws it onto its pages, scaled, as vectors where the device takes them.
+class LaidOutChart {
+  public:
+    LaidOutChart(std::unique_ptr<QWidget> window, QWidget* view, QString title,
+                 std::unique_ptr<ScanChart> scanChart = nullptr);
+    ~LaidOutChart();
+    LaidOutChart(LaidOutChart&&) noexcept;
+    LaidOutChart& operator=(LaidOutChart&&) = delete;
+
+    QWidget& view() const { return *view_; }
+    const QString& title() const { return title_; }
+    // Draws the chart into `target` of the painter's device, stretched to it.
+    void paint(QPainter& painter, const QRectF& target) const;
+
+  private:
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScanChart> scanChart_;  // a scan chart's markers live with it
+    QWidget* view_;
+    QString title_;
+};
+
+// Draws `view` as it is drawn now into `target` of the painter's device, stretched to it.
+void PaintView(QWidget& view, QPainter& painter, const QRectF& target);
+
+// The scan's chart and the response's as WritePlot and WriteResponsePlot draw them, laid out
+// on the calling thread, which must be that of the Qt application (there must be one).
+LaidOutChart LayOutPlot(const PlotRequest& request);
+LaidOutChart LayOutResponsePlot(const ResponsePlotRequest& request);
+
+// A Qt application for a caller without one (the batch), on the offscreen platform, which
+// needs no display; null when there is one already.
+std::unique_ptr<QApplication> ApplicationIfMissing();
 
 // The file's content that WritePlot writes, drawn on the calling thread, which must be that of
 // the Qt application (there must be one). Throws ExportError or std::bad_alloc.

@@ -31,6 +31,9 @@ struct ResponseSeams {
     std::function<std::optional<QString>(QWidget* parent, const QString& title,
                                          const QString& label)>
         askText;
+    // "Сохранить отчет…" of the degree `alfa`: asks for a file and writes the design report into
+    // it; throws its error. None: the window has no such item.
+    std::function<void(QWidget* parent, float alfa)> saveReport;
     // Runs a menu item's body, showing what it throws.
     std::function<void(QWidget* parent, const std::function<void()>& body)> runHandler;
 };

@@ -190,6 +190,7 @@ void ResponseWindow::buildMenu() {
     copyAction = addMenuItem(*menu_, kCopyChartCaption, "ResponseCopyAction");
     saveChartAction = addMenuItem(*menu_, kSaveChartCaption, "ResponseSaveChartAction");
     saveDataAction = addMenuItem(*menu_, kSaveDataCaption, "ResponseSaveDataAction");
+    saveReportAction = addMenuItem(*menu_, kSaveReportCaption, "ResponseSaveReportAction");
     menu_->addSeparator();
     showWholeAction = addMenuItem(*menu_, kShowWholeRunCaption, "ResponseShowWholeAction");
     menu_->addSeparator();
@@ -204,6 +205,11 @@ void ResponseWindow::buildMenu() {
     connect(saveDataAction, &QAction::triggered, this, handled(&ResponseWindow::saveData));
     connect(showWholeAction, &QAction::triggered, this, handled(&ResponseWindow::showWholeRun));
     connect(addDegreeAction, &QAction::triggered, this, handled(&ResponseWindow::askForDegree));
+    connect(saveReportAction, &QAction::triggered, this, [this] {
+        seams_.runHandler(this, [this] {
+            if (seams_.saveReport && degree_) seams_.saveReport(this, *degree_);
+        });
+    });
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         const bool shown = shown_.has_value();
         saveDataAction->setEnabled(shown);
@@ -211,6 +217,8 @@ void ResponseWindow::buildMenu() {
         showWholeAction->setEnabled(shown);
         addDegreeAction->setEnabled(shown && !comparison_->full());
         fillRemoveMenu();
+        saveReportAction->setVisible(static_cast<bool>(seams_.saveReport));
+        saveReportAction->setEnabled(shown);
     });
     for (QChartView* view : {chart_.view, bode_.magnitudeView, bode_.phaseView, nyquist_.view}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -104,6 +104,7 @@ class ResponseWindow : public QWidget {
     QAction* copyAction = nullptr;
     QAction* saveChartAction = nullptr;
     QAction* saveDataAction = nullptr;
+    QAction* saveReportAction = nullptr;  // listed while the seams can save a report
     QAction* showWholeAction = nullptr;
     QAction* addDegreeAction = nullptr;
     QMenu* removeDegreeMenu = nullptr;

@@ -9,7 +9,7 @@ namespace modal {
 
 // The menus' items with the letter ("&") that chooses each from the keyboard; unique within
 // every menu that holds the item (the chart's menu, the menu bar's, the response window's).
-inline constexpr std::array<std::pair<std::string_view, const char*>, 17> kMarkedCaptions{{
+inline constexpr std::array<std::pair<std::string_view, const char*>, 18> kMarkedCaptions{{
     {"Скопировать график в буфер", "Скопировать &график в буфер"},
     {"Скопировать окно в буфер", "Скопировать &окно в буфер"},
     {"Параметры расчета…", "&Параметры расчета…"},
@@ -20,6 +20,7 @@ inline constexpr std::array<std::pair<std::string_view, const char*>, 17> kMarke
     {"Показать переходный процесс", "Показать пере&ходный процесс"},
     {"Сохранить график…", "&Сохранить график…"},
     {"Сохранить данные…", "Сохранить &данные…"},
+    {"Сохранить отчет…", "Сохранить от&чет…"},
     {"Открыть файл параметров", "Откр&ыть файл параметров"},
     {"Показать весь процесс", "Показать &весь процесс"},
     {"Построить график", "Построить &график"},

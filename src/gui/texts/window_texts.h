@@ -112,6 +112,11 @@ inline constexpr char kSaveDataCaption[] = "Сохранить данные…";
 inline constexpr char kShowWholeRunCaption[] = "Показать весь процесс";
 inline constexpr char kSaveDataDialogTitle[] = "Сохранить данные";
 inline constexpr char kCsvFilter[] = "Таблица CSV (*.csv)";
+// "Сохранить отчет…": the design report of the last scan (the window's menus) or of the degree
+// shown (the response window's), as --report writes it.
+inline constexpr char kSaveReportCaption[] = "Сохранить отчет…";
+inline constexpr char kSaveReportDialogTitle[] = "Сохранить отчет";
+inline constexpr char kReportFilter[] = "Отчет PDF (*.pdf)";
 
 // The response window's read-outs: a row of the response (the exact check's x added while
 // it is shown) and a frequency of the open loop.

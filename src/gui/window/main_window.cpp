@@ -155,8 +155,12 @@ void MainWindow::buildControls() {
         ChartToolsTarget{*this, *chartView, *scanButton, *chartMenu}, *scanChart_,
         ChartToolsHooks{[this](const std::function<void()>& body) { runHandler(body); },
                         [this] { return parameterSource(); }});
-    connect(this, &MainWindow::scanCompleted, chartTools_.get(),
-            [this](const ScanSummary& summary) { chartTools_->scanCompleted(summary); });
+    connect(
+        this, &MainWindow::scanCompleted, chartTools_.get(), [this](const ScanSummary& summary) {
+            chartTools_->scanCompleted(summary);
+            chartTools_->keepScanForReport(ScanForReport{
+                {}, summary, host_->scanLines(), model_, host_->chartExactChecks().has_value()});
+        });
     connect(this, &MainWindow::degreeTyped, chartTools_.get(),
             [this](float alfa) { chartTools_->degreeChosen(alfa); });
 

@@ -23,6 +23,7 @@ void WindowHost::appendLine(const std::string& line) {
 
 void WindowHost::beginScan(bool exactCheck) {
     feed_.reset();
+    scanLines_.clear();
     flushPauseNs_ = 0;
     sinceFlush_.start();
     scanExact_ = exactCheck;
@@ -70,6 +71,7 @@ void WindowHost::takeItems() {
                 using Written = std::decay_t<decltype(written)>;
                 if constexpr (std::is_same_v<Written, ScanFeed::Line>) {
                     appendLine(written.text);
+                    scanLines_.push_back(written.text);
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Clear>) {
                     chart_.clear();
                     // From here on the chart holds this scan's points.

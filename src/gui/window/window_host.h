@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gui/jobs/scan_feed.h"
@@ -54,6 +55,9 @@ class WindowHost : public LogSink {
     // title.
     void finishScan();
 
+    // The log lines of the last scan begun, as far as they are shown.
+    const std::vector<std::string>& scanLines() const { return scanLines_; }
+
     // The exact checks of the scan whose points the chart holds, one per plotted degree;
     // none when that scan had no exact check.
     std::optional<std::vector<ExactCheckRow>> chartExactChecks() const;
@@ -85,6 +89,7 @@ class WindowHost : public LogSink {
     bool scanExact_ = false;   // the running scan checks its degrees exactly
     bool chartExact_ = false;  // the scan whose points the chart holds did
     std::vector<ExactCheckRow> exactChecks_;
+    std::vector<std::string> scanLines_;
 };
 
 }  // namespace modal

@@ -87,6 +87,7 @@ void WindowMenus::buildFileMenu() {
     fileMenu->addSeparator();
     fileMenu->addAction(window_.chartTools().saveChartAction);
     fileMenu->addAction(window_.chartTools().saveDataAction);
+    fileMenu->addAction(window_.chartTools().saveReportAction);
     saveLogAction = addItem(*fileMenu, kSaveLogCaption, "SaveLogAction", &WindowMenus::saveLog);
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction(QString::fromUtf8(kQuitCaption));

@@ -54,8 +54,9 @@ class WindowResponseMenuTest : public QObject {
             if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
         }
         QCOMPARE(items, (QStringList{"Скопировать график в буфер", "Сохранить график…",
-                                     "Сохранить данные…", "Показать весь процесс",
-                                     "Добавить степень…", "Убрать степень"}));
+                                     "Сохранить данные…", "Сохранить отчет…",
+                                     "Показать весь процесс", "Добавить степень…",
+                                     "Убрать степень"}));
         // A right click on every tab's charts opens it.
         for (QChartView* view :
              {degree.response->chart().view, degree.response->bode().magnitudeView,

@@ -117,6 +117,7 @@ class WindowChartMenuTest : public QObject {
                                     "Сравнить с оптимумом",
                                     "Сохранить график…",
                                     "Сохранить данные…",
+                                    "Сохранить отчет…",
                                     "Открыть файл параметров"};
         QCOMPARE(texts, wanted);
         QCOMPARE(window.chartMenu->actions().at(0), window.copyChartAction);

@@ -103,10 +103,10 @@ class WindowMenusTest : public QObject {
         QStringList titles;
         for (const QAction* action : menus.bar->actions()) titles << action->text();
         QCOMPARE(titles, (QStringList{"&Файл", "&Расчет", "&Справка"}));
-        QCOMPARE(
-            itemTexts(*menus.fileMenu),
-            (QStringList{"Открыть файл параметров…", "Параметры расчета…", "-", "Сохранить график…",
-                         "Сохранить данные…", "Сохранить журнал…", "-", "Выход"}));
+        QCOMPARE(itemTexts(*menus.fileMenu),
+                 (QStringList{"Открыть файл параметров…", "Параметры расчета…", "-",
+                              "Сохранить график…", "Сохранить данные…", "Сохранить отчет…",
+                              "Сохранить журнал…", "-", "Выход"}));
         QCOMPARE(itemTexts(*menus.commandsMenu),
                  (QStringList{"Построить график", "Остановить расчет", "-", "Рассчитать параметры",
                               "Показать переходный процесс…", "-", "Точная задержка",

@@ -71,6 +71,8 @@ void ChartTools::addMenuItems() {
     menu.addSeparator();
     saveChartAction = addAction(menu, kSaveChartCaption, "SaveChartAction");
     saveDataAction = addAction(menu, kSaveDataCaption, "SaveDataAction");
+    saveReportAction = addAction(menu, kSaveReportCaption, "SaveReportAction");
+    saveReportAction->setEnabled(false);
     saveDataAction->setEnabled(false);
     openParametersAction = addAction(menu, kOpenParametersCaption, "OpenParametersAction");
     connect(showAllAction, &QAction::triggered, this,
@@ -81,6 +83,8 @@ void ChartTools::addMenuItems() {
             [this] { hooks_.runHandler([this] { compareWithOptimum(); }); });
     connect(saveChartAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveChart(); }); });
+    connect(saveReportAction, &QAction::triggered, this,
+            [this] { hooks_.runHandler([this] { saveReport(); }); });
     connect(saveDataAction, &QAction::triggered, this,
             [this] { hooks_.runHandler([this] { saveData(); }); });
     connect(openParametersAction, &QAction::triggered, this,
@@ -138,6 +142,14 @@ void ChartTools::scanStarted() {
     scanEnded_ = false;
     exactChecks_.reset();
     saveDataAction->setEnabled(false);
+    // A scan that does not complete leaves nothing to report.
+    reportScan_.reset();
+    saveReportAction->setEnabled(false);
+}
+
+void ChartTools::keepScanForReport(ScanForReport scan) {
+    reportScan_ = std::move(scan);
+    saveReportAction->setEnabled(true);
 }
 
 void ChartTools::scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks) {
@@ -185,6 +197,9 @@ ResponseWindow& ChartTools::openResponse(float alfa) {
         seams.runHandler = [this](QWidget*, const std::function<void()>& body) {
             hooks_.runHandler(body);
         };
+        seams.saveReport = [this](QWidget* parent, float degree) {
+            saveDegreeReport(parent, degree);
+        };
         responseWindow_->setSeams(std::move(seams));
     }
     responseWindow_->setDecimalSeparator(hooks_.parameterSource().decimalSeparator);
@@ -207,10 +222,8 @@ void ChartTools::saveChart() {
     SaveChart(&target_.window, scan_, target_.chart.size(), guarded);
 }
 
-void ChartTools::saveData() {
-    const std::optional<std::string> csv = scanCsv();
-    if (!csv) return;
-    // The table must not take the place of the parameters the window reads.
+ResponseSeams ChartTools::guardedDataSeams() const {
+    // A file must not take the place of the parameters the window reads.
     ResponseSeams guarded = dataSeams_;
     guarded.writeFile = [write = dataSeams_.writeFile, params = hooks_.parameterSource().path](
                             QWidget* parent, const std::filesystem::path& path,
@@ -218,7 +231,35 @@ void ChartTools::saveData() {
         if (SameFile(path, params)) ThrowExportError(path, kParameterFileReason);
         write(parent, path, content);
     };
-    SaveCsvData(&target_.window, guarded, *csv);
+    return guarded;
+}
+
+void ChartTools::saveData() {
+    const std::optional<std::string> csv = scanCsv();
+    if (!csv) return;
+    SaveCsvData(&target_.window, guardedDataSeams(), *csv);
+}
+
+void ChartTools::saveReport() {
+    if (!reportScan_) return;
+    // The chart holds the completed scan's points until the next scan starts; taken only for a
+    // report that is saved, and let go after it, so that a long scan's points are not kept twice.
+    SaveReport(&target_.window, guardedDataSeams(), [this] {
+        reportScan_->series = ScanSeriesOf(scan_);
+        return ScanReportRequest(*reportScan_, hooks_.parameterSource().path);
+    });
+    reportScan_->series = {};
+}
+
+void ChartTools::saveDegreeReport(QWidget* parent, float alfa) {
+    // The degree's report as the response window computes it: the parameters as the file has
+    // them now, and the exact check while the window offers it.
+    const ParameterSource source = hooks_.parameterSource();
+    const auto* offer = dynamic_cast<const ExactCheckOffer*>(&target_.window);
+    const bool exact = offer != nullptr && static_cast<bool>(offer->exactCheckFor(alfa));
+    SaveReport(parent, guardedDataSeams(), [&] {
+        return DegreeReportRequest(ResponseParameters(source), alfa, exact, source.path);
+    });
 }
 
 void ChartTools::openParameterFile() {

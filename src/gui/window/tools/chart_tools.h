@@ -11,6 +11,7 @@
 
 #include "gui/response/response_seams.h"
 #include "gui/window/tools/chart_files.h"
+#include "gui/window/tools/report_files.h"
 #include "params/load_parameters.h"
 
 class QAction;
@@ -63,6 +64,7 @@ class ChartTools : public QObject {
     QAction* compareAction = nullptr;
     QAction* saveChartAction = nullptr;
     QAction* saveDataAction = nullptr;
+    QAction* saveReportAction = nullptr;  // the report of the last completed scan
     QAction* openParametersAction = nullptr;
 
     // The degree "Показать переходный процесс" shows: the scanned degree near where the
@@ -75,6 +77,9 @@ class ChartTools : public QObject {
     // A completed scan: its markers, and its optimum (the refined one when refined) for the
     // response window.
     void scanCompleted(const ScanSummary& summary);
+    // The completed scan "Сохранить отчет…" reports, until the next scan starts; its points are
+    // the chart's, which holds that scan's until then.
+    void keepScanForReport(ScanForReport scan);
     // A degree computed by the typed-degree command, for the response window.
     void degreeChosen(float alfa);
     // A scan starts: "Сохранить данные…" waits for its end.
@@ -90,7 +95,7 @@ class ChartTools : public QObject {
     ResponseWindow* responseWindow() const { return responseWindow_; }
     const ChartReadout& readout() const { return *readout_; }
     void setFileSeams(ChartFileSeams seams) { seams_ = std::move(seams); }
-    // The file dialog and the write of "Сохранить данные…".
+    // The file dialog and the write of "Сохранить данные…" and "Сохранить отчет…".
     void setDataSeams(ResponseSeams seams) { dataSeams_ = std::move(seams); }
 
   protected:
@@ -103,7 +108,12 @@ class ChartTools : public QObject {
     void compareWithOptimum();
     void saveChart();
     void saveData();
+    void saveReport();
     void openParameterFile();
+    // The seams' write, refusing the parameter file the window reads.
+    ResponseSeams guardedDataSeams() const;
+    // The report of the degree the response window shows.
+    void saveDegreeReport(QWidget* parent, float alfa);
 
     ChartToolsTarget target_;
     ScanChart& scan_;
@@ -114,6 +124,7 @@ class ChartTools : public QObject {
     // since the last start.
     std::optional<std::vector<ExactCheckRow>> exactChecks_;
     bool scanEnded_ = false;
+    std::optional<ScanForReport> reportScan_;
     std::unique_ptr<ChartReadout> readout_;
     std::unique_ptr<ChartZoom> zoom_;
     ResponseWindow* responseWindow_ = nullptr;
