@@ -353,6 +353,7 @@ Polished polishFrom(const FitSamples& samples, const RecordScale& scale, const V
     Eigen::LevenbergMarquardt<PlantResiduals> solver(residuals);
     solver.setMaxfev(kPolishEvaluations);
     solver.setXtol(kPolishTolerance);
+    solver.setFtol(kPolishTolerance * kPolishTolerance);
     Vector values = residuals.freeOf(start);
     const auto status = solver.minimize(values);
     if (status == Eigen::LevenbergMarquardtSpace::UserAsked) throw CommandInterrupted();
@@ -388,22 +389,28 @@ Polished polish(const FitSamples& samples, const RecordScale& scale, const GridP
     return best;
 }
 
-// Half widths of the 95% intervals from the Jacobian at the optimum and the residuals' variance.
+// Half widths of the 95% intervals from the Jacobian J at the optimum and the residuals'
+// variance s². The output's rest level is the mean of the `restSamples` samples before the
+// step, noisy as well: its error shifts every deviation alike, and so moves the parameters by
+// (JᵀJ)⁻¹Jᵀ1 times it. The covariance is therefore s²·((JᵀJ)⁻¹ + v·vᵀ / restSamples) with
+// v = (JᵀJ)⁻¹Jᵀ1.
 std::array<double, 4> intervalHalfWidths(const FitSamples& samples, const RecordScale& scale,
                                          const Vector& parameters, double squares,
-                                         std::size_t& evaluations) {
+                                         std::size_t restSamples, std::size_t& evaluations) {
     PlantResiduals residuals(samples, scale, parameters, {true, true, true, true}, nullptr,
                              evaluations);
     Matrix jacobian(residuals.values(), 4);
     residuals.fullJacobian(parameters, jacobian);
     const std::size_t freedom = samples.times.size() - 4;
     const double variance = squares / static_cast<double>(freedom);
-    const Matrix normal = jacobian.transpose() * jacobian;
-    const Eigen::FullPivLU<Matrix> lu(normal);
+    const Eigen::FullPivLU<Matrix> lu(jacobian.transpose() * jacobian);
     std::array<double, 4> halfWidths;
     halfWidths.fill(std::numeric_limits<double>::infinity());
     if (!lu.isInvertible()) return halfWidths;
-    const Matrix covariance = variance * lu.inverse();
+    const Matrix inverse = lu.inverse();
+    const Vector shift = inverse * (jacobian.transpose() * Vector::Ones(jacobian.rows()));
+    const Matrix covariance =
+        variance * (inverse + shift * shift.transpose() / static_cast<double>(restSamples));
     const double quantile = StudentQuantile975(freedom);
     for (int i = 0; i < 4; ++i) {
         const double c = covariance(i, i);
@@ -481,8 +488,9 @@ PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop) {
         return fit;
     }
     if (!best.settled) fit.failure = FitFailure::TooManyAttempts;
-    fit.halfWidths =
-        intervalHalfWidths(samples, scale, best.parameters, best.squares, fit.attempts.evaluations);
+    fit.halfWidths = intervalHalfWidths(samples, scale, best.parameters, best.squares,
+                                        std::max<std::size_t>(prepared.firstChange, 1),
+                                        fit.attempts.evaluations);
     describeFit(record, samples, fit);
     return fit;
 }
