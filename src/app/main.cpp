@@ -39,8 +39,8 @@ int runBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     IgnoreBrokenPipe();
     const TerminationSignalHandlers handlers;
 #ifdef MODAL_HAVE_WINDOW
-    const int status =
-        RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot, RenderResponsePlot);
+    const int status = RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot,
+                                RenderResponsePlot, RenderFitPlot);
 #else
     const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
 #endif
