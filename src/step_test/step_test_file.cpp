@@ -173,7 +173,13 @@ StepRecord ReadStepTest(std::istream& in, const std::string& name, const StepTes
         if (count == 0) break;
         read += count;
         std::string_view rest(block.data(), count);
+        const auto refuseLong = [&] {
+            throw StepTestFileError(name + ":" + std::to_string(lineNumber + 1) +
+                                    ": строка длиннее " + std::to_string(kMaxStepTestLine) +
+                                    " байт");
+        };
         for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+            if (partial.size() + end > kMaxStepTestLine) refuseLong();
             ++lineNumber;
             if (partial.empty()) {
                 parser.line(rest.substr(0, end));
@@ -184,12 +190,8 @@ StepRecord ReadStepTest(std::istream& in, const std::string& name, const StepTes
             }
             rest.remove_prefix(end + 1);
         }
+        if (partial.size() + rest.size() > kMaxStepTestLine) refuseLong();
         partial.append(rest);
-        if (partial.size() > kMaxStepTestLine) {
-            throw StepTestFileError(name + ":" + std::to_string(lineNumber + 1) +
-                                    ": строка длиннее " + std::to_string(kMaxStepTestLine) +
-                                    " байт");
-        }
         if (reading.progress) reading.progress(read, size);
     }
     if (in.bad())
