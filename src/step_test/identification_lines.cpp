@@ -31,6 +31,10 @@ std::string withSeparator(std::string text, char separator) {
 
 }  // namespace
 
+std::string ParameterValueText(double value, char separator) {
+    return withSeparator(general(value, 9), separator);
+}
+
 std::string IdentificationHeadLine(const std::string& name, const StepRecord& record) {
     return "Идентификация объекта по данным " + name + ": " +
            std::to_string(record.samples.size()) + " точек, t от " +

@@ -19,6 +19,10 @@ std::string IdentificationHeadLine(const std::string& name, const StepRecord& re
 // under the user's locale); every other number with ".".
 std::vector<std::string> IdentificationResultLines(const PlantFit& fit, char separator);
 
+// A fitted value as --set and the parameter file take it: "%.9g" with `separator` before its
+// decimals.
+std::string ParameterValueText(double value, char separator);
+
 // "Подбор параметров не сошелся: …" with what was tried, for a fit that failed.
 std::string FitFailureText(const PlantFit& fit);
 
