@@ -92,8 +92,8 @@ int RunIdentifyCommand(const CommandLine& options, std::ostream& out, std::ostre
         }
         progress.erase();
         WriteFlushed(out, IdentificationHeadLine(DisplayName(*options.identify), record) + '\n');
-        progress.showText(FitProgressText);
-        const PlantFit fit = FitPlant(record, &TerminationFlag());
+        const PlantFit fit = FitPlant(record, &TerminationFlag(),
+                                      [&progress] { progress.showText(FitProgressText); });
         progress.erase();
         stopIfInterrupted();
         if (fit.failure != FitFailure::None) {

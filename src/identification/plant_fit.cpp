@@ -4,6 +4,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <unsupported/Eigen/LevenbergMarquardt>
@@ -39,7 +40,12 @@ struct FitSamples {
     std::span<const InputChange> changes;
     std::vector<double> times;
     std::vector<double> deviations;
+    const std::function<void()>* tick = nullptr;  // told of each evaluation of the model
 };
+
+void tell(const FitSamples& samples) {
+    if (samples.tick != nullptr && *samples.tick) (*samples.tick)();
+}
 
 // Time scales of a record, for the grid and for the differences' steps.
 struct RecordScale {
@@ -81,6 +87,7 @@ struct ShapeResiduals : Eigen::DenseFunctor<double> {
     int operator()(const Vector& shape, Vector& residuals) const {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return -1;
         ++evaluations_;
+        tell(samples_);
         UnitHeldInputResponse(samples_.changes, samples_.times, shape[0], shape[1], part_,
                               response_);
         gain = bestGain(response_, samples_.deviations);
@@ -154,6 +161,7 @@ struct PlantResiduals : Eigen::DenseFunctor<double> {
     int residualsAt(const Vector& p, Vector& residuals) const {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return -1;
         ++evaluations_;
+        tell(samples_);
         UnitHeldInputResponse(samples_.changes, samples_.times, p[1], p[2], p[3], response_);
         for (std::size_t j = 0; j < response_.size(); ++j) {
             residuals[static_cast<Eigen::Index>(j)] = samples_.deviations[j] - p[0] * response_[j];
@@ -234,7 +242,7 @@ FitSamples thinned(const FitSamples& all) {
     const std::size_t count = all.times.size();
     const std::size_t stride = (count + kSearchSamples - 1) / kSearchSamples;
     if (stride <= 1) return all;
-    FitSamples few{all.changes, {}, {}};
+    FitSamples few{all.changes, {}, {}, all.tick};
     for (std::size_t j = 0; j < count; j += stride) {
         few.times.push_back(all.times[j]);
         few.deviations.push_back(all.deviations[j]);
@@ -452,7 +460,8 @@ double StudentQuantile975(std::size_t degrees) {
            z * ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) / (92160 * n * n * n * n);
 }
 
-PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop) {
+PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop,
+                  const std::function<void()>& tick) {
     const PreparedRecord prepared = PrepareRecord(record);
     PlantFit fit;
     fit.outputBase = prepared.outputBase;
@@ -460,7 +469,7 @@ PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop) {
         fit.failure = FitFailure::NoStep;
         return fit;
     }
-    FitSamples samples{prepared.changes, {}, {}};
+    FitSamples samples{prepared.changes, {}, {}, &tick};
     samples.times.reserve(record.samples.size());
     samples.deviations.reserve(record.samples.size());
     for (const StepSample& sample : record.samples) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "identification/held_input_response.h"
@@ -45,8 +46,9 @@ struct PlantFit {
 // Fits Ku (not 0), a2, a1 and part (all at least 0) to the record: the dead time over a
 // grid, the three others fitted at each of its points (Ku in closed form), then the best
 // points polished jointly by Levenberg–Marquardt. When `stop` becomes true the fit throws
-// CommandInterrupted.
-PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop = nullptr);
+// CommandInterrupted. `tick` is called at each evaluation of the model, for a progress line.
+PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop = nullptr,
+                  const std::function<void()>& tick = {});
 
 // The 97.5% quantile of Student's t with `degrees` degrees of freedom (at least 1).
 double StudentQuantile975(std::size_t degrees);

@@ -19,6 +19,7 @@
 #include "support/batch_fixture.h"
 #include "support/folder_files.h"
 #include "support/process_runner.h"
+#include "support/terminal_runner.h"
 
 namespace {
 
@@ -214,16 +215,34 @@ TEST_F(BatchIdentify, DrawsTheFitAsSvgOrPng) {
 }
 #endif
 
+// A step test of `count` samples every millisecond: a lag of 2 s behind a dead time of 0.5 s.
+void writeLongStepTest(const fs::path& path, int count) {
+    std::ofstream out(path);
+    for (int k = 0; k < count; ++k) {
+        const double t = k * 0.001;
+        const double x = t < 1 ? 0 : (t - 1) - 2 * (1 - std::exp(-(t - 1) / 2));
+        out << t << ',' << (t >= 0.5 ? 1 : 0) << ',' << x << '\n';
+    }
+}
+
+// On a terminal, standard error shows the reading's and then the fit's progress, erased
+// before the lines that follow; standard output is as without a terminal.
+TEST_F(BatchIdentify, TerminalShowsTheReadingAndTheFit) {
+    writeLongStepTest(dir_ / "long.csv", 200'000);
+    const modal::testing::TerminalOutcome outcome = modal::testing::RunWithTerminalStandardError(
+        MODAL_EXECUTABLE, {"--batch", "--identify", "long.csv"}, dir_);
+    if (!outcome.terminalAvailable) GTEST_SKIP() << "no pseudo-terminal here";
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string& shown = outcome.terminal;
+    EXPECT_EQ(shown.rfind("\rЧтение данных: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\rПодбор параметров, прошло "), std::string::npos) << shown;
+    EXPECT_EQ(shown.back(), '\r');
+    EXPECT_EQ(outcome.out, run({"--batch", "--identify", "long.csv"}).out);
+}
+
 // A fit of half a million samples takes seconds; a SIGINT stops it as it stops a scan.
 TEST_F(BatchIdentify, StopsOnSigintLeavingNoExport) {
-    {
-        std::ofstream out(dir_ / "long.csv");
-        for (int k = 0; k < 500'000; ++k) {
-            const double t = k * 0.001;
-            const double x = t < 1 ? 0 : (t - 1) - 2 * (1 - std::exp(-(t - 1) / 2));
-            out << t << ',' << (t >= 0.5 ? 1 : 0) << ',' << x << '\n';
-        }
-    }
+    writeLongStepTest(dir_ / "long.csv", 500'000);
     RunningProcess child(MODAL_EXECUTABLE,
                          {"--batch", "--identify", "long.csv", "--csv", "fit.csv"}, dir_);
     ASSERT_TRUE(child.waitForOutput("Идентификация объекта по данным long.csv", kEndBound));
