@@ -17,6 +17,9 @@ namespace {
 // The dead-time search runs on at most this many samples (every k-th): its cost then does not
 // grow with the record, and the polish that follows uses them all.
 constexpr std::size_t kSearchSamples = 400;
+// The grid's best points are polished on at most this many samples; the best of them is then
+// polished once more on all of them, from so near its optimum that few steps are left.
+constexpr std::size_t kPolishSamples = 20'000;
 // Points of the dead-time grid at most; fewer when the sampling is coarser.
 constexpr std::size_t kMaxDeadTimes = 48;
 // How many of the grid's local minima are polished.
@@ -238,9 +241,9 @@ RecordScale scaleOf(const StepRecord& record, const PreparedRecord& prepared) {
 }
 
 // Every k-th sample, and the last, so that the search sees the whole record.
-FitSamples thinned(const FitSamples& all) {
+FitSamples thinned(const FitSamples& all, std::size_t most) {
     const std::size_t count = all.times.size();
-    const std::size_t stride = (count + kSearchSamples - 1) / kSearchSamples;
+    const std::size_t stride = (count + most - 1) / most;
     if (stride <= 1) return all;
     FitSamples few{all.changes, {}, {}, all.tick};
     for (std::size_t j = 0; j < count; j += stride) {
@@ -309,7 +312,7 @@ void fitShape(const FitSamples& samples, const RecordScale& scale, const std::at
 
 std::vector<GridPoint> searchDeadTimes(const FitSamples& all, const RecordScale& scale,
                                        const std::atomic<bool>* stop, FitAttempts& attempts) {
-    const FitSamples samples = thinned(all);
+    const FitSamples samples = thinned(all, kSearchSamples);
     const double partMax = kDeadTimeShare * scale.span;
     const std::size_t count = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::ceil(partMax / scale.sampling)) + 1, 2, kMaxDeadTimes);
@@ -351,6 +354,7 @@ struct Polished {
     Vector parameters;
     double squares = std::numeric_limits<double>::infinity();
     bool settled = false;
+    std::array<bool, 4> free{true, true, true, true};  // those not held at 0
 };
 
 // Levenberg–Marquardt from `start` over the parameters that are `free`, the others held.
@@ -365,7 +369,7 @@ Polished polishFrom(const FitSamples& samples, const RecordScale& scale, const V
     Vector values = residuals.freeOf(start);
     const auto status = solver.minimize(values);
     if (status == Eigen::LevenbergMarquardtSpace::UserAsked) throw CommandInterrupted();
-    Polished polished{residuals.full(values), 0, settled(status)};
+    Polished polished{residuals.full(values), 0, settled(status), free};
     Vector r(residuals.values());
     residuals.residualsAt(polished.parameters, r);
     polished.squares = r.squaredNorm();
@@ -411,11 +415,17 @@ std::array<double, 4> intervalHalfWidths(const FitSamples& samples, const Record
     residuals.fullJacobian(parameters, jacobian);
     const std::size_t freedom = samples.times.size() - 4;
     const double variance = squares / static_cast<double>(freedom);
-    const Eigen::FullPivLU<Matrix> lu(jacobian.transpose() * jacobian);
+    // The columns scaled to unit length first: Ku's and the lags' differ by orders of
+    // magnitude, which would make a well-determined problem look singular.
+    Vector norms = jacobian.colwise().norm().transpose();
     std::array<double, 4> halfWidths;
     halfWidths.fill(std::numeric_limits<double>::infinity());
+    if (!(norms.array() > 0).all()) return halfWidths;
+    const Matrix scaled = jacobian * norms.cwiseInverse().asDiagonal();
+    const Eigen::FullPivLU<Matrix> lu(scaled.transpose() * scaled);
     if (!lu.isInvertible()) return halfWidths;
-    const Matrix inverse = lu.inverse();
+    const Matrix inverse =
+        norms.cwiseInverse().asDiagonal() * lu.inverse() * norms.cwiseInverse().asDiagonal();
     const Vector shift = inverse * (jacobian.transpose() * Vector::Ones(jacobian.rows()));
     const Matrix covariance =
         variance * (inverse + shift * shift.transpose() / static_cast<double>(restSamples));
@@ -479,13 +489,18 @@ PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop,
     const RecordScale scale = scaleOf(record, prepared);
     const std::vector<GridPoint> minima =
         bestMinima(searchDeadTimes(samples, scale, stop, fit.attempts));
+    const FitSamples few = thinned(samples, kPolishSamples);
     Polished best;
     for (const GridPoint& start : minima) {
         checkStop(stop);
-        Polished polished = polish(samples, scale, start, stop, fit.attempts.evaluations);
+        Polished polished = polish(few, scale, start, stop, fit.attempts.evaluations);
         ++fit.attempts.polished;
         if (std::isfinite(polished.squares) && polished.squares < best.squares)
             best = std::move(polished);
+    }
+    if (few.times.size() < samples.times.size() && std::isfinite(best.squares)) {
+        best =
+            polishFrom(samples, scale, best.parameters, best.free, stop, fit.attempts.evaluations);
     }
     if (!std::isfinite(best.squares)) {
         fit.failure = FitFailure::NotFinite;
