@@ -9,6 +9,8 @@
 #include <numeric>
 #include <unsupported/Eigen/LevenbergMarquardt>
 
+#include "identification/fit_residuals.h"
+#include "identification/fit_statistics.h"
 #include "model/command_error.h"
 
 namespace modal {
@@ -26,8 +28,6 @@ constexpr std::size_t kMaxDeadTimes = 48;
 constexpr std::size_t kPolished = 3;
 // The dead time searched is at most this share of the record after the input's change.
 constexpr double kDeadTimeShare = 0.5;
-// Relative step of the forward differences.
-constexpr double kDifferenceStep = 1e-7;
 constexpr Eigen::Index kShapeEvaluations = 200;
 constexpr Eigen::Index kPolishEvaluations = 400;
 // The polish ends when a step changes the parameters by less than this, relatively.
@@ -35,180 +35,16 @@ constexpr double kPolishTolerance = 1e-10;
 // A lag or dead time below this share of the record (squared for a2) is also tried at 0.
 constexpr double kNearZero = 0.02;
 
-using Vector = Eigen::VectorXd;
-using Matrix = Eigen::MatrixXd;
-
-// The samples a fit compares with: their times and their output's distance from its rest.
-struct FitSamples {
-    std::span<const InputChange> changes;
-    std::vector<double> times;
-    std::vector<double> deviations;
-    const std::function<void()>* tick = nullptr;  // told of each evaluation of the model
-};
-
-void tell(const FitSamples& samples) {
-    if (samples.tick != nullptr && *samples.tick) (*samples.tick)();
-}
-
-// Time scales of a record, for the grid and for the differences' steps.
-struct RecordScale {
-    double span = 1;      // from the first change to the last sample
-    double sampling = 1;  // median sampling interval
-};
+using fit::FitSamples;
+using fit::Matrix;
+using fit::PlantResiduals;
+using fit::RecordScale;
+using fit::ShapeResiduals;
+using fit::Vector;
 
 void checkStop(const std::atomic<bool>* stop) {
     if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw CommandInterrupted();
 }
-
-// Ku that fits a unit response best, in closed form; 0 for a response that stays at rest.
-double bestGain(std::span<const double> response, std::span<const double> deviations) {
-    double across = 0, square = 0;
-    for (std::size_t j = 0; j < response.size(); ++j) {
-        across += response[j] * deviations[j];
-        square += response[j] * response[j];
-    }
-    return square > 0 ? across / square : 0;
-}
-
-// A step for the forward difference of a parameter from `value` on (never below 0).
-double stepFrom(double value, double floor) {
-    return kDifferenceStep * std::max(std::abs(value), floor);
-}
-
-// The residuals of the shape (a2, a1) at a fixed dead time, with Ku fitted in closed form.
-struct ShapeResiduals : Eigen::DenseFunctor<double> {
-    ShapeResiduals(const FitSamples& samples, double part, const RecordScale& scale,
-                   const std::atomic<bool>* stop, std::size_t& evaluations)
-        : DenseFunctor(2, static_cast<int>(samples.times.size())),
-          samples_(samples),
-          part_(part),
-          scale_(scale),
-          stop_(stop),
-          evaluations_(evaluations),
-          response_(samples.times.size()) {}
-
-    int operator()(const Vector& shape, Vector& residuals) const {
-        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return -1;
-        ++evaluations_;
-        tell(samples_);
-        UnitHeldInputResponse(samples_.changes, samples_.times, shape[0], shape[1], part_,
-                              response_);
-        gain = bestGain(response_, samples_.deviations);
-        for (std::size_t j = 0; j < response_.size(); ++j) {
-            residuals[static_cast<Eigen::Index>(j)] = samples_.deviations[j] - gain * response_[j];
-        }
-        return 0;
-    }
-
-    int df(const Vector& shape, Matrix& jacobian) const {
-        Vector base(values()), moved(values());
-        const Vector at = shape.cwiseMax(0.0);
-        if ((*this)(at, base) < 0) return -1;
-        const double floors[2] = {1e-6 * scale_.span * scale_.span, 1e-3 * scale_.span};
-        for (int i = 0; i < 2; ++i) {
-            Vector stepped = at;
-            const double h = stepFrom(at[i], floors[i]);
-            stepped[i] += h;
-            if ((*this)(stepped, moved) < 0) return -1;
-            jacobian.col(i) = (moved - base) / h;
-        }
-        return 0;
-    }
-
-    mutable double gain = 0;
-
-  private:
-    const FitSamples& samples_;
-    double part_;
-    const RecordScale& scale_;
-    const std::atomic<bool>* stop_;
-    std::size_t& evaluations_;
-    mutable std::vector<double> response_;
-};
-
-// The residuals of the four parameters (Ku, a2, a1, part), the last three taken as at least
-// 0. Those not `free` stay at their value in `fixed`; the solver sees only the free ones.
-struct PlantResiduals : Eigen::DenseFunctor<double> {
-    PlantResiduals(const FitSamples& samples, const RecordScale& scale, const Vector& fixed,
-                   std::array<bool, 4> free, const std::atomic<bool>* stop,
-                   std::size_t& evaluations)
-        : DenseFunctor(static_cast<int>(std::count(free.begin(), free.end(), true)),
-                       static_cast<int>(samples.times.size())),
-          samples_(samples),
-          scale_(scale),
-          fixed_(fixed),
-          free_(free),
-          stop_(stop),
-          evaluations_(evaluations),
-          response_(samples.times.size()) {}
-
-    // All four parameters from the free ones.
-    Vector full(const Vector& freeValues) const {
-        Vector p = fixed_;
-        for (int i = 0, k = 0; i < 4; ++i)
-            if (free_[static_cast<std::size_t>(i)]) p[i] = freeValues[k++];
-        p.tail(3) = p.tail(3).cwiseMax(0.0);
-        return p;
-    }
-    Vector freeOf(const Vector& p) const {
-        Vector values(inputs());
-        for (int i = 0, k = 0; i < 4; ++i)
-            if (free_[static_cast<std::size_t>(i)]) values[k++] = p[i];
-        return values;
-    }
-
-    int operator()(const Vector& freeValues, Vector& residuals) const {
-        return residualsAt(full(freeValues), residuals);
-    }
-
-    int residualsAt(const Vector& p, Vector& residuals) const {
-        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return -1;
-        ++evaluations_;
-        tell(samples_);
-        UnitHeldInputResponse(samples_.changes, samples_.times, p[1], p[2], p[3], response_);
-        for (std::size_t j = 0; j < response_.size(); ++j) {
-            residuals[static_cast<Eigen::Index>(j)] = samples_.deviations[j] - p[0] * response_[j];
-        }
-        return 0;
-    }
-
-    // Forward differences from the point the residuals are taken at (a parameter below 0 at
-    // 0), towards larger values; Ku's column in closed form.
-    int df(const Vector& freeValues, Matrix& jacobian) const {
-        Matrix all(values(), 4);
-        if (fullJacobian(full(freeValues), all) < 0) return -1;
-        for (int i = 0, k = 0; i < 4; ++i)
-            if (free_[static_cast<std::size_t>(i)]) jacobian.col(k++) = all.col(i);
-        return 0;
-    }
-
-    int fullJacobian(const Vector& at, Matrix& jacobian) const {
-        Vector base(values()), moved(values());
-        if (residualsAt(at, base) < 0) return -1;
-        for (std::size_t j = 0; j < response_.size(); ++j) {
-            jacobian(static_cast<Eigen::Index>(j), 0) = -response_[j];
-        }
-        const double floors[4] = {0, 1e-6 * scale_.span * scale_.span, 1e-3 * scale_.span,
-                                  1e-3 * scale_.span};
-        for (int i = 1; i < 4; ++i) {
-            Vector stepped = at;
-            const double h = stepFrom(at[i], floors[i]);
-            stepped[i] += h;
-            if (residualsAt(stepped, moved) < 0) return -1;
-            jacobian.col(i) = (moved - base) / h;
-        }
-        return 0;
-    }
-
-  private:
-    const FitSamples& samples_;
-    const RecordScale& scale_;
-    Vector fixed_;
-    std::array<bool, 4> free_;
-    const std::atomic<bool>* stop_;
-    std::size_t& evaluations_;
-    mutable std::vector<double> response_;
-};
 
 bool settled(Eigen::LevenbergMarquardtSpace::Status status) {
     using namespace Eigen::LevenbergMarquardtSpace;
@@ -401,74 +237,7 @@ Polished polish(const FitSamples& samples, const RecordScale& scale, const GridP
     return best;
 }
 
-// Half widths of the 95% intervals from the Jacobian J at the optimum and the residuals'
-// variance s². The output's rest level is the mean of the `restSamples` samples before the
-// step, noisy as well: its error shifts every deviation alike, and so moves the parameters by
-// (JᵀJ)⁻¹Jᵀ1 times it. The covariance is therefore s²·((JᵀJ)⁻¹ + v·vᵀ / restSamples) with
-// v = (JᵀJ)⁻¹Jᵀ1.
-std::array<double, 4> intervalHalfWidths(const FitSamples& samples, const RecordScale& scale,
-                                         const Vector& parameters, double squares,
-                                         std::size_t restSamples, std::size_t& evaluations) {
-    PlantResiduals residuals(samples, scale, parameters, {true, true, true, true}, nullptr,
-                             evaluations);
-    Matrix jacobian(residuals.values(), 4);
-    residuals.fullJacobian(parameters, jacobian);
-    const std::size_t freedom = samples.times.size() - 4;
-    const double variance = squares / static_cast<double>(freedom);
-    // The columns scaled to unit length first: Ku's and the lags' differ by orders of
-    // magnitude, which would make a well-determined problem look singular.
-    Vector norms = jacobian.colwise().norm().transpose();
-    std::array<double, 4> halfWidths;
-    halfWidths.fill(std::numeric_limits<double>::infinity());
-    if (!(norms.array() > 0).all()) return halfWidths;
-    const Matrix scaled = jacobian * norms.cwiseInverse().asDiagonal();
-    const Eigen::FullPivLU<Matrix> lu(scaled.transpose() * scaled);
-    if (!lu.isInvertible()) return halfWidths;
-    const Matrix inverse =
-        norms.cwiseInverse().asDiagonal() * lu.inverse() * norms.cwiseInverse().asDiagonal();
-    const Vector shift = inverse * (jacobian.transpose() * Vector::Ones(jacobian.rows()));
-    const Matrix covariance =
-        variance * (inverse + shift * shift.transpose() / static_cast<double>(restSamples));
-    const double quantile = StudentQuantile975(freedom);
-    for (int i = 0; i < 4; ++i) {
-        const double c = covariance(i, i);
-        if (std::isfinite(c) && c >= 0)
-            halfWidths[static_cast<std::size_t>(i)] = quantile * std::sqrt(c);
-    }
-    return halfWidths;
-}
-
-void describeFit(const StepRecord& record, const FitSamples& samples, PlantFit& fit) {
-    std::vector<double> response(samples.times.size());
-    UnitHeldInputResponse(samples.changes, samples.times, fit.plant.a2, fit.plant.a1,
-                          fit.plant.part, response);
-    fit.model.resize(response.size());
-    double squares = 0, spread = 0, mean = 0;
-    for (const StepSample& sample : record.samples) mean += sample.x;
-    mean /= static_cast<double>(record.samples.size());
-    for (std::size_t j = 0; j < response.size(); ++j) {
-        fit.model[j] = fit.outputBase + fit.plant.Ku * response[j];
-        const double x = record.samples[j].x;
-        squares += (x - fit.model[j]) * (x - fit.model[j]);
-        spread += (x - mean) * (x - mean);
-    }
-    fit.rms = std::sqrt(squares / static_cast<double>(response.size()));
-    fit.match = spread > 0 ? 100 * (1 - std::sqrt(squares / spread)) : (squares == 0 ? 100 : 0);
-}
-
 }  // namespace
-
-double StudentQuantile975(std::size_t degrees) {
-    static constexpr double kSmall[] = {12.706204736, 4.302652730, 3.182446305, 2.776445105};
-    if (degrees == 0) return std::numeric_limits<double>::infinity();
-    if (degrees <= 4) return kSmall[degrees - 1];
-    // The Cornish–Fisher expansion about the normal quantile: within 1e-4 from 5 degrees on.
-    const double z = 1.959963984540054, n = static_cast<double>(degrees);
-    const double z2 = z * z;
-    return z + z * (z2 + 1) / (4 * n) + z * ((5 * z2 + 16) * z2 + 3) / (96 * n * n) +
-           z * (((3 * z2 + 19) * z2 + 17) * z2 - 15) / (384 * n * n * n) +
-           z * ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) / (92160 * n * n * n * n);
-}
 
 PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop,
                   const std::function<void()>& tick) {
@@ -512,10 +281,10 @@ PlantFit FitPlant(const StepRecord& record, const std::atomic<bool>* stop,
         return fit;
     }
     if (!best.settled) fit.failure = FitFailure::TooManyAttempts;
-    fit.halfWidths = intervalHalfWidths(samples, scale, best.parameters, best.squares,
-                                        std::max<std::size_t>(prepared.firstChange, 1),
-                                        fit.attempts.evaluations);
-    describeFit(record, samples, fit);
+    fit.halfWidths = fit::IntervalHalfWidths(samples, scale, best.parameters, best.squares,
+                                             std::max<std::size_t>(prepared.firstChange, 1),
+                                             fit.attempts.evaluations);
+    fit::DescribeFit(record, samples, fit);
     return fit;
 }
 
