@@ -117,6 +117,15 @@ TEST_F(BatchIdentify, WritesTheSetArgumentsWithAPointUnderAPointLocale) {
         EXPECT_EQ(argument.find(','), std::string::npos) << argument;
 }
 
+// "t,x" data: the step is --step-size's, so a step twice as large halves Ku.
+TEST_F(BatchIdentify, TakesTheStepSizeOfTwoColumnData) {
+    const ProcessOutcome outcome =
+        runAlone({"--batch", "--identify", example("step-test-clean.csv"), "--step-size", "2"});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(linesOf(outcome.out).back(),
+              "Для расчета: --set Data.Ku=1 --set L1P.a2=1 --set L1P.a1=3 --set Data.part=0.5");
+}
+
 TEST_F(BatchIdentify, RefusesADataFileNamingItsLine) {
     writeParams("bad.csv", "t,u,x\n0,0,0\n1,1,0\n1,1,0\n");
     const ProcessOutcome outcome = run({"--batch", "--identify", "bad.csv", "--csv", "fit.csv"});
