@@ -16,9 +16,10 @@ inline constexpr char kIdentificationCaption[] = "Идентификация п�
 inline constexpr char kIdentificationWindowTitle[] = "Идентификация по данным";
 inline constexpr char kChooseDataFileTitle[] = "Файл данных опыта";
 inline constexpr char kDataFileFilter[] = "Данные опыта (*.csv *.txt *.dat);;Все файлы (*)";
-inline constexpr char kChooseDataFileCaption[] = "Выбрать файл…";
-inline constexpr char kStopFitCaption[] = "Остановить";
-inline constexpr char kWriteToParametersCaption[] = "Записать в параметры";
+// The buttons, "&" marking the letter that presses each with Alt.
+inline constexpr char kChooseDataFileCaption[] = "&Выбрать файл…";
+inline constexpr char kStopFitCaption[] = "&Остановить";
+inline constexpr char kWriteToParametersCaption[] = "&Записать в параметры";
 inline constexpr char kFitRunningText[] = "Подбор параметров…";
 inline constexpr char kFitStoppedText[] = "Подбор параметров остановлен";
 inline constexpr char kOfferScanText[] =

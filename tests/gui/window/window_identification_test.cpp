@@ -122,6 +122,7 @@ class WindowIdentificationTest : public QObject {
         QVERIFY(shown->residualStrip().residuals->count() > 0);
         QVERIFY(shown->writeButton()->isEnabled());
         QVERIFY(!shown->stopButton()->isEnabled());
+        QCOMPARE(shown->writeButton()->text().remove('&'), QString("Записать в параметры"));
     }
 
     void refusesADataFileWithItsLine() {
