@@ -14,6 +14,7 @@ modal_program_packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libxcb1-dev
   fonts-dejavu-core qt6-translations-l10n
+  libeigen3-dev
 )
 # What the tests and the benchmarks need besides: their libraries, an X server for the
 # window on a real display and a window manager to frame it there, the clipboard tool, the

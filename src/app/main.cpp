@@ -41,7 +41,7 @@ int runBatch(const CommandLine& options, const std::filesystem::path& defaultPar
     const TerminationSignalHandlers handlers;
 #ifdef MODAL_HAVE_WINDOW
     const int status = RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot,
-                                RenderResponsePlot, RenderReport);
+                                RenderResponsePlot, RenderReport, RenderFitPlot);
 #else
     const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
 #endif

@@ -2,7 +2,9 @@
 #include "cli/batch_command_line.h"
 #include "export/plot_format.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 #include <variant>
@@ -67,6 +69,8 @@ enum class Option : unsigned {
     Size,
     Set,
     Report,
+    Identify,
+    StepSize,
 };
 
 // Some of the options: those a command line gives, or those a rule names.
@@ -118,6 +122,19 @@ std::string storeSize(CommandLine& options, const std::string& value) {
            std::to_string(kMaxPlotSide) + "x" + std::to_string(kMaxPlotSide);
 }
 
+// A finite number, with "." or "," before its decimals.
+std::string storeStepSize(CommandLine& options, const std::string& value) {
+    std::string text = value;
+    std::replace(text.begin(), text.end(), ',', '.');
+    double size = 0;
+    const auto end = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (end.ec == std::errc() && end.ptr == text.data() + text.size() && std::isfinite(size)) {
+        options.stepSize = size;
+        return {};
+    }
+    return "величина ступеньки " + DisplayName(value) + " не число";
+}
+
 std::string storeOverride(CommandLine& options, const std::string& value) {
     auto parsed = ParseParameterOverride(value);
     if (auto* override = std::get_if<ParameterOverride>(&parsed)) {
@@ -157,6 +174,8 @@ constexpr OptionEntry kOptions[] = {
     {"--refine", Option::Refine, Takes::Nothing, setFlag<&CommandLine::refine>},
     {"--margins", Option::Margins, Takes::Nothing, setFlag<&CommandLine::margins>},
     {"--report", Option::Report, Takes::Value, storeText<&CommandLine::report>},
+    {"--identify", Option::Identify, Takes::Value, storeText<&CommandLine::identify>},
+    {"--step-size", Option::StepSize, Takes::Value, storeStepSize},
 };
 
 // The options given more than once on purpose: --set, one key per use. Two of any other
@@ -218,6 +237,18 @@ constexpr Rule kRules[] = {
      {},
      {Option::Alfa},
      "--report сохраняет отчет построения графика или --response, а не --alfa"},
+    {{Option::Identify, Option::StepSize},
+     {Option::Batch},
+     {},
+     "--identify и --step-size используются только вместе с --batch"},
+    {{Option::StepSize}, {Option::Identify}, {}, "--step-size задает ступеньку данных --identify"},
+    {{Option::Identify},
+     {},
+     {Option::Params, Option::Set, Option::Alfa, Option::Response, Option::ExactDelay,
+      Option::Refine, Option::Margins, Option::Jobs, Option::Report},
+     "--identify подбирает объект по данным без файла параметров: --params, --set, --alfa, "
+     "--response, --exact-delay, --refine, --margins, --jobs и --report к нему не "
+     "относятся"},
 };
 
 bool breaks(const Rule& rule, OptionSet given) {
@@ -386,6 +417,10 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
            "  --report ФАЙЛ    сохранить отчет о синтезе (.pdf): параметры, график, журнал,\n"
            "                   коэффициенты, переходный процесс, частотные характеристики и\n"
            "                   годограф оптимальной степени (с --response - степени ALFA)\n"
+           "  --identify ФАЙЛ  подобрать Ku, a2, a1 и part по записи опыта со ступенькой\n"
+           "                   (строки t,u,x или t,x); с --csv строки t,x,x_model,residual,\n"
+           "                   с --plot данные и модель; файл параметров не нужен\n"
+           "  --step-size U    величина ступеньки для данных t,x (по умолчанию 1)\n"
            "  --set РАЗДЕЛ.КЛЮЧ=ЗНАЧЕНИЕ\n"
            "                   читать ключ так, как если бы файл параметров содержал ЗНАЧЕНИЕ\n"
            "                   (файл не меняется; можно повторять, действует первое)\n"

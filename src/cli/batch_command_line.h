@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/fit_plot_request.h"
 #include "export/plot_request.h"
 #include "params/editing/parameter_overrides.h"
 #include "report/report_request.h"
@@ -54,6 +55,9 @@ struct CommandLine {
     std::optional<std::filesystem::path> report;  // --report FILE: the design report (PDF)
     // --set SECTION.KEY=VALUE, in the order given: read as if the file held VALUE.
     std::vector<ParameterOverride> overrides;
+    // --identify FILE: fit the plant to a recorded step test instead of a scan.
+    std::optional<std::filesystem::path> identify;
+    std::optional<double> stepSize;  // --step-size U: the step of "t,x" data
 };
 
 // Either the parsed options or the reason they cannot be parsed.
@@ -96,9 +100,12 @@ std::string HelpText(const std::optional<std::filesystem::path>& installedExampl
 // a log line, after the command, after the exports) the command stops, the exports
 // remove their temporaries, "Расчет прерван" goes to `err`, and the result is
 // kExitInterrupted.
+// With --identify, the identification command instead (RunIdentifyCommand), its plot drawn
+// by `writeFitPlot`.
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotRenderer& writePlot = {},
              const ResponsePlotRenderer& writeResponsePlot = {},
-             const ReportRenderer& writeReport = {});
+             const ReportRenderer& writeReport = {},
+             const FitPlotRenderer& writeFitPlot = {});
 
 }  // namespace modal

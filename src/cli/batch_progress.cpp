@@ -30,11 +30,15 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::show(std::int64_t degree, float alfa) {
+    showText([&](double seconds) { return ScanProgressText(degree, alfa, seconds); });
+}
+
+void ProgressLine::showText(const std::function<std::string(double seconds)>& textAfter) {
     if (!enabled_) return;
     const auto now = clock_();
     if (!pace_.due(now)) return;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const std::string text = ScanProgressText(degree, alfa, seconds);
+    const std::string text = textAfter(seconds);
     const std::size_t width = displayWidth(text);
     // Spaces cover what is left of a longer line drawn before.
     const std::string padding(shownWidth_ > width ? shownWidth_ - width : 0, ' ');

@@ -30,6 +30,8 @@ class ProgressLine {
     // Shows that the scan starts its `degree`-th degree, `alfa`: at once the first time,
     // then only when a tenth of a second has passed since the line was last drawn.
     void show(std::int64_t degree, float alfa);
+    // The same for other work: the text comes from `textAfter`, given the seconds elapsed.
+    void showText(const std::function<std::string(double seconds)>& textAfter);
     // Blanks the line and puts the cursor back at its start, if a line is shown.
     void erase();
 

@@ -7,6 +7,7 @@
 
 #include "cli/batch_command_line.h"
 #include "cli/batch_host.h"
+#include "cli/batch_identify.h"
 #include "cli/batch_parameters.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_response.h"
@@ -101,7 +102,9 @@ void stopIfInterrupted() {
 
 int RunBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
              std::ostream& out, std::ostream& err, const PlotRenderer& writePlot,
-             const ResponsePlotRenderer& writeResponsePlot, const ReportRenderer& writeReport) {
+             const ResponsePlotRenderer& writeResponsePlot, const ReportRenderer& writeReport,
+             const FitPlotRenderer& writeFitPlot) {
+    if (options.identify) return RunIdentifyCommand(options, out, err, writeFitPlot);
     const std::filesystem::path params = options.params.value_or(defaultParams);
     const bool lookedUpFileMissing =
         !options.params && ClassifyParameterFile(params).state == ParameterFileState::Missing;

@@ -50,6 +50,7 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/copyright
 ./usr/share/doc/modal-synthesis/docs/departures.md
 ./usr/share/doc/modal-synthesis/docs/frequency.png
+./usr/share/doc/modal-synthesis/docs/identification.png
 ./usr/share/doc/modal-synthesis/docs/guide.md
 ./usr/share/doc/modal-synthesis/docs/menu_commands.png
 ./usr/share/doc/modal-synthesis/docs/menu_file.png

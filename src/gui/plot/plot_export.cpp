@@ -24,6 +24,7 @@
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/column_thinning.h"
+#include "gui/chart/fit_chart.h"
 #include "gui/chart/response_chart.h"
 #include "gui/chart/response_look.h"
 #include "gui/chart/scan_chart.h"
@@ -312,6 +313,32 @@ LaidOutChart LayOutResponsePlot(const ResponsePlotRequest& request) {
 
 QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look) {
     return drawResponsePlot(request, look);
+}
+
+QByteArray DrawFitPlot(const FitPlotRequest& request) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    const FitChartParts parts = BuildFitChart(&window);
+    window.resize(request.width, request.height);
+    parts.view->setGeometry(0, 0, request.width, request.height);
+    // As the response's chart: laid out first, then thinned to its plot area's columns.
+    const std::vector<StepSample>& samples = request.record.samples;
+    ShowFit(parts, request.record, request.model,
+            samples.empty() ? PixelColumns{}
+                            : PixelColumns{request.width, samples.front().t, samples.back().t});
+    window.show();
+    QApplication::processEvents();
+    ShowFit(parts, request.record, request.model, FitChartColumns(parts.chart, parts.time));
+    QApplication::processEvents();
+    const bool svg = PlotFormatOf(request.path) == PlotFormat::Svg;
+    return svg ? svgBytes(*parts.view, request.path, parts.chart->title())
+               : pngBytes(*parts.view, request.path);
+}
+
+std::string RenderFitPlot(const FitPlotRequest& request) {
+    const std::unique_ptr<QApplication> application = applicationIfMissing();
+    const QByteArray bytes = DrawFitPlot(request);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 QByteArray DrawWidgetPicture(QWidget& widget, const std::filesystem::path& path,

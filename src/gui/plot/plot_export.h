@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "export/fit_plot_request.h"
 #include "export/plot_request.h"
 
 class QApplication;
@@ -86,6 +87,12 @@ struct ResponseLook {
 // application's thread, in the format request.path's extension names. Throws ExportError or
 // std::bad_alloc.
 QByteArray DrawResponsePlot(const ResponsePlotRequest& request, const ResponseLook& look);
+
+// The chart of a fit (the data as points, the model as a line, thinned to the pixel columns
+// of its plot area), drawn as the others; RenderFitPlot creates the Qt application when there
+// is none, DrawFitPlot runs on that application's thread.
+std::string RenderFitPlot(const FitPlotRequest& request);
+QByteArray DrawFitPlot(const FitPlotRequest& request);
 
 // A widget as it is drawn now, as SVG (titled `title`) or PNG by `path`'s extension. Throws
 // ExportError or std::bad_alloc.

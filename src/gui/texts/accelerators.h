@@ -9,7 +9,7 @@ namespace modal {
 
 // The menus' items with the letter ("&") that chooses each from the keyboard; unique within
 // every menu that holds the item (the chart's menu, the menu bar's, the response window's).
-inline constexpr std::array<std::pair<std::string_view, const char*>, 18> kMarkedCaptions{{
+inline constexpr std::array<std::pair<std::string_view, const char*>, 19> kMarkedCaptions{{
     {"Скопировать график в буфер", "Скопировать &график в буфер"},
     {"Скопировать окно в буфер", "Скопировать &окно в буфер"},
     {"Параметры расчета…", "&Параметры расчета…"},
@@ -28,6 +28,7 @@ inline constexpr std::array<std::pair<std::string_view, const char*>, 18> kMarke
     {"Добавить степень…", "Добавить сте&пень…"},
     {"Убрать степень", "&Убрать степень"},
     {"Сравнить с оптимумом", "Срав&нить с оптимумом"},
+    {"Идентификация по данным…", "&Идентификация по данным…"},
 }};
 
 // `caption` as a menu shows it, with its letter marked.

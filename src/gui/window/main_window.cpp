@@ -19,6 +19,7 @@
 #include "gui/window/app_icon.h"
 #include "gui/window/clipboard_target.h"
 #include "gui/window/focus_frame.h"
+#include "gui/window/identification_item.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/presenter.h"
 #include "gui/window/tools/chart_tools.h"
@@ -170,6 +171,10 @@ void MainWindow::buildControls() {
         [this](const std::function<void()>& body) { runHandler(body); });
     connect(this, &MainWindow::scanRunningChanged, parametersItem_.get(),
             &ParametersItem::setScanRunning);
+
+    identificationItem_ = std::make_unique<IdentificationItem>(
+        IdentificationItem::Target{*this, *chartMenu, *parametersItem_->action()},
+        [this] { return parameterSource(); }, [this] { startScan(); });
 
     menus_ = new WindowMenus(*this);
     connect(this, &MainWindow::scanRunningChanged, menus_, &WindowMenus::setScanRunning);

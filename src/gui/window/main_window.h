@@ -27,6 +27,7 @@ class QPushButton;
 namespace modal {
 
 class ChartTools;
+class IdentificationItem;
 class ParametersItem;
 class WindowMenus;
 class ClipboardTarget;
@@ -117,6 +118,8 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     ChartTools& chartTools() const { return *chartTools_; }
     // "Параметры расчета…" (Ctrl+E) and its dialog.
     ParametersItem& parametersItem() const { return *parametersItem_; }
+    // "Идентификация по данным…" (Ctrl+I) and its window.
+    IdentificationItem& identificationItem() const { return *identificationItem_; }
 
   signals:
     // A scan ran to its summary (not after an error or a stop).
@@ -158,6 +161,7 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     std::unique_ptr<ParametersItem> parametersItem_;
+    std::unique_ptr<IdentificationItem> identificationItem_;
     WindowMenus* menus_ = nullptr;  // a child of the window
     std::filesystem::path startParameterFile_;
     bool scanRunning_ = false;

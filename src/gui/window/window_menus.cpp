@@ -17,6 +17,7 @@
 #include "gui/texts/menu_texts.h"
 #include "gui/texts/window_texts.h"
 #include "gui/window/guide_location.h"
+#include "gui/window/identification_item.h"
 #include "gui/window/main_window.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/tools/cancellable_write.h"
@@ -114,6 +115,7 @@ void WindowMenus::buildCommandsMenu() {
             [this] { window_.computeTypedDegree(); });
     showResponseAction = addItem(*commandsMenu, kShowResponseMenuCaption, "MenuShowResponseAction",
                                  &WindowMenus::showResponse);
+    commandsMenu->addAction(window_.identificationItem().action());
     commandsMenu->addSeparator();
     commandsMenu->addAction(window_.exactDelayAction);
     commandsMenu->addAction(window_.refineOptimumAction);

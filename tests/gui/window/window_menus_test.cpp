@@ -109,8 +109,8 @@ class WindowMenusTest : public QObject {
                               "Сохранить журнал…", "-", "Выход"}));
         QCOMPARE(itemTexts(*menus.commandsMenu),
                  (QStringList{"Построить график", "Остановить расчет", "-", "Рассчитать параметры",
-                              "Показать переходный процесс…", "-", "Точная задержка",
-                              "Уточнять оптимум"}));
+                              "Показать переходный процесс…", "Идентификация по данным…", "-",
+                              "Точная задержка", "Уточнять оптимум"}));
         QCOMPARE(itemTexts(*menus.helpMenu), (QStringList{"Руководство", "О программе"}));
         // The keys the menus show.
         QCOMPARE(menus.openParametersAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
