@@ -48,12 +48,14 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/README.md.gz
 ./usr/share/doc/modal-synthesis/changelog.gz
 ./usr/share/doc/modal-synthesis/copyright
+./usr/share/doc/modal-synthesis/docs/compare.png
 ./usr/share/doc/modal-synthesis/docs/departures.md
 ./usr/share/doc/modal-synthesis/docs/frequency.png
-./usr/share/doc/modal-synthesis/docs/identification.png
 ./usr/share/doc/modal-synthesis/docs/guide.md
+./usr/share/doc/modal-synthesis/docs/identification.png
 ./usr/share/doc/modal-synthesis/docs/menu_commands.png
 ./usr/share/doc/modal-synthesis/docs/menu_file.png
+./usr/share/doc/modal-synthesis/docs/nyquist.png
 ./usr/share/doc/modal-synthesis/docs/parameters.png
 ./usr/share/doc/modal-synthesis/docs/parameters_stall.png
 ./usr/share/doc/modal-synthesis/docs/report.png
