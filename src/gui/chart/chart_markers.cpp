@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/chart/chart_markers.h"
+#include "gui/chart/scan_legend.h"
 
 #include "gui/texts/window_texts.h"
 
@@ -141,6 +142,8 @@ void ChartMarkerLayer::setMarkers(std::vector<DegreeMarker> markers) {
 void ChartMarkerLayer::relayout() {
     prepareGeometryChange();
     update();
+    // The scan legend keeps out of the markers' way.
+    PlaceScanLegend(chart_);
 }
 
 std::vector<ChartMarkerLayer::Placed> ChartMarkerLayer::placedMarkers() const {

@@ -9,8 +9,12 @@
 #include <QLineSeries>
 #include <QPen>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "gui/chart/chart_markers.h"
 #include "gui/texts/window_texts.h"
 #include "presentation/series_colours.h"
 #include "synthesis/scan_series.h"
@@ -47,9 +51,54 @@ QGraphicsRectItem* groundOf(QLegend* legend) {
     return ground;
 }
 
-// A legend taken out of the chart's layout gets its place and size from us: in the plot
-// area's top left corner, one row an entry, measured from the legend's font (a marker as
-// high as the text, its line before the text).
+// What the legend must keep clear of: the degree markers' lines and labels and the "u0"
+// label, as the chart's marker layer draws them now.
+std::vector<QRectF> markerShapes(QChart* chart) {
+    std::vector<QRectF> shapes;
+    for (QGraphicsItem* child : chart->childItems()) {
+        const auto* layer = dynamic_cast<const ChartMarkerLayer*>(child);
+        if (!layer) continue;
+        for (const ChartMarkerLayer::Placed& marker : layer->placedMarkers()) {
+            // A line as a strip a few pixels wide: the legend's frame must not touch it.
+            shapes.push_back(
+                QRectF(marker.line.p1(), marker.line.p2()).normalized().adjusted(-3, 0, 3, 0));
+            shapes.push_back(marker.labelRect);
+        }
+        if (const std::optional<QRectF> limit = layer->limitLabelRect()) shapes.push_back(*limit);
+    }
+    return shapes;
+}
+
+// The corner of the plot area the legend of `size` takes: the first of top left, top right,
+// bottom left and bottom right that no marker shape crosses, else the one they cover least.
+QPointF legendCorner(const QRectF& area, const QSizeF& size, const std::vector<QRectF>& shapes) {
+    const QPointF inset(kLegendInset, kLegendInset);
+    const std::array<QPointF, 4> corners{
+        area.topLeft() + inset,
+        QPointF(area.right() - kLegendInset - size.width(), area.top() + kLegendInset),
+        QPointF(area.left() + kLegendInset, area.bottom() - kLegendInset - size.height()),
+        area.bottomRight() - inset - QPointF(size.width(), size.height())};
+    QPointF best = corners.front();
+    double leastCovered = -1;
+    for (const QPointF& corner : corners) {
+        const QRectF legend(corner, size);
+        double covered = 0;
+        for (const QRectF& shape : shapes) {
+            const QRectF common = legend.intersected(shape);
+            covered += common.width() * common.height();
+        }
+        if (covered == 0) return corner;
+        if (leastCovered < 0 || covered < leastCovered) {
+            leastCovered = covered;
+            best = corner;
+        }
+    }
+    return best;
+}
+
+// A legend taken out of the chart's layout gets its place and size from us: in a corner of
+// the plot area clear of the markers (legendCorner), one row an entry, measured from the legend's
+// font (a marker as high as the text, its line before the text).
 void placeLegend(QChart* chart) {
     QLegend* legend = chart->legend();
     const QFontMetricsF metrics(legend->font());
@@ -64,9 +113,10 @@ void placeLegend(QChart* chart) {
     const QSizeF shown(std::ceil(widest + 3 * metrics.height()) + kSidePadding,
                        rows * row + kRowPadding);
     const QRectF area = chart->plotArea();
-    // A spare row keeps the entries in one column.
-    legend->setGeometry(QRectF(area.topLeft() + QPointF(kLegendInset, kLegendInset),
-                               QSizeF(shown.width(), shown.height() + row)));
+    // A spare row keeps the entries in one column; it is empty, and may reach below the plot
+    // area in a bottom corner.
+    const QPointF corner = legendCorner(area, shown, markerShapes(chart));
+    legend->setGeometry(QRectF(corner, QSizeF(shown.width(), shown.height() + row)));
     // Inside the legend's bounds by half a pixel: the legend clips what its frame would cross.
     groundOf(legend)->setRect(QRectF(QPointF(0.5, 0.5), shown - QSizeF(1, 1)));
     groundOf(legend)->setVisible(rows > 0);
@@ -105,6 +155,11 @@ void AddScanLegend(QChart* chart, const std::array<QLineSeries*, 4>& series) {
     }
     ShowExactInLegend(chart, series[3], false);
     QObject::connect(chart, &QChart::plotAreaChanged, legend, [chart] { placeLegend(chart); });
+    placeLegend(chart);
+}
+
+void PlaceScanLegend(QChart* chart) {
+    if (chart->legend()->isAttachedToChart()) return;
     placeLegend(chart);
 }
 

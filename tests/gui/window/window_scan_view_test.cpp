@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/chart/chart_markers.h"
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/scan_chart.h"
@@ -63,6 +64,33 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 // A shown window after the scan of small_scan.txt (degrees 1.2 to 1.9), with or without the
 // exact check.
+// The legend's ground as drawn (without the spare row the legend keeps), in the chart's
+// coordinates.
+QRectF LegendGround(QChart* chart) {
+    for (QGraphicsItem* child : chart->legend()->childItems()) {
+        if (child->data(0).toString() == QLatin1String("ScanLegendGround")) {
+            const auto* ground = static_cast<QGraphicsRectItem*>(child);
+            return ground->mapRectToItem(chart, ground->rect());
+        }
+    }
+    return {};
+}
+
+// The marker layer's lines (as strips of a few pixels) and labels, and the "u0" label.
+QList<QRectF> MarkerShapes(QChart* chart) {
+    QList<QRectF> shapes;
+    for (QGraphicsItem* child : chart->childItems()) {
+        const auto* layer = dynamic_cast<const ChartMarkerLayer*>(child);
+        if (!layer) continue;
+        for (const ChartMarkerLayer::Placed& marker : layer->placedMarkers()) {
+            shapes << QRectF(marker.line.p1(), marker.line.p2()).normalized().adjusted(-2, 0, 2, 0)
+                   << marker.labelRect;
+        }
+        if (const auto limit = layer->limitLabelRect()) shapes << *limit;
+    }
+    return shapes;
+}
+
 struct Scanned {
     TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
     MainWindow& window = *made.window;
@@ -201,7 +229,7 @@ class WindowScanViewTest : public QObject {
         QCOMPARE(scanned.window.chartView->size(), QSize(742, 337));
         QVERIFY(chart->legend()->isVisible());
         QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
-        QVERIFY(chart->plotArea().contains(chart->legend()->geometry()));
+        QVERIFY(chart->plotArea().contains(LegendGround(chart)));
         const QRectF plot = chart->plotArea();
         chart->legend()->setVisible(false);
         QCoreApplication::processEvents();
@@ -211,11 +239,62 @@ class WindowScanViewTest : public QObject {
         QVERIFY(scanned.run(/*exact=*/true));
         QTRY_COMPARE(LegendNames(chart),
                      (QStringList{"e(alfa)", "max(u)", "u0", "e(alfa) с точной задержкой"}));
-        QTRY_VERIFY(chart->plotArea().contains(chart->legend()->geometry()));
+        QTRY_VERIFY(chart->plotArea().contains(LegendGround(chart)));
         QCOMPARE(chart->plotArea(), plot);
 
         QVERIFY(scanned.run(/*exact=*/false));
         QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
+    }
+
+    // The legend keeps out of the degree markers' way at any size: in the top left corner
+    // while they leave it free, in another corner where they would lie under it (the
+    // example at the window's minimum size; a scan whose optimum lies at its left end).
+    void theLegendKeepsOutOfTheMarkersWay_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<bool>("minimum");
+        QTest::addColumn<bool>("topLeft");
+        QTest::newRow("the example, as laid out") << "alfa1=0.4\nalfa2=3" << false << true;
+        QTest::newRow("the example, smallest") << "alfa1=0.4\nalfa2=3" << true << false;
+        QTest::newRow("the optimum at the left end") << "alfa1=1.5\nalfa2=2.5" << false << false;
+    }
+    void theLegendKeepsOutOfTheMarkersWay() {
+        QFETCH(QString, range);
+        QFETCH(bool, minimum);
+        QFETCH(bool, topLeft);
+        QTemporaryDir folder;
+        const QByteArray text =
+            ("[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+             "[alfa]\n" +
+             range +
+             "\nalfastep=0.1\n[Model]\nfactor=20\n"
+             "tfinite=30\n")
+                .toUtf8();
+        TestWindow made = MakeWindow(WriteFile(folder, "params.txt", text.constData()));
+        MainWindow& window = *made.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (minimum) window.resize(window.minimumSize());
+        QVERIFY(RunScan(window));
+        QChart* chart = window.chartView->chart();
+        QTRY_VERIFY(!MarkerShapes(chart).isEmpty());
+        QCoreApplication::processEvents();
+        const QRectF legend = LegendGround(chart);
+        QVERIFY(!legend.isEmpty());
+        QVERIFY(chart->plotArea().contains(legend));
+        for (const QRectF& shape : MarkerShapes(chart)) {
+            QVERIFY2(!legend.intersects(shape),
+                     qPrintable(QString("legend %1,%2 %3×%4 over %5,%6 %7×%8")
+                                    .arg(legend.x())
+                                    .arg(legend.y())
+                                    .arg(legend.width())
+                                    .arg(legend.height())
+                                    .arg(shape.x())
+                                    .arg(shape.y())
+                                    .arg(shape.width())
+                                    .arg(shape.height())));
+        }
+        const QPointF corner = chart->plotArea().topLeft();
+        QCOMPARE(legend.left() - corner.x() < 10 && legend.top() - corner.y() < 10, topLeft);
     }
 
     // The host shows the latest progress in the title, at most ten times a second by its
