@@ -235,6 +235,9 @@ LaidOutChart LayOutPlot(const PlotRequest& request) {
     const PixelColumns columns = chart.columns();
     chart.clear();
     feedChart(chart, request.series, columns);
+    for (const WorstCasePoint& worst : request.worst) {
+        chart.addWorstCase(worst.alfa, worst.e, worst.uMax);
+    }
     // clear() released the zoom and the markers with the points.
     if (request.ranges) holdRanges(chart, parts, *request.ranges);
     if (request.summary) chart.setSummary(*request.summary);
