@@ -23,7 +23,7 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
     // The batch's --response gives the same line after the poles line.
     if (RobustActive(params.robust)) {
         const MarginsAndPoles loop{analysis.margins, analysis.poles};
-        report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop)));
+        report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop, stop)));
         // The corners' responses show how far the tolerances move x(t) about the nominal one.
         for (const ModelParameters& corner : RobustCorners(params)) {
             report.corners.push_back(ComputeResponse(corner, gains, stop));

@@ -37,7 +37,7 @@ struct DegreeReport {
 // The report of `alfa` with the plant of `params`, its response and, when run, the exact
 // check; with an active Robust section, the worst case's line after the analysis's and the
 // corners' responses. Throws what the analysis throws, and CommandInterrupted once `stop` is
-// set while the corners run.
+// set while the worst case or the corners run.
 DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
                           const ExactTrajectory* exact, const std::atomic<bool>* stop = nullptr);
 
