@@ -23,6 +23,7 @@ void BatchHost::appendLine(const std::string& line) {
 
 void BatchHost::clearSeries() {
     for (BoundedSeries& points : series_) points.clear();
+    worstCases_.clear();
 }
 
 ScanSeries BatchHost::takeSeries() {
@@ -109,7 +110,9 @@ void BatchHost::scanParameters(const ModelParameters& parameters) {
     csvBlock_ = ScanCsvHeader(csvExact_, csvMargins_, true);
 }
 
-void BatchHost::addWorstCase(float /*alfa*/, const WorstCase& worst) {
+void BatchHost::addWorstCase(float alfa, const WorstCase& worst) {
+    // The degree's point on the chart has the scan's alfa, as the window's curve has.
+    if (keepPoints_) worstCases_.push_back({double(alfa), worst.e, worst.uMax});
     if (csvFiles_ == nullptr || !csvWorst_) return;
     addCsvRow(csvExact_ ? &pendingExact_ : nullptr, csvMargins_ ? &pendingMargins_ : nullptr,
               &worst);

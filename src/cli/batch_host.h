@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/plot_request.h"
 #include "posix/atomic_file.h"
 #include "presentation/bounded_series.h"
 #include "synthesis/scan_sink.h"
@@ -47,6 +48,9 @@ class BatchHost : public ScanSink {
 
     // The points kept for the plot (BoundedSeries: all of an ordinary scan's), moved out.
     ScanSeries takeSeries();
+    // The worst case of each plotted degree of a robust scan, kept for the plot as its points
+    // are, moved out; empty for a scan without an active Robust section.
+    std::vector<WorstCasePoint> takeWorstCases() { return std::move(worstCases_); }
 
   private:
     void addCsvRow(const ExactRun* exact, const MarginsAndPoles* margins,
@@ -56,6 +60,7 @@ class BatchHost : public ScanSink {
     std::ostream& out_;
     std::array<BoundedSeries, 4> series_;
     bool keepPoints_ = true;
+    std::vector<WorstCasePoint> worstCases_;
     bool keepLines_ = false;
     std::vector<std::string> lines_;
 

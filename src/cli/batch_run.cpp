@@ -60,8 +60,9 @@ void writeExports(const CommandLine& options, BatchHost& host, const ScanSummary
         const auto [width, height] =
             options.size.value_or(std::pair{kDefaultPlotWidth, kDefaultPlotHeight});
         ExportFile& plot = files.add(*options.plot);
+        const std::vector<WorstCasePoint> worst = host.takeWorstCases();
         plot.append(renderPlot(PlotRequest{series, *options.plot, width, height, summary,
-                                           std::nullopt, &TerminationFlag()}));
+                                           std::nullopt, &TerminationFlag(), worst}));
     }
     if (options.report) {
         writeScanReport(options, report, series, host.takeLines(), summary, parameters, files);

@@ -30,17 +30,19 @@ void appendMargins(std::string& out, const MarginsAndPoles& loop) {
 }
 
 std::string csvOf(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
-                  std::optional<std::span<const MarginsRow>> margins = std::nullopt) {
-    std::string csv = ScanCsvHeader(exact.has_value(), margins.has_value());
+                  std::optional<std::span<const MarginsRow>> margins = std::nullopt,
+                  std::optional<std::span<const WorstCase>> worst = std::nullopt) {
+    std::string csv = ScanCsvHeader(exact.has_value(), margins.has_value(), worst.has_value());
     const auto& error = series[static_cast<std::size_t>(SeriesPosition::Error)];
     const auto& control = series[static_cast<std::size_t>(SeriesPosition::Control)];
     const auto& limit = series[static_cast<std::size_t>(SeriesPosition::Limit)];
     std::size_t rows = std::min({error.size(), control.size(), limit.size()});
     if (exact) rows = std::min(rows, exact->size());
     if (margins) rows = std::min(rows, margins->size());
+    if (worst) rows = std::min(rows, worst->size());
     for (std::size_t i = 0; i < rows; ++i) {
         AppendScanCsvRow(csv, error[i], control[i], limit[i], exact ? &(*exact)[i].run : nullptr,
-                         margins ? &(*margins)[i].loop : nullptr);
+                         margins ? &(*margins)[i].loop : nullptr, worst ? &(*worst)[i] : nullptr);
     }
     return csv;
 }
@@ -84,6 +86,12 @@ std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exa
 std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
                     std::span<const MarginsRow> margins) {
     return csvOf(series, exact, margins);
+}
+
+std::string RobustScanCsv(const ScanSeries& series,
+                          std::optional<std::span<const ExactCheckRow>> exact,
+                          std::span<const WorstCase> worst) {
+    return csvOf(series, exact, std::nullopt, worst);
 }
 
 }  // namespace modal

@@ -30,6 +30,14 @@ std::string ScanCsv(const ScanSeries& series, std::span<const ExactCheckRow> exa
 std::string ScanCsv(const ScanSeries& series, std::optional<std::span<const ExactCheckRow>> exact,
                     std::span<const MarginsRow> margins);
 
+// The same (with or without the exact check's columns) for a scan whose parameters have an
+// active Robust section: each plotted degree's worst case over the plant's corners (`worst`,
+// one per plotted degree, in order) in three more columns, "e_worst,umax_worst,ms_worst",
+// nine significant digits or "inf".
+std::string RobustScanCsv(const ScanSeries& series,
+                          std::optional<std::span<const ExactCheckRow>> exact,
+                          std::span<const WorstCase> worst);
+
 // The header ScanCsv starts with, line end included, with the exact and the margins' columns
 // as asked, and with `worst` the worst case's: "e_worst,umax_worst,ms_worst".
 std::string ScanCsvHeader(bool exact, bool margins = false, bool worst = false);

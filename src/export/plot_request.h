@@ -36,6 +36,14 @@ struct ScanAxisRanges {
     AxisRange u;
 };
 
+// A robust scan's worst case at one plotted degree: the worst e and peak control over the
+// plant's corners (+inf where a corner was abandoned).
+struct WorstCasePoint {
+    double alfa = 0;
+    double e = 0;
+    double uMax = 0;
+};
+
 // A chart to draw into a file after a batch scan; the file's extension picks the format.
 struct PlotRequest {
     const ScanSeries& series;
@@ -48,6 +56,9 @@ struct PlotRequest {
     std::optional<ScanAxisRanges> ranges = std::nullopt;
     // Set by the caller to give up writing (a wait for a FIFO's reader); null, never.
     const std::atomic<bool>* stop = nullptr;
+    // A robust scan's worst case, one per plotted degree, drawn dashed as the window draws
+    // it; empty, not drawn.
+    std::span<const WorstCasePoint> worst = {};
 };
 
 // Draws the chart; supplied by the front end that links the chart code, so that the batch

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: the Robust section given with --set: the worst case's columns in the scan's CSV
 // (after the exact check's and the margins'), the same on one thread and on two, the worst
-// case after the analysis of --response, and a refused value.
+// case after the analysis of --response, a refused value, and the worst case's dashed curves
+// in --plot.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -80,6 +81,40 @@ TEST_F(BatchCommandLine, NegativeToleranceIsRefusedBeforeTheScan) {
     EXPECT_EQ(outcome.err,
               "Допуск dpart=-3.000% отрицателен: задайте dpart от 0 до значения меньше 100.\n");
 }
+
+#ifdef MODAL_HAVE_WINDOW
+// How many of the SVG's dashed elements are stroked in `colour` ("#0000ff").
+std::size_t DashesIn(const std::string& svg, const std::string& colour) {
+    std::size_t count = 0;
+    for (std::size_t dashed = svg.find("stroke-dasharray"); dashed != std::string::npos;
+         dashed = svg.find("stroke-dasharray", dashed + 1)) {
+        const std::size_t start = svg.rfind('<', dashed);
+        const std::string element = svg.substr(start, svg.find('>', dashed) - start);
+        if (element.find("stroke=\"" + colour + "\"") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// e's blue and the peak control's green, dashed: the worst case's curves. A section whose
+// keys are all 0 draws the plain scan's plot, byte for byte.
+TEST_F(BatchCommandLine, PlotDrawsTheWorstCaseDashedInTheCurvesColours) {
+    const auto plot = [this](const char* name, std::vector<std::string> extra) {
+        const auto path = dir_ / name;
+        std::vector<std::string> arguments = {"--batch", "--params", exampleParams(), "--plot",
+                                              path.string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        EXPECT_EQ(run(arguments).exitStatus, 0);
+        return ReadBytes(path);
+    };
+    const std::string plain = plot("plain.svg", {});
+    const std::string zero = plot("zero.svg", {"--set", "Robust.Msmax=0", "--set", "Robust.dKu=0"});
+    const std::string robust = plot("robust.svg", kRobust);
+    EXPECT_EQ(zero, plain);
+    EXPECT_EQ(DashesIn(plain, "#0000ff"), 0u);
+    EXPECT_GT(DashesIn(robust, "#0000ff"), 0u);
+    EXPECT_GT(DashesIn(robust, "#008000"), DashesIn(plain, "#008000"));
+}
+#endif
 
 }  // namespace
 }  // namespace modal::testing

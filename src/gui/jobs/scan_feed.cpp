@@ -21,6 +21,10 @@ void ScanFeed::addExactResult(float alfa, const ExactRun& run) {
     push(Exact{ExactCheckRow{alfa, run}});
 }
 
+void ScanFeed::scanParameters(const ModelParameters& parameters) {
+    if (RobustActive(parameters.robust)) push(Robust{});
+}
+
 void ScanFeed::addWorstCase(float alfa, const WorstCase& worst) {
     push(Worst{alfa, worst});
 }

@@ -13,9 +13,9 @@
 namespace modal {
 
 // The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
-// the clearing of the series, points, exact checks, worst cases) waits here in the order it was
-// written until the window's thread takes it; of its progress reports only the latest waits. Every
-// member may be called from any thread.
+// the clearing of the series, points, exact checks, whether it is robust, worst cases) waits here
+// in the order it was written until the window's thread takes it; of its progress reports only the
+// latest waits. Every member may be called from any thread.
 class ScanFeed : public ScanSink {
   public:
     struct Line {
@@ -34,7 +34,9 @@ class ScanFeed : public ScanSink {
         float alfa;
         WorstCase worst;
     };
-    using Item = std::variant<Line, Clear, Point, Exact, Worst>;
+    // The scan's parameters have an active Robust section: each plotted degree gets a Worst.
+    struct Robust {};
+    using Item = std::variant<Line, Clear, Point, Exact, Worst, Robust>;
     // The degree the scan started last: its number (from 1) and alfa.
     struct Progress {
         std::int64_t degree = 0;
@@ -45,6 +47,7 @@ class ScanFeed : public ScanSink {
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
+    void scanParameters(const ModelParameters& parameters) override;
     void addWorstCase(float alfa, const WorstCase& worst) override;
     void scanProgress(std::int64_t degree, float alfa) override;
 

@@ -15,11 +15,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gui/chart/axis_limits.h"
 #include "gui/chart/chart_setup.h"
@@ -79,6 +81,23 @@ void feedChart(ScanChart& chart, const ScanSeries& series, const PixelColumns& c
         }
     }
     chart.flush();
+}
+
+// Gives the chart the worst case's points either of its curves draws at these columns, as
+// feedChart does for the scan's: a few per column, however long the scan.
+void feedWorstCase(ScanChart& chart, std::span<const WorstCasePoint> worst,
+                   const PixelColumns& columns) {
+    const auto alfa = [](const WorstCasePoint& point) { return point.alfa; };
+    const std::vector<std::size_t> error =
+        ThinnedPositions(worst, columns, alfa, [](const WorstCasePoint& point) { return point.e; });
+    const std::vector<std::size_t> control = ThinnedPositions(
+        worst, columns, alfa, [](const WorstCasePoint& point) { return point.uMax; });
+    std::vector<std::size_t> kept;
+    std::set_union(error.begin(), error.end(), control.begin(), control.end(),
+                   std::back_inserter(kept));
+    for (const std::size_t position : kept) {
+        chart.addWorstCase(worst[position].alfa, worst[position].e, worst[position].uMax);
+    }
 }
 
 // A range in the units `axis` counts in: as given when the window's axis counted in the
@@ -235,6 +254,7 @@ LaidOutChart LayOutPlot(const PlotRequest& request) {
     const PixelColumns columns = chart.columns();
     chart.clear();
     feedChart(chart, request.series, columns);
+    feedWorstCase(chart, request.worst, columns);
     // clear() released the zoom and the markers with the points.
     if (request.ranges) holdRanges(chart, parts, *request.ranges);
     if (request.summary) chart.setSummary(*request.summary);

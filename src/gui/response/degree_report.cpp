@@ -8,13 +8,14 @@
 #include <numbers>
 
 #include "log/log_line.h"
+#include "robust/corners.h"
 #include "robust/robust_report.h"
 #include "robust/worst_case.h"
 
 namespace modal {
 
 DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
-                          const ExactTrajectory* exact) {
+                          const ExactTrajectory* exact, const std::atomic<bool>* stop) {
     const Gains gains = GainsFor(params, alfa);
     const DegreeAnalysis analysis = AnalyzeDegree(params, alfa, gains, response, exact);
     DegreeReport report;
@@ -22,7 +23,11 @@ DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Respo
     // The batch's --response gives the same line after the poles line.
     if (RobustActive(params.robust)) {
         const MarginsAndPoles loop{analysis.margins, analysis.poles};
-        report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop)));
+        report.lines.push_back(WorstCaseLine(ComputeWorstCase(params, gains, &loop, stop)));
+        // The corners' responses show how far the tolerances move x(t) about the nominal one.
+        for (const ModelParameters& corner : RobustCorners(params)) {
+            report.corners.push_back(ComputeResponse(corner, gains, stop));
+        }
     }
     report.settling2 = analysis.step.settling2;
     report.step = analysis.step;

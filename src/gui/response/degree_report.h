@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,13 +29,17 @@ struct DegreeReport {
     std::optional<double> settling2;  // the 2% settling time
     double tfinite = 0;               // the run's time span as read
     bool unstable = false;            // the loop with its dead time is unstable (LoopUnstable)
+    // With an active Robust section that has a nonzero tolerance: the step response of each
+    // of the plant's corners (RobustCorners, in their order) with the degree's nominal gains.
+    std::vector<Response> corners;
 };
 
 // The report of `alfa` with the plant of `params`, its response and, when run, the exact
-// check; with an active Robust section, the worst case's line after the analysis's. Throws
-// what the analysis throws.
+// check; with an active Robust section, the worst case's line after the analysis's and the
+// corners' responses. Throws what the analysis throws, and CommandInterrupted once `stop` is
+// set while the worst case or the corners run.
 DegreeReport ReportDegree(const ModelParameters& params, float alfa, const Response& response,
-                          const ExactTrajectory* exact);
+                          const ExactTrajectory* exact, const std::atomic<bool>* stop = nullptr);
 
 // The time the response's first view ends at: when the run is long against its settling (a
 // 2% settling time under a tenth of tfinite), three times that settling time; otherwise the

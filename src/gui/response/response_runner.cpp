@@ -63,8 +63,8 @@ ResponseRunner::ExactJob ExactCheckFromFile(const ParameterSource& source, float
 
 ResponseRunner::AnalysisJob AnalysisFromFile(const ParameterSource& source, float alfa) {
     return [source, alfa](const Response& response, const ExactTrajectory* exact,
-                          const std::atomic<bool>&) {
-        return ReportDegree(ResponseParameters(source), alfa, response, exact);
+                          const std::atomic<bool>& stop) {
+        return ReportDegree(ResponseParameters(source), alfa, response, exact, &stop);
     };
 }
 

@@ -24,6 +24,7 @@
 #include "export/response_csv.h"
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/frequency_axes.h"
+#include "gui/chart/response_bundle.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/chart/view_zoom.h"
 #include "gui/plot/plot_export.h"
@@ -435,6 +436,10 @@ void ResponseWindow::redraw() {
         shownExact_ ? std::span<const ExactSample>(shownExact_->samples)
                     : std::span<const ExactSample>();
     ShowResponse(chart_, shown_ ? *shown_ : Response{}, exact, *degree_, columns);
+    ShowResponseBundle(chart_, bundle_,
+                       shown_ && shownReport_ ? std::span<const Response>(shownReport_->corners)
+                                              : std::span<const Response>(),
+                       columns);
     if (unstable_) {
         // The curves of an unstable loop would pass for a slow response: the title says it.
         chart_.chart->setTitle(chart_.chart->title() + QStringLiteral(" — ") +

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "export/plot_request.h"
 #include "gui/chart/bode_chart.h"
@@ -18,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QLineSeries;
 class QMenu;
 class QScrollArea;
 class QTabWidget;
@@ -167,6 +169,7 @@ class ResponseWindow : public QWidget {
     QString panelLines_;
     bool panelError_ = false;
     std::optional<DegreeReport> shownReport_;
+    std::vector<QLineSeries*> bundle_;  // the corners' x(t), owned by the response chart
     ResponseSeams seams_;
     std::optional<float> degree_;
     std::optional<Response> shown_;

@@ -59,7 +59,7 @@ void MainWindow::startScan() {
             });
         } catch (...) {
             host_->finishScan();
-            chartTools_->scanEnded(host_->chartExactChecks());
+            chartTools_->scanEnded(host_->chartExactChecks(), host_->chartWorstCases());
             throw;
         }
         setScanControls(true);
@@ -97,7 +97,7 @@ void MainWindow::setScanControls(bool running) {
 void MainWindow::endScan(JobOutcome<ScanSummary> outcome) {
     if (!scanRunning_) return;
     host_->finishScan();
-    chartTools_->scanEnded(host_->chartExactChecks());
+    chartTools_->scanEnded(host_->chartExactChecks(), host_->chartWorstCases());
     setScanControls(false);
     if (outcome.error) {
         runHandler([&] {

@@ -49,6 +49,11 @@ std::optional<std::vector<ExactCheckRow>> WindowHost::chartExactChecks() const {
     return exactChecks_;
 }
 
+std::optional<std::vector<WorstCase>> WindowHost::chartWorstCases() const {
+    if (!chartRobust_) return std::nullopt;
+    return worstCases_;
+}
+
 void WindowHost::flushChart(bool now) {
     if (!now && sinceFlush_.nsecsElapsed() < flushPauseNs_) return;
     QElapsedTimer flushing;
@@ -77,9 +82,14 @@ void WindowHost::takeItems() {
                     // From here on the chart holds this scan's points.
                     chartExact_ = scanExact_;
                     exactChecks_.clear();
+                    chartRobust_ = false;
+                    worstCases_.clear();
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Exact>) {
                     exactChecks_.push_back(written.check);
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Robust>) {
+                    chartRobust_ = true;
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Worst>) {
+                    worstCases_.push_back(written.worst);
                     chart_.addWorstCase(written.alfa, written.worst.e, written.worst.uMax);
                 } else {
                     chart_.addPoint(written.series, written.x, written.y);

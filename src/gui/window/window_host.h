@@ -61,6 +61,9 @@ class WindowHost : public LogSink {
     // The exact checks of the scan whose points the chart holds, one per plotted degree;
     // none when that scan had no exact check.
     std::optional<std::vector<ExactCheckRow>> chartExactChecks() const;
+    // The worst cases over the plant's corners of the scan whose points the chart holds, one
+    // per plotted degree; none when that scan was not robust.
+    std::optional<std::vector<WorstCase>> chartWorstCases() const;
 
   private:
     // Shows what the scan wrote since the last delivery.
@@ -89,6 +92,8 @@ class WindowHost : public LogSink {
     bool scanExact_ = false;   // the running scan checks its degrees exactly
     bool chartExact_ = false;  // the scan whose points the chart holds did
     std::vector<ExactCheckRow> exactChecks_;
+    bool chartRobust_ = false;  // the scan whose points the chart holds had a Robust section
+    std::vector<WorstCase> worstCases_;
     std::vector<std::string> scanLines_;
 };
 

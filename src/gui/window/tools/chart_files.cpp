@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QValueAxis>
 #include <stdexcept>
+#include <vector>
 
 #include "export/plot_format.h"
 #include "gui/chart/scan_chart.h"
@@ -87,8 +88,15 @@ void SaveChart(QWidget* parent, const ScanChart& chart, QSize size, const ChartF
     const QString chosen = seams.chooseSavePath(parent, &filter);
     if (chosen.isEmpty()) return;
     const ScanSeries series = ScanSeriesOf(chart);
+    // A robust scan's dashed worst case, as the chart shows it.
+    std::vector<WorstCasePoint> worst;
+    if (const WorstCaseLayer* layer = chart.worstCase()) {
+        for (const WorstCaseLayer::Point& point : layer->points()) {
+            worst.push_back({point.alfa, point.e, point.uMax});
+        }
+    }
     seams.writePlot(PlotRequest{series, PlotPathFor(chosen, filter), size.width(), size.height(),
-                                ShownSummary(chart), ZoomedRanges(chart)});
+                                ShownSummary(chart), ZoomedRanges(chart), nullptr, worst});
 }
 
 void OpenParameterFile(const std::filesystem::path& path, char decimalSeparator,

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <span>
 
 #include "export/csv_export.h"
 #include "gui/chart/scan_chart.h"
@@ -141,6 +142,7 @@ void ChartTools::degreeChosen(float alfa) {
 void ChartTools::scanStarted() {
     scanEnded_ = false;
     exactChecks_.reset();
+    worstCases_.reset();
     saveDataAction->setEnabled(false);
     // A scan that does not complete leaves nothing to report.
     reportScan_.reset();
@@ -152,9 +154,11 @@ void ChartTools::keepScanForReport(ScanForReport scan) {
     saveReportAction->setEnabled(true);
 }
 
-void ChartTools::scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks) {
+void ChartTools::scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks,
+                           std::optional<std::vector<WorstCase>> worstCases) {
     scanEnded_ = true;
     exactChecks_ = std::move(exactChecks);
+    worstCases_ = std::move(worstCases);
     saveDataAction->setEnabled(!scan_.series(SeriesPosition::Error).points().isEmpty());
 }
 
@@ -162,6 +166,11 @@ std::optional<std::string> ChartTools::scanCsv() const {
     if (!scanEnded_ || scan_.series(SeriesPosition::Error).points().isEmpty()) return std::nullopt;
     // The chart keeps every point of the scan, thinned or not: the rows --csv writes.
     const ScanSeries series = ScanSeriesOf(scan_);
+    if (worstCases_) {
+        std::optional<std::span<const ExactCheckRow>> exact;
+        if (exactChecks_) exact = *exactChecks_;
+        return RobustScanCsv(series, exact, *worstCases_);
+    }
     return exactChecks_ ? ScanCsv(series, *exactChecks_) : ScanCsv(series);
 }
 

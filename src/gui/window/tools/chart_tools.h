@@ -13,6 +13,7 @@
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/report_files.h"
 #include "params/load_parameters.h"
+#include "robust/worst_case.h"
 
 class QAction;
 class QChartView;
@@ -86,8 +87,9 @@ class ChartTools : public QObject {
     void scanStarted();
     // A scan ended (completed, stopped or failed): "Сохранить данные…" writes the rows the
     // chart holds, with `exactChecks` (one per plotted degree) when that scan had the exact
-    // check.
-    void scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks);
+    // check, and with `worstCases` (one per plotted degree) when that scan was robust.
+    void scanEnded(std::optional<std::vector<ExactCheckRow>> exactChecks,
+                   std::optional<std::vector<WorstCase>> worstCases = std::nullopt);
     // The CSV "Сохранить данные…" writes now, as --csv writes it for the same scan; none
     // while the item is disabled (no scan ended yet, a scan running, no degree plotted).
     std::optional<std::string> scanCsv() const;
@@ -123,6 +125,7 @@ class ChartTools : public QObject {
     // The exact checks of the scan that ended last, when it had them; whether one ended
     // since the last start.
     std::optional<std::vector<ExactCheckRow>> exactChecks_;
+    std::optional<std::vector<WorstCase>> worstCases_;  // of a robust scan
     bool scanEnded_ = false;
     std::optional<ScanForReport> reportScan_;
     std::unique_ptr<ChartReadout> readout_;
