@@ -53,6 +53,7 @@ std::string Describe(const ScanFeed::Item& item) {
         std::string operator()(const ScanFeed::Worst& worst) const {
             return "worst " + std::to_string(worst.alfa) + ' ' + std::to_string(worst.worst.e);
         }
+        std::string operator()(const ScanFeed::Robust&) const { return "robust"; }
     } describe;
     return std::visit(describe, item);
 }
