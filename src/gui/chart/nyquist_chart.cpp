@@ -189,6 +189,11 @@ void ShowNyquist(const NyquistChartParts& parts, const NyquistPlot& plot) {
 }
 
 void ShowNyquistBox(const NyquistChartParts& parts, const PlaneBox& box) {
+    // An empty plot has no view to show: the axes keep theirs.
+    const bool drawable = std::isfinite(box.left) && std::isfinite(box.right) &&
+                          std::isfinite(box.bottom) && std::isfinite(box.top) &&
+                          box.right > box.left && box.top > box.bottom;
+    if (!drawable) return;
     // The axes' labels take room from the plot area, and their width depends on the range:
     // a second pass fits the area the first one left.
     for (int pass = 0; pass < 2; ++pass) {

@@ -191,6 +191,23 @@ class WindowResponseNyquistTest : public QObject {
         QVERIFY(Shows(parts, plot.points.front().re, plot.points.front().im));
     }
 
+    // A degree that failed leaves nothing to show: the axes keep their ranges (a box of no
+    // size has no scale to fit).
+    void anEmptyViewKeepsTheAxes() {
+        QWidget parent;
+        const NyquistChartParts parts = BuildNyquistChart(&parent);
+        const PlaneBox before = ShownNyquistBox(parts);
+        ShowNyquist(parts, NyquistPlot{});
+        ShowNyquistBox(parts, PlaneBox{});
+        ShowNyquistBox(parts, PlaneBox{-1, std::nan(""), -1, 1});
+        const PlaneBox after = ShownNyquistBox(parts);
+        QCOMPARE(after.left, before.left);
+        QCOMPARE(after.right, before.right);
+        QCOMPARE(after.bottom, before.bottom);
+        QCOMPARE(after.top, before.top);
+        QCOMPARE(parts.curve->count(), 0);
+    }
+
     // An unstable loop's Ms means nothing: no circle, no Ms mark; its crossings are marked.
     void anUnstableLoopHasNoSensitivityCircle() {
         ResponseOfDegree degree;
