@@ -192,7 +192,7 @@ Outcome ProgramRun(ModelParameters state, float alfa, RunOptions options) {
     return ::testing::AssertionSuccess();
 }
 
-// The example parameter file's plant with dt 0.025 (factor 20, part 0.5).
+// The plant of examples/modal-synthesis.txt with dt 0.025 (factor 20, part 0.5).
 ModelParameters Example(float tfinite) {
     ModelParameters s = exact_test::Example();
     s.tfinite = tfinite;

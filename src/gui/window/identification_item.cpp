@@ -1,31 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/identification_item.h"
-#include "gui/texts/accelerators.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QWidget>
 
 #include "gui/texts/identification_texts.h"
+#include "gui/window/window_item_action.h"
 
 namespace modal {
 
 IdentificationItem::IdentificationItem(Target target, std::function<ParameterSource()> source,
                                        std::function<void()> scan)
     : target_(target), source_(std::move(source)), scan_(std::move(scan)) {
-    action_ =
-        new QAction(QString::fromUtf8(MarkedCaption(kIdentificationCaption)), &target_.window);
-    action_->setObjectName(QStringLiteral("IdentificationAction"));
-    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    action_->setShortcutContext(Qt::WindowShortcut);
-    target_.window.addAction(action_);
-    const QList<QAction*> items = target_.menu.actions();
-    const qsizetype after = items.indexOf(&target_.after);
-    if (after >= 0 && after + 1 < items.size()) {
-        target_.menu.insertAction(items[after + 1], action_);
-    } else {
-        target_.menu.addAction(action_);
-    }
+    action_ = AddWindowItem(target_.window, target_.menu, target_.after, kIdentificationCaption,
+                            "IdentificationAction", QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(action_, &QAction::triggered, this, [this] { open(); });
 }
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/parameters_item.h"
-#include "gui/texts/accelerators.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QWidget>
 
 #include "gui/texts/parameters_dialog_texts.h"
+#include "gui/window/window_item_action.h"
 
 namespace modal {
 
@@ -15,19 +14,8 @@ ParametersItem::ParametersItem(Target target, std::function<ParameterSource()> s
                                std::function<void()> scan,
                                std::function<void(const std::function<void()>&)> run)
     : target_(target), source_(std::move(source)), scan_(std::move(scan)), run_(std::move(run)) {
-    action_ =
-        new QAction(QString::fromUtf8(MarkedCaption(kEditParametersCaption)), &target_.window);
-    action_->setObjectName(QStringLiteral("EditParametersAction"));
-    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    action_->setShortcutContext(Qt::WindowShortcut);
-    target_.window.addAction(action_);
-    const QList<QAction*> items = target_.menu.actions();
-    const qsizetype after = items.indexOf(&target_.after);
-    if (after >= 0 && after + 1 < items.size()) {
-        target_.menu.insertAction(items[after + 1], action_);
-    } else {
-        target_.menu.addAction(action_);
-    }
+    action_ = AddWindowItem(target_.window, target_.menu, target_.after, kEditParametersCaption,
+                            "EditParametersAction", QKeySequence(Qt::CTRL | Qt::Key_E));
     const QString tip = target_.scanButton.toolTip();
     target_.scanButton.setToolTip((tip.isEmpty() ? QString() : tip + QStringLiteral("\n")) +
                                   QString::fromUtf8(kEditParametersTip));
