@@ -30,8 +30,10 @@ std::vector<double> ladderValues(const std::vector<double>& ladder, double min, 
     const int last = static_cast<int>(std::ceil(std::log10(max)));
     for (int exponent = first; exponent <= last; ++exponent) {
         for (const double factor : ladder) {
-            // Rounded to the decimal it stands for (3 × 0.1 is not 0.3 in binary).
-            const double value = std::stod(std::to_string(factor) + "e" + std::to_string(exponent));
+            // The double nearest the decimal it stands for (3 × 0.1 is not 0.3 in binary): the
+            // powers of ten used here are exact, and one multiplication or division rounds once.
+            const double power = std::pow(10.0, std::abs(exponent));
+            const double value = exponent < 0 ? factor / power : factor * power;
             if (value >= min * (1 - 1e-12) && value <= max * (1 + 1e-12)) values.push_back(value);
         }
     }
