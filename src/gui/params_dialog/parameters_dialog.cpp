@@ -302,7 +302,13 @@ void ParametersDialog::checkFields() {
     }
     save_->setEnabled(valid);
     saveAndScan_->setEnabled(valid && !scanRunning_);
-    // A message shown or gone changes the fields' height; the dialog follows it.
+    // A message shown or gone changes the fields' height; the dialog follows it. Each group's
+    // layout would learn of it only from an event posted for later: settle them now, inner
+    // ones first, so that the fit reads today's heights rather than those before the change.
+    for (QGroupBox* group : fieldsArea_->widget()->findChildren<QGroupBox*>()) {
+        group->layout()->activate();
+    }
+    fieldsArea_->widget()->layout()->activate();
     fieldsArea_->updateGeometry();
     if (isVisible()) fitToContents();
 }
@@ -324,10 +330,12 @@ void ParametersDialog::setScanRunning(bool running) {
 
 void ParametersDialog::fitToContents() {
     ensurePolished();
-    // Shown, the dialog keeps the width the user gave it and never shrinks under the user.
+    // Shown, the dialog keeps the width the user gave it, and a height the user gave it unless
+    // its contents need more.
     int width = isVisible() ? this->width() : sizeHint().width();
-    const int needed = std::max(heightForWidth(width), sizeHint().height());
-    int height = isVisible() ? std::max(needed, this->height()) : needed;
+    const int needed = heightForWidth(width);
+    if (isVisible() && this->height() != fittedHeight_) userHeight_ = this->height();
+    int height = isVisible() ? std::max(needed, userHeight_) : needed;
     // The screen's free area bounds it (the frame around it counted); the fields scroll,
     // their scroll bar beside them rather than over their right edge.
     if (const QScreen* shownOn = screen()) {
@@ -341,6 +349,7 @@ void ParametersDialog::fitToContents() {
         width = std::min(width, room.width());
     }
     const QSize wanted = QSize(width, height).expandedTo(minimumSizeHint());
+    fittedHeight_ = wanted.height();
     if (wanted == size()) return;
     resize(wanted);
     if (isVisible()) KeepOnScreen(*this);

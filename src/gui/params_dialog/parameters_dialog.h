@@ -81,6 +81,10 @@ class ParametersDialog : public QDialog {
     std::vector<QLineEdit*> fields_;
     std::vector<QLabel*> messages_;
     QScrollArea* fieldsArea_ = nullptr;
+    // The height the dialog last gave itself, and the last one the user gave it: it follows its
+    // messages down as well as up, but not below the user's.
+    int fittedHeight_ = -1;
+    int userHeight_ = 0;
     QLabel* fileLabel_ = nullptr;
     QLabel* unreadLabel_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -294,6 +294,21 @@ class WindowParametersTest : public QObject {
             QVERIFY(!area->horizontalScrollBar()->isVisible());
         }
         QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+
+        // The messages gone, the dialog is as small as it opened.
+        for (const auto& [key, text] : wrong) dialog->field(key)->clear();
+        QTRY_COMPARE(dialog->size(), opened);
+        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+
+        // A height the user gave it stays when a message comes and goes.
+        const QSize userSize(opened.width(), opened.height() + 40);
+        dialog->resize(userSize);
+        QTRY_COMPARE(dialog->size(), userSize);
+        QTest::keyClicks(dialog->field("x1"), "-1");
+        QVERIFY(dialog->message("x1")->isVisibleTo(dialog));
+        dialog->field("x1")->clear();
+        QVERIFY(!dialog->message("x1")->isVisibleTo(dialog));
+        QCOMPARE(dialog->size(), userSize);
     }
 
     // A field is checked as the file will be read once it is saved: the reading drops blanks
