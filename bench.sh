@@ -10,11 +10,4 @@ modal_install_packages
 bench_build="$MODAL_ROOT/build-bench"
 modal_configure "$bench_build" -DMODAL_BUILD_BENCH=ON -DMODAL_BUILD_TESTS=OFF
 cmake --build "$bench_build" -j"$(nproc)"
-for benchmark in modal_bench modal_bench_params modal_bench_exact modal_bench_window \
-                 modal_bench_export modal_bench_limits \
-                 modal_bench_margins; do
-  program="$bench_build/bench/$benchmark"
-  [ -x "$program" ] || continue
-  echo "== $benchmark"
-  QT_QPA_PLATFORM=offscreen "$program" "$@"
-done
+modal_run_benchmarks "$bench_build" "$@"

@@ -4,15 +4,15 @@
 # through CTest; then runs the tests again in two instrumented builds: AddressSanitizer with
 # UndefinedBehaviorSanitizer (the widget-free tests and the offscreen window tests), and
 # ThreadSanitizer (the threaded code: ordered runs, scan jobs, the job runner, the batch's
-# signal path). The benchmarks are built and run by ./bench.sh. Each stage reports its wall
-# and processor time when it ends.
+# signal path). The benchmarks are built with the tests and run once each (./bench.sh
+# measures them). Each stage reports its wall and processor time when it ends.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 modal_install_packages
 modal_ensure_comma_locale
 
-modal_timed "build" modal_build "$MODAL_BUILD"
+modal_timed "build" modal_build "$MODAL_BUILD" -DMODAL_BUILD_BENCH=ON
 # As root, this script already treats the machine as its own (it installs packages): the
 # package test may then install the built .deb and remove it again.
 if [ "$(id -u)" -eq 0 ]; then
@@ -24,6 +24,10 @@ fi
 export MODAL_PACKAGE_TOOLS_REQUIRED=1
 QT_QPA_PLATFORM=offscreen modal_timed "tests" \
   ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
+
+# Every benchmark runs once, one iteration each, so that none stops compiling or working
+# unseen; ./bench.sh measures them.
+modal_timed "benchmarks, once each" modal_run_benchmarks "$MODAL_BUILD" --benchmark_min_time=0
 
 # The instrumented builds compile only what their tests need, at -O1 with line tables only:
 # enough for the sanitizers' reports, and far quicker to compile than -O2 with full debug

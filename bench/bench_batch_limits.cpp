@@ -29,12 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Runs of 2000 steps each (tfinite 100 s, dt 0.05 s), slow enough that the scan is busy when
-// the signal comes, over a range of degrees long enough for any number of threads.
+// Runs of 1.2 million steps each (tfinite 30 s, dt 25 us) that never settle, so that the scan
+// is busy when the signal comes, over stable degrees (a run of a degree near 0 is abandoned
+// at once and ends the scan) many enough for any number of threads.
 constexpr const char* kLongScan =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
-    "[alfa]\nalfa1=0.001\nalfa2=1.5\nalfastep=0.00001\n"
-    "[Model]\nfactor=10\ntfinite=100\n";
+    "[alfa]\nalfa1=0.4\nalfa2=1.5\nalfastep=0.00001\n"
+    "[Model]\nfactor=20000\ntfinite=30\n";
 
 // alfa from 2^-20 towards 2 in steps of 0.51 * 2^-23: every float of [1, 2) and of
 // [0.5, 1), every second one of [0.25, 0.5) and so on, about 25.2 million degrees; two

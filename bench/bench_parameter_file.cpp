@@ -155,7 +155,9 @@ void BM_ReadParameterFile(benchmark::State& state) {
     state.counters["peak_growth_MiB"] = static_cast<double>(growth) / kMebibyte;
     state.counters["peak_per_file_byte"] = static_cast<double>(growth) / static_cast<double>(bytes);
 }
-BENCHMARK(BM_ReadParameterFile)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+// Up to 63 MiB: the filler overshoots the size asked for by a few kilobytes, and a file beyond
+// the reader's 64 MiB bound is refused.
+BENCHMARK(BM_ReadParameterFile)->Arg(1)->Arg(4)->Arg(16)->Arg(63)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -83,6 +83,31 @@ modal_build_program() {
   modal_build_target "$1" modal-synthesis
 }
 
+# modal_run_benchmarks DIR [benchmark arguments...]: runs every benchmark program built in
+# DIR/bench once, with the arguments given; fails on the first that fails or reports an
+# error of one of its benchmarks (Google Benchmark prints it and still ends with status 0).
+modal_run_benchmarks() {
+  local dir="$1" program found=0 report
+  shift
+  report="$(mktemp)"
+  for program in "$dir"/bench/modal_bench*; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    found=1
+    echo "== $(basename "$program")"
+    if ! QT_QPA_PLATFORM=offscreen "$program" "$@" | tee "$report" ||
+       grep -q "ERROR OCCURRED" "$report"; then
+      echo "benchmark failed: $program" >&2
+      rm -f "$report"
+      return 1
+    fi
+  done
+  rm -f "$report"
+  if [ "$found" -eq 0 ]; then
+    echo "no benchmark program in $dir/bench" >&2
+    return 1
+  fi
+}
+
 # modal_timed <stage> <command...>: runs the command, then reports on standard error how
 # long it took: the wall time, and the processor time (user and system) of the processes
 # it started, which on a busy machine says more.
