@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,15 +9,14 @@
 #include "cli/batch_command_line.h"
 #include "cli/batch_signals.h"
 #include "cli/window_command_line.h"
+#include "gui_interface/gui_library.h"
 #include "location/parameter_file_location.h"
 #include "posix/executable_path.h"
 #include "posix/standard_output.h"
 #include "presentation/error_text.h"
 
 #ifdef MODAL_HAVE_WINDOW
-#include "gui/plot/plot_export.h"
-#include "gui/report/report_pdf.h"
-#include "gui/window/run_window.h"
+#include "gui_loader/loaded_gui_library.h"
 #endif
 
 namespace {
@@ -36,15 +36,31 @@ int printToStandardOutput(std::string_view text) {
     return kExitSuccess;
 }
 
-int runBatch(const CommandLine& options, const std::filesystem::path& defaultParams) {
+#ifdef MODAL_HAVE_WINDOW
+// Runs `command` with the program's library of the window and the charts, which brings in
+// Qt; when it cannot be loaded, says why, naming the file, and fails.
+template <class Command>
+int withGuiLibrary(const Command& command) {
+    std::optional<LoadedGuiLibrary> library;
+    try {
+        library.emplace(LoadProgramGuiLibrary());
+    } catch (const GuiLibraryError& error) {
+        std::cerr << "modal-synthesis: " << error.what() << '\n';
+        return kExitFailure;
+    }
+    return command(library->functions());
+}
+#endif
+
+// `gui` draws --plot and --report; null when the build has no window or nothing is drawn.
+int runBatch(const CommandLine& options, const std::filesystem::path& defaultParams,
+             const GuiLibrary* gui) {
     IgnoreBrokenPipe();
     const TerminationSignalHandlers handlers;
-#ifdef MODAL_HAVE_WINDOW
-    const int status = RunBatch(options, defaultParams, std::cout, std::cerr, RenderPlot,
-                                RenderResponsePlot, RenderReport, RenderFitPlot);
-#else
-    const int status = RunBatch(options, defaultParams, std::cout, std::cerr);
-#endif
+    const int status =
+        gui == nullptr ? RunBatch(options, defaultParams, std::cout, std::cerr)
+                       : RunBatch(options, defaultParams, std::cout, std::cerr, gui->renderPlot,
+                                  gui->renderResponsePlot, gui->renderReport, gui->renderFitPlot);
     // Ending by the signal itself, rather than with a status, lets a calling shell or
     // script see that the command was interrupted (and stop its own loop on Ctrl+C).
     if (status == kExitInterrupted && handlers.received() != 0) {
@@ -72,7 +88,9 @@ int main(int argc, char** argv) {
     // Qt's own options (-platform, -style, -geometry) are unknown here: the application
     // object takes them out of argv, and what it leaves must parse.
     if (parsed.unknownArgument && !AsksForNoWindow(arguments) && QtMayOpenAWindow(arguments)) {
-        return RunWindowWithQtOptions(argc, argv, windowParameterFile);
+        return withGuiLibrary([&](const GuiLibrary& gui) {
+            return gui.runWindowWithQtOptions(argc, argv, windowParameterFile);
+        });
     }
 #endif
     if (!parsed.usageError.empty()) {
@@ -84,8 +102,16 @@ int main(int argc, char** argv) {
     if (options.version) return printToStandardOutput("modal-synthesis " MODAL_VERSION "\n");
 
     if (options.batch) {
-        return runBatch(options,
-                        ParameterFileInUse(std::nullopt, executable, ProcessEnvironment()));
+        const std::filesystem::path defaultParams =
+            ParameterFileInUse(std::nullopt, executable, ProcessEnvironment());
+#ifdef MODAL_HAVE_WINDOW
+        // Only a picture or a report needs Qt; every other command starts without it.
+        if (options.plot || options.report) {
+            return withGuiLibrary(
+                [&](const GuiLibrary& gui) { return runBatch(options, defaultParams, &gui); });
+        }
+#endif
+        return runBatch(options, defaultParams, nullptr);
     }
 
 #ifdef MODAL_HAVE_WINDOW
@@ -96,12 +122,16 @@ int main(int argc, char** argv) {
         std::cerr << kNoDisplayMessage << '\n';
         return kExitUsage;
     }
-    // Checked before the application object exists, so that a refusal needs no display.
-    std::string creationProblem;
-    const auto parameterFile = WindowParameterFile(arguments, executable, ProcessEnvironment(),
-                                                   std::cerr, &creationProblem);
-    if (const int* status = std::get_if<int>(&parameterFile)) return *status;
-    return RunWindow(argc, argv, std::get<std::filesystem::path>(parameterFile), creationProblem);
+    // The library first: without it, the user's parameter file is not made for nothing.
+    return withGuiLibrary([&](const GuiLibrary& gui) {
+        // Checked before the application object exists, so that a refusal needs no display.
+        std::string creationProblem;
+        const auto parameterFile = WindowParameterFile(arguments, executable, ProcessEnvironment(),
+                                                       std::cerr, &creationProblem);
+        if (const int* status = std::get_if<int>(&parameterFile)) return *status;
+        return gui.runWindow(argc, argv, std::get<std::filesystem::path>(parameterFile),
+                             creationProblem);
+    });
 #else
     std::cerr << "modal-synthesis: окно в этой сборке недоступно, используйте --batch\n"
               << UsageLine() << '\n';

@@ -48,7 +48,8 @@ bool waitsForEvents(pid_t pid) {
     return number == __NR_ppoll;
 }
 
-// A copy of the program in a prefix of its own (prefix/bin), a home, and no display.
+// A copy of the program in a prefix of its own (prefix/bin) with the library of its window
+// where an installation puts it, a home, and no display.
 class WindowCommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -56,6 +57,9 @@ class WindowCommandLine : public ::testing::Test {
         fs::create_directories(dir_ / "prefix" / "bin");
         fs::create_directories(home());
         fs::copy_file(MODAL_EXECUTABLE, program());
+        const fs::path library = dir_ / "prefix" / "bin" / MODAL_GUI_LIBRARY_FROM_BIN;
+        fs::create_directories(library);
+        fs::copy_file(MODAL_GUI_LIBRARY, library / MODAL_GUI_LIBRARY_FILE_NAME);
     }
     void TearDown() override { fs::remove_all(dir_); }
 

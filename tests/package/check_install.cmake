@@ -3,6 +3,7 @@
 # the installed program finds its parameter file, and that a reinstall leaves a user's
 # parameter file alone.
 # Arguments: -DBUILD_DIR=... -DPREFIX=... -DPNG_ICONS=ON|OFF
+#            -DGUI_LIBRARY=<the window's library under the prefix; empty without a window>
 file(REMOVE_RECURSE "${PREFIX}")
 
 function(install_build)
@@ -34,7 +35,7 @@ if(PNG_ICONS)
     list(APPEND icons share/icons/hicolor/${size}x${size}/apps/modal-synthesis.png)
   endforeach()
 endif()
-foreach(file bin/modal-synthesis
+foreach(file bin/modal-synthesis ${GUI_LIBRARY}
              share/modal-synthesis/modal-synthesis.txt
              share/applications/${app_id}.desktop
              share/icons/hicolor/scalable/apps/modal-synthesis.svg
@@ -89,5 +90,13 @@ endif()
 run_installed("${home}" out --batch --alfa 1)
 if(NOT out MATCHES "Ku=5.000")
   message(FATAL_ERROR "the file beside the executable was not read first:\n${out}")
+endif()
+# The installed program draws with the library in its private folder.
+if(GUI_LIBRARY)
+  run_installed("${home}" out --batch --response 1 --plot "${PREFIX}/response.svg")
+  file(READ "${PREFIX}/response.svg" picture LIMIT 4096)
+  if(NOT picture MATCHES "<svg")
+    message(FATAL_ERROR "the installed program drew no SVG")
+  endif()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -34,15 +34,19 @@ deb=("$scratch"/modal-synthesis_*.deb)
 [ -f "${deb[0]}" ] || fail "no .deb in $scratch"
 deb="${deb[0]}"
 
-# The files: exactly the program, the example, the desktop entry, the icons, the metainfo,
-# the man pages, the bash completion and the documentation: the README, the user's guide and
-# the departures with their screenshots.
+# The files: exactly the program, the library of its window and charts in the program's
+# private folder, the example, the desktop entry, the icons, the metainfo, the man pages, the
+# bash completion and the documentation: the README, the user's guide and the departures with
+# their screenshots.
 icon_sizes=(16 22 24 32 48 64 128 256)
 app_id=io.github.modal_synthesis.ModalSynthesis
+command -v dpkg-architecture >/dev/null || fail "dpkg-architecture (dpkg-dev) is not installed"
+gui_library=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/modal-synthesis/libmodal-synthesis-gui.so
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 expected=$( {
   cat <<LIST
 ./usr/bin/modal-synthesis
+./$gui_library
 ./usr/share/applications/$app_id.desktop
 ./usr/share/bash-completion/completions/modal-synthesis
 ./usr/share/doc/modal-synthesis/README.md.gz
@@ -78,8 +82,11 @@ dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . &&
   fail "files not owned by root (above)"
 dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print}' | grep . &&
   fail "folders not 755 (above)"
+dpkg-deb -c "$deb" | awk -v library="./$gui_library" '$NF == library && $1 != "-rw-r--r--" {print}' |
+  grep . && fail "the library is not 644 (above)"
 
-# The control fields; the dependencies come from dpkg-shlibdeps reading the program.
+# The control fields; the dependencies come from dpkg-shlibdeps reading the program and its
+# library.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = modal-synthesis ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
@@ -110,6 +117,23 @@ cmp "$root/usr/share/modal-synthesis/modal-synthesis.txt" "$example" ||
 mkdir -p "$scratch/home"
 expect_defaults "$(run_clean "$root/usr/bin/modal-synthesis" "$scratch/home")" "$scratch/home"
 
+# The unpacked program finds its library in the private folder beside its bin/ and draws; a
+# command that draws nothing loads no Qt library at all (the loader's own trace says which).
+draw_and_trace() {
+  local program="$1" folder="$2"
+  mkdir -p "$folder/trace"
+  env -i HOME="$folder" LC_ALL=C.UTF-8 PATH=/usr/bin:/bin "$program" --batch --response 1 \
+    --plot "$folder/response.svg" >/dev/null ||
+    fail "$program did not draw --plot"
+  grep -q '<svg' "$folder/response.svg" || fail "$program drew no SVG"
+  env -i HOME="$folder" LC_ALL=C.UTF-8 LD_DEBUG=libs LD_DEBUG_OUTPUT="$folder/trace/ld" \
+    "$program" --batch --alfa 1 >/dev/null || fail "$program --batch --alfa 1"
+  grep -q 'libc\.so' "$folder"/trace/ld.* || fail "no trace of the loader"
+  grep -h 'libQt6' "$folder"/trace/ld.* && fail "$program loads Qt for a batch command (above)"
+  rm -rf "$folder"
+}
+draw_and_trace "$root/usr/bin/modal-synthesis" "$scratch/draw"
+
 # --help names the installed example (beside the unpacked bin/) and the man page.
 help=$(env -i LC_ALL=C.UTF-8 "$root/usr/bin/modal-synthesis" --help)
 [[ "$help" == *"Пример файла параметров со всеми ключами: $(realpath "$root")/usr/share/modal-synthesis/modal-synthesis.txt"* ]] ||
@@ -122,14 +146,17 @@ command -v readelf >/dev/null || not_checked readelf "the hardening"
 if command -v readelf >/dev/null; then
   program="$root/usr/bin/modal-synthesis"
   readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not PIE"
-  readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no RELRO"
-  readelf -dW "$program" | grep -q 'BIND_NOW' || fail "the program is not bound now"
-  symbols=$(readelf --dyn-syms -W "$program")
-  [[ "$symbols" == *__stack_chk_fail* ]] || fail "the program has no stack protector"
-  grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the program uses no fortified function"
-  # Stripped as dh_strip strips: no compilers' notes left (lintian's unneeded-section tags).
-  readelf -SW "$program" | grep -E '\] \.(comment|note) ' &&
-    fail "the installed program keeps .comment or .note (above)"
+  readelf -dW "$program" | grep 'NEEDED.*libQt6' && fail "the program links Qt itself (above)"
+  for binary in "$program" "$root/$gui_library"; do
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no RELRO"
+    readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$binary is not bound now"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    [[ "$symbols" == *__stack_chk_fail* ]] || fail "$binary has no stack protector"
+    grep -q '__[a-z]*_chk' <<<"$symbols" || fail "$binary uses no fortified function"
+    # Stripped as dh_strip strips: no compilers' notes left (lintian's unneeded-section tags).
+    readelf -SW "$binary" | grep -E '\] \.(comment|note) ' &&
+      fail "the installed $binary keeps .comment or .note (above)"
+  done
 fi
 
 # The documentation: a DEP-5 copyright naming the GPL-3+, the changelog for this version
@@ -289,6 +316,7 @@ dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail 
 mkdir -p "$scratch/installed-home"
 expect_defaults "$(run_clean /usr/bin/modal-synthesis "$scratch/installed-home")" \
   "$scratch/installed-home"
+draw_and_trace /usr/bin/modal-synthesis "$scratch/installed-draw"
 env -i LC_ALL=C.UTF-8 /usr/bin/modal-synthesis --help |
   grep -q 'Пример файла параметров со всеми ключами: /usr/share/modal-synthesis/modal-synthesis.txt' ||
   fail "the installed --help does not name /usr/share/modal-synthesis/modal-synthesis.txt"

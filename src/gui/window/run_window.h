@@ -2,10 +2,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
-#include <span>
 #include <string>
-#include <variant>
+
+#include "gui_interface/window_parameter_file_chooser.h"
 
 class QTranslator;
 
@@ -17,12 +16,6 @@ namespace modal {
 // file could not be made) is shown in a warning box once the window is up.
 int RunWindow(int& argc, char** argv, const std::filesystem::path& parameterFile,
               const std::string& creationProblem = {});
-
-// Decides, from the arguments after the program name that Qt left, the file the window
-// reads, or the exit status of a refusal it has already reported; it sets its second
-// argument to why the user's file could not be made, if so.
-using WindowParameterFileChooser = std::function<std::variant<std::filesystem::path, int>(
-    std::span<const char* const>, std::string&)>;
 
 // The same when the arguments hold Qt's own options (-platform, -style, -geometry...): the
 // application object takes them out of argc/argv first, then `choose` sees the rest.

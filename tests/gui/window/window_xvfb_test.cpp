@@ -441,6 +441,9 @@ class WindowXvfbTest : public QObject {
         const QString program = home.filePath("modal-synthesis");
         QVERIFY(QFile::copy(QStringLiteral(MODAL_EXECUTABLE), program));
         QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+        // The window comes from the program's own library, beside it as in the build tree.
+        QVERIFY(QFile::copy(QStringLiteral(MODAL_GUI_LIBRARY),
+                            home.filePath(QStringLiteral(MODAL_GUI_LIBRARY_FILE_NAME))));
         QProcess started;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
