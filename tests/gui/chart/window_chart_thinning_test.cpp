@@ -11,6 +11,7 @@
 
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/scan_chart.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 
 namespace modal::test {
@@ -58,7 +59,7 @@ class WindowChartThinningTest : public QObject {
   private slots:
     void seriesShowsTheThinnedPointsOfTheLayout() {
         ShownChart shown;
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, kPatienceMs));
         for (int i = 0; i < kPoints; ++i) {
             shown.chart.addPoint(SeriesPosition::Error, 1 + i * 1e-5, curve(i));
         }
@@ -82,7 +83,7 @@ class WindowChartThinningTest : public QObject {
         // A narrower plot area: fewer columns, thinned again from all the points.
         shown.window.resize(400, 337);
         shown.parts.view->setGeometry(0, 0, 400, 337);
-        QTRY_VERIFY(shown.chart.columns().count < columns.count);
+        MODAL_TRY_VERIFY(shown.chart.columns().count < columns.count);
         QCOMPARE(shown.parts.series[0]->points(),
                  ThinnedPoints(kept.points(), shown.chart.columns()));
 
@@ -101,8 +102,8 @@ class WindowChartThinningTest : public QObject {
         ShownChart thinned;
         // Without a scan's handling, which would take the ranges set below for a zoom.
         PlainChart whole;
-        QVERIFY(QTest::qWaitForWindowExposed(&thinned.window));
-        QVERIFY(QTest::qWaitForWindowExposed(&whole.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&thinned.window, kPatienceMs));
+        QVERIFY(QTest::qWaitForWindowExposed(&whole.window, kPatienceMs));
         whole.parts.view->setRenderHint(QPainter::Antialiasing, false);
         thinned.parts.view->setRenderHint(QPainter::Antialiasing, false);
         QList<QPointF> all;
@@ -140,7 +141,7 @@ class WindowChartThinningTest : public QObject {
 
     void fewPointsAreShownAsTheyAre() {
         ShownChart shown;
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, kPatienceMs));
         for (int i = 0; i < 50; ++i) {
             shown.chart.addPoint(SeriesPosition::Limit, i, i % 7);
         }

@@ -11,6 +11,7 @@
 
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -39,9 +40,9 @@ struct ResponseOfDegree {
         if (!response) return false;
         if (response->computing()) {
             QSignalSpy shown(response, &ResponseWindow::responseShown);
-            if (!shown.wait(60000)) return false;
+            if (!shown.wait(kPatienceMs)) return false;
         }
-        return QTest::qWaitForWindowExposed(response);
+        return QTest::qWaitForWindowExposed(response, kPatienceMs);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "gui/response/degree_comparison.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "response_window_fixture.h"
 
@@ -67,13 +68,13 @@ class WindowResponseCompareTest : public QObject {
         Answering(window, "1.2");
         QSignalSpy changed(&window.comparison(), &DegreeComparison::changed);
         window.addDegreeAction->trigger();
-        QVERIFY(changed.count() == 1 || changed.wait(60000));
+        QVERIFY(changed.count() == 1 || changed.wait(kPatienceMs));
         QVERIFY2(degree.made.boxes->errors.isEmpty(),
                  qPrintable(degree.made.boxes->errors.join('|')));
         QCOMPARE(window.comparison().shown().size(), std::size_t{1});
         // The response chart names it in the legend; the frequency and Nyquist charts draw it.
-        QTRY_COMPARE(VisibleLegend(window.chart().chart),
-                     (QStringList{"x(t)", "u(t)", "x(t) при alfa=1.200"}));
+        MODAL_TRY_COMPARE(VisibleLegend(window.chart().chart),
+                          (QStringList{"x(t)", "u(t)", "x(t) при alfa=1.200"}));
         QCOMPARE(ComparedCurves(window.chart().chart), 1);
         QCOMPARE(ComparedCurves(window.bode().magnitude), 1);
         QCOMPARE(ComparedCurves(window.bode().phase), 1);
@@ -155,7 +156,7 @@ class WindowResponseCompareTest : public QObject {
         ResponseOfDegree degree;
         MainWindow& window = *degree.made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         ChartTools& tools = window.chartTools();
         // The point of alfa = 1.0 on the e curve.
@@ -177,7 +178,7 @@ class WindowResponseCompareTest : public QObject {
         QContextMenuEvent event(QContextMenuEvent::Mouse, position,
                                 viewport->mapToGlobal(position));
         QCoreApplication::sendEvent(viewport, &event);
-        QTRY_VERIFY(window.chartMenu->isVisible());
+        MODAL_TRY_VERIFY(window.chartMenu->isVisible());
         QVERIFY(tools.compareAction->isEnabled());
         tools.compareAction->trigger();
         window.chartMenu->close();

@@ -14,6 +14,7 @@
 
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/nyquist_chart.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "response_window_fixture.h"
 
@@ -71,7 +72,7 @@ class WindowResponseNyquistTest : public QObject {
         ResponseWindow& window = *degree.response;
         QCOMPARE(window.tabs().tabText(2), QString("Годограф Найквиста"));
         window.tabs().setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const NyquistChartParts& parts = window.nyquist();
         const NyquistPlot& plot = window.nyquistPlot();
         QVERIFY(plot.points.size() >= 2000);
@@ -122,16 +123,16 @@ class WindowResponseNyquistTest : public QObject {
         QVERIFY(degree.open("1.6"));
         ResponseWindow& window = *degree.response;
         window.tabs().setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const NyquistChartParts& parts = window.nyquist();
         for (const QSize size :
              {QSize(800, 660), QSize(1000, 560), ResponseWindow::kMinimumSize, QSize(640, 900)}) {
             window.resize(size);
-            QTRY_VERIFY2(EqualScales(parts), qPrintable(QString("%1×%2: %3 against %4")
-                                                            .arg(size.width())
-                                                            .arg(size.height())
-                                                            .arg(Scales(parts).first)
-                                                            .arg(Scales(parts).second)));
+            MODAL_TRY_VERIFY2(EqualScales(parts), qPrintable(QString("%1×%2: %3 against %4")
+                                                                 .arg(size.width())
+                                                                 .arg(size.height())
+                                                                 .arg(Scales(parts).first)
+                                                                 .arg(Scales(parts).second)));
             for (const auto& [re, im] : {std::pair{-1.0, 1.0}, {1.0, -1.0}, {-1.0, 0.0}}) {
                 QVERIFY(Shows(parts, re, im));
             }
@@ -145,9 +146,9 @@ class WindowResponseNyquistTest : public QObject {
         QVERIFY(degree.open("1.6"));
         ResponseWindow& window = *degree.response;
         window.tabs().setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const NyquistChartParts& parts = window.nyquist();
-        QTRY_VERIFY(EqualScales(parts));
+        MODAL_TRY_VERIFY(EqualScales(parts));
         // The read-out at the phase margin's crossing, on the unit circle.
         const NyquistPlot& plot = window.nyquistPlot();
         const auto crossing = std::find_if(plot.points.begin(), plot.points.end(), [](auto& p) {
@@ -172,22 +173,23 @@ class WindowResponseNyquistTest : public QObject {
         SendToNyquist(viewport, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
         SendToNyquist(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         SendToNyquist(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        QTRY_VERIFY(EqualScales(parts));
+        MODAL_TRY_VERIFY(EqualScales(parts));
         QVERIFY(parts.re->max() - parts.re->min() < firstWidth / 2);
         QVERIFY(Shows(parts, -1, 0));
         SendToNyquist(viewport, QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
-        QTRY_VERIFY(EqualScales(parts));
+        MODAL_TRY_VERIFY(EqualScales(parts));
         // The first view again (its labels may take a pixel more or less of the plot area).
         QVERIFY(Shows(parts, plot.firstView.left, plot.firstView.bottom));
         QVERIFY(Shows(parts, plot.firstView.right, plot.firstView.top));
-        QTRY_VERIFY2(std::fabs(parts.re->max() - parts.re->min() - firstWidth) < 0.05 * firstWidth,
-                     qPrintable(QString("%1..%2 against %3")
-                                    .arg(parts.re->min())
-                                    .arg(parts.re->max())
-                                    .arg(firstWidth)));
+        MODAL_TRY_VERIFY2(
+            std::fabs(parts.re->max() - parts.re->min() - firstWidth) < 0.05 * firstWidth,
+            qPrintable(QString("%1..%2 against %3")
+                           .arg(parts.re->min())
+                           .arg(parts.re->max())
+                           .arg(firstWidth)));
         // The whole curve, down to the low frequencies' far arm.
         window.showWholeAction->trigger();
-        QTRY_VERIFY(EqualScales(parts));
+        MODAL_TRY_VERIFY(EqualScales(parts));
         QVERIFY(Shows(parts, plot.points.front().re, plot.points.front().im));
     }
 

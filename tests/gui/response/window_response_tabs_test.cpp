@@ -26,6 +26,7 @@
 #include "gui/response/degree_report.h"
 #include "gui/response/response_runner.h"
 #include "model/response.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "response_window_fixture.h"
 #include "synthesis/analysis/degree_analysis.h"
@@ -284,11 +285,11 @@ class WindowResponseTabsTest : public QObject {
             const auto apart = [&bode](auto edge) {
                 return std::fabs(edge(bode.magnitude->plotArea()) - edge(bode.phase->plotArea()));
             };
-            QTRY_VERIFY2(apart([](const QRectF& r) { return r.left(); }) < 1,
-                         qPrintable(QString("%1 against %2")
-                                        .arg(bode.magnitude->plotArea().left())
-                                        .arg(bode.phase->plotArea().left())));
-            QTRY_VERIFY(apart([](const QRectF& r) { return r.right(); }) < 1);
+            MODAL_TRY_VERIFY2(apart([](const QRectF& r) { return r.left(); }) < 1,
+                              qPrintable(QString("%1 against %2")
+                                             .arg(bode.magnitude->plotArea().left())
+                                             .arg(bode.phase->plotArea().left())));
+            MODAL_TRY_VERIFY(apart([](const QRectF& r) { return r.right(); }) < 1);
             const QPointF one = bode.magnitude->mapToPosition(QPointF(1, 0), bode.zeroDb);
             const QPointF same = bode.phase->mapToPosition(QPointF(1, -180), bode.minus180);
             QVERIFY(std::fabs(one.x() - same.x()) < 1);
@@ -350,7 +351,8 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(chart->legend()->isVisible());
         // The legend shows its markers once the chart has laid them out, which a loaded
         // machine may do some event-loop rounds after the window is exposed.
-        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
+        MODAL_TRY_COMPARE(LegendNames(chart),
+                          (QStringList{"x(t)", "u(t)", "x(t) с точной задержкой"}));
         auto* setPoint = chart->findChild<QLineSeries*>("ResponseSetPoint");
         auto* band = chart->findChild<QAreaSeries*>("ResponseBand");
         QVERIFY(setPoint && band);
@@ -363,7 +365,7 @@ class WindowResponseTabsTest : public QObject {
 
         // Without the exact run, its name leaves the legend.
         QVERIFY(degree.open("1.6", /*exact=*/false));
-        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+        MODAL_TRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
     }
 
     // Each degree gets axes of its own in the reused window: a degree near 0, whose x stays
@@ -384,7 +386,7 @@ class WindowResponseTabsTest : public QObject {
         QCOMPARE(parts.right->titleText(), QString::fromUtf8("u(t), ×1e-9"));
         QVERIFY(InsideThePlot(*parts.chart, parts.x));
         QVERIFY(InsideThePlot(*parts.chart, parts.u));
-        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
+        MODAL_TRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
         QVERIFY(DataValue(parts.left, parts.left->max()) < 1e-6);
         auto* band = parts.chart->findChild<QAreaSeries*>("ResponseBand");
         QVERIFY(band && !band->isVisible());
@@ -394,15 +396,15 @@ class WindowResponseTabsTest : public QObject {
                                           -area.height() / 4));
         QCoreApplication::processEvents();
         QCOMPARE(ShownExponent(parts.left), -8);
-        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
+        MODAL_TRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
 
         QVERIFY(degree.open("1.6"));
         QCOMPARE(parts.left->titleText(), QString("x(t)"));
         QCOMPARE(parts.right->titleText(), QString("u(t)"));
         QVERIFY(band->isVisible());
-        QTRY_COMPARE(LegendNames(parts.chart), (QStringList{"x(t)", "u(t)"}));
+        MODAL_TRY_COMPARE(LegendNames(parts.chart), (QStringList{"x(t)", "u(t)"}));
         QVERIFY(InsideThePlot(*parts.chart, parts.x));
-        QTRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
+        MODAL_TRY_VERIFY2(CleanTickLabels(*parts.chart, offending), qPrintable(offending));
     }
 
     // A long run against its settling opens at three times the 2% settling time;
@@ -486,7 +488,7 @@ class WindowResponseTabsTest : public QObject {
 
         // On the frequency tab too.
         window.tabs().setCurrentIndex(1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QChartView& magnitude = *window.bode().magnitudeView;
         QLineSeries* curve = window.bode().magnitudeCurve;
         MoveTo(magnitude.viewport(), OnViewport(magnitude, curve, curve->at(200)));
@@ -542,10 +544,10 @@ class WindowResponseTabsTest : public QObject {
         // The zoomed dB axis is rounded outwards to round ticks (a band's edges gave
         // 17.0833, 0.416667), and each chart's labels stay beside their marks: the chart
         // that follows the zoom along ω left its labels where the old range had put them.
-        QTRY_VERIFY2(RoundTicks(*bode.db), qPrintable(QString("%1 .. %2, %3 ticks")
-                                                          .arg(bode.db->min())
-                                                          .arg(bode.db->max())
-                                                          .arg(bode.db->tickCount())));
+        MODAL_TRY_VERIFY2(RoundTicks(*bode.db), qPrintable(QString("%1 .. %2, %3 ticks")
+                                                               .arg(bode.db->min())
+                                                               .arg(bode.db->max())
+                                                               .arg(bode.db->tickCount())));
         QCoreApplication::processEvents();
         QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
         QVERIFY(LabelsBesideTheirMarks(*bode.phase));
@@ -556,10 +558,11 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
         QVERIFY(LabelsBesideTheirMarks(*bode.phase));
         bode.phase->zoomIn(bode.phase->plotArea().adjusted(60, 5, -20, -20));
-        QTRY_VERIFY2(AngleTicks(*bode.degrees), qPrintable(QString("%1 .. %2, %3 ticks")
-                                                               .arg(bode.degrees->min())
-                                                               .arg(bode.degrees->max())
-                                                               .arg(bode.degrees->tickCount())));
+        MODAL_TRY_VERIFY2(AngleTicks(*bode.degrees),
+                          qPrintable(QString("%1 .. %2, %3 ticks")
+                                         .arg(bode.degrees->min())
+                                         .arg(bode.degrees->max())
+                                         .arg(bode.degrees->tickCount())));
         QCoreApplication::processEvents();
         QVERIFY(LabelsBesideTheirMarks(*bode.magnitude));
         QVERIFY(LabelsBesideTheirMarks(*bode.phase));
@@ -578,7 +581,7 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(degree.open("1.6"));
         ResponseWindow& window = *degree.response;
         window.tabs().setCurrentIndex(1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const BodeChartParts& bode = window.bode();
         QVERIFY(AngleTicks(*bode.degrees));
         const double step =
@@ -591,9 +594,9 @@ class WindowResponseTabsTest : public QObject {
         QVERIFY(bode.degrees->max() >= -90);
         for (QChart* chart : {bode.magnitude, bode.phase}) {
             QLogValueAxis* omega = chart == bode.magnitude ? bode.magnitudeOmega : bode.phaseOmega;
-            QTRY_VERIFY2(OmegaLabels(*chart).contains("2"),
-                         qPrintable(OmegaLabels(*chart).join("|") +
-                                    QString(" %1..%2").arg(omega->min()).arg(omega->max())));
+            MODAL_TRY_VERIFY2(OmegaLabels(*chart).contains("2"),
+                              qPrintable(OmegaLabels(*chart).join("|") +
+                                         QString(" %1..%2").arg(omega->min()).arg(omega->max())));
             const QStringList labels = OmegaLabels(*chart);
             QVERIFY2(labels.contains("1") && labels.contains("5"), qPrintable(labels.join('|')));
             QVERIFY2(LabelsUnderTheirValues(*chart, *omega), qPrintable(labels.join('|')));
@@ -603,10 +606,10 @@ class WindowResponseTabsTest : public QObject {
             bode.magnitude->plotArea().adjusted(bode.magnitude->plotArea().width() * 0.52, 5,
                                                 -bode.magnitude->plotArea().width() * 0.4, -5));
         QVERIFY(bode.magnitudeOmega->max() / bode.magnitudeOmega->min() < 10);
-        QTRY_VERIFY(OmegaLabels(*bode.phase).size() >= 2);
+        MODAL_TRY_VERIFY(OmegaLabels(*bode.phase).size() >= 2);
         for (QChart* chart : {bode.magnitude, bode.phase}) {
             QLogValueAxis* omega = chart == bode.magnitude ? bode.magnitudeOmega : bode.phaseOmega;
-            QTRY_VERIFY(OmegaLabels(*chart).size() >= 2);
+            MODAL_TRY_VERIFY(OmegaLabels(*chart).size() >= 2);
             QVERIFY2(LabelsUnderTheirValues(*chart, *omega),
                      qPrintable(OmegaLabels(*chart).join('|')));
         }
@@ -633,7 +636,7 @@ class WindowResponseTabsTest : public QObject {
         ResponseWindow& window = *degree.response;
         QChart* chart = window.chart().chart;
         QScatterSeries* points = window.stepFigureMarks().points;
-        QTRY_VERIFY(points->count() >= 1 + labels.size());
+        MODAL_TRY_VERIFY(points->count() >= 1 + labels.size());
         QStringList shown;
         QList<QRectF> boxes;
         for (QGraphicsTextItem* label :
@@ -659,7 +662,7 @@ class WindowResponseTabsTest : public QObject {
             }));
         }
         // Out of the legend.
-        QTRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
+        MODAL_TRY_COMPARE(LegendNames(chart), (QStringList{"x(t)", "u(t)"}));
     }
 
     // A margin's label lies beside its point and never across the chart's guide line, for a
@@ -674,7 +677,7 @@ class WindowResponseTabsTest : public QObject {
         ResponseOfDegree degree;
         QVERIFY(degree.open(alfa.toUtf8().constData()));
         degree.response->tabs().setCurrentIndex(1);
-        QVERIFY(QTest::qWaitForWindowExposed(degree.response));
+        QVERIFY(QTest::qWaitForWindowExposed(degree.response, kPatienceMs));
         const BodeChartParts& bode = degree.response->bode();
         int labels = 0;
         for (const auto& [chart, guide] :

@@ -18,6 +18,7 @@
 
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -41,7 +42,7 @@ QPoint OnViewport(const MainWindow& window, QLineSeries* series, QPointF value) 
 bool WaitForResponse(ResponseWindow& response) {
     if (!response.computing()) return true;
     QSignalSpy shown(&response, &ResponseWindow::responseShown);
-    return shown.wait(60000);
+    return shown.wait(kPatienceMs);
 }
 
 bool SameState(const ModelState& a, const ModelState& b) {
@@ -56,7 +57,7 @@ struct Scanned {
     bool run() {
         window.move(0, 0);
         window.show();
-        return QTest::qWaitForWindowExposed(&window) && RunScan(window) &&
+        return QTest::qWaitForWindowExposed(&window, kPatienceMs) && RunScan(window) &&
                made.boxes->errors.isEmpty();
     }
     ChartTools& tools() { return window.chartTools(); }
@@ -121,7 +122,7 @@ class WindowResponseTest : public QObject {
     void withoutAnyDegreeTheItemIsOff() {
         TestWindow made = MakeWindow(MissingParameterFile());
         made.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get(), kPatienceMs));
         OpenMenuAt(*made.window, QPoint(100, 100));
         QVERIFY(!made.window->chartTools().showResponseAction->isEnabled());
         made.window->chartMenu->close();
@@ -178,7 +179,7 @@ class WindowResponseTest : public QObject {
         const auto file = WriteFile(folder, "params.txt", "[alfa]\nalfa1=1\n");
         TestWindow made = MakeWindow(file);
         made.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get(), kPatienceMs));
         made.window->degreeEdit->setText("1");
         made.window->computeTypedDegree();
         // The file changes after the typed degree: the response reads it afresh.

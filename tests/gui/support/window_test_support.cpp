@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_test_support.h"
 
+#include "patient_waits.h"
+
 #include "gui/window/window_menus.h"
 
 #include <QFile>
@@ -32,8 +34,6 @@ TestWindow MakeWindow(const std::filesystem::path& parameterFile, bool recordCli
 bool WaitForScanEnd(MainWindow& window) {
     if (!window.scanRunning()) return true;
     QSignalSpy changes(&window, &MainWindow::scanRunningChanged);
-    // Generous: the machines that run the tests may be busy with other work.
-    constexpr int kPatienceMs = 60000;
     return changes.wait(kPatienceMs) && !window.scanRunning();
 }
 

@@ -18,6 +18,7 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/support/scene_labels.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -132,7 +133,7 @@ struct ScannedWindow {
         window.show();
     }
     bool scan() {
-        if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
+        if (!QTest::qWaitForWindowExposed(&window, kPatienceMs) || !RunScan(window)) return false;
         QCoreApplication::processEvents();
         return made.boxes->errors.isEmpty();
     }
@@ -270,7 +271,7 @@ class WindowChartLookTest : public QObject {
         QVERIFY(scanned.scan());
         // A narrower window moves them with their degrees.
         scanned.window.resize(WindowSizeFor(scanned.window, QSize(600, 607)));
-        QTRY_COMPARE(scanned.window.chartView->width(), 600);
+        MODAL_TRY_COMPARE(scanned.window.chartView->width(), 600);
         QCoreApplication::processEvents();
         const QPointF optimum = scanned.window.errorSeries->at(4);
         const double x = scanned.chart().mapToPosition(optimum, scanned.window.errorSeries).x();
@@ -360,7 +361,7 @@ class WindowChartLookTest : public QObject {
         ScannedWindow scanned(TestDataFile("small_scan.txt"));
         scanned.window.resize(WindowSizeFor(scanned.window, size));
         QVERIFY(scanned.scan());
-        QTRY_COMPARE(scanned.window.width(), size.width());
+        MODAL_TRY_COMPARE(scanned.window.width(), size.width());
         QCoreApplication::processEvents();
         QCOMPARE(scanned.markers().placedMarkers().size(), std::size_t(2));
         verifyLabelsClearOfLines(scanned.markers(), scanned.chart().plotArea());
@@ -382,7 +383,7 @@ class WindowChartLookTest : public QObject {
         chart.flush();
         chart.setSummary(ScanSummary{1.7f, 1.6f, 1.6f, 1.63f});
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, kPatienceMs));
         QCoreApplication::processEvents();
         QCOMPARE(chart.markers()->placedMarkers().size(), std::size_t(3));
         verifyLabelsClearOfLines(*chart.markers(), parts.chart->plotArea());

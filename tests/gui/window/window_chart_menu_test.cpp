@@ -24,6 +24,7 @@
 #include "gui/plot/plot_export.h"
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -153,7 +154,7 @@ class WindowChartMenuTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         auto desktop = std::make_shared<DesktopRecord>();
         desktop->savePath = folder.filePath(chosen);
@@ -200,7 +201,7 @@ class WindowChartMenuTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         if (zoom) {
             // A rubber band over the middle of the plot area.

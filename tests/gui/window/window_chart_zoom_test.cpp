@@ -13,6 +13,7 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -65,7 +66,7 @@ struct Scanned {
     MainWindow& window = *made.window;
     bool run() {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
+        if (!QTest::qWaitForWindowExposed(&window, kPatienceMs) || !RunScan(window)) return false;
         QCoreApplication::processEvents();
         return window.errorSeries->count() == 8;
     }
@@ -117,7 +118,7 @@ class WindowChartZoomTest : public QObject {
     void readoutNeedsAPointOnTheChart() {
         TestWindow made = MakeWindow(MissingParameterFile());
         made.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get(), kPatienceMs));
         SendMouse(made.window->chartView->viewport(), QEvent::MouseMove, QPoint(370, 160),
                   Qt::NoButton, Qt::NoButton);
         QVERIFY(made.window->chartTools().readout().text().isEmpty());
@@ -179,7 +180,7 @@ class WindowChartZoomTest : public QObject {
         host.resize(742, 337);
         parts.view->setGeometry(0, 0, 742, 337);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, kPatienceMs));
         for (int i = 0; i < 20000; ++i) {
             chart.addPoint(SeriesPosition::Error, 1 + i * 1e-4, std::sin(i * 1e-3));
         }

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -42,12 +43,12 @@ class WindowCopiesTest : public QObject {
         MainWindow& window = *made.window;
         window.move(0, 0);  // the whole menu fits on the screen: Qt does not shift it
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QWidget* viewport = window.chartView->viewport();
         const QPoint global = viewport->mapToGlobal(position);
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, global);
         QCoreApplication::sendEvent(viewport, &event);
-        QTRY_VERIFY(window.chartMenu->isVisible());
+        MODAL_TRY_VERIFY(window.chartMenu->isVisible());
         QCOMPARE(window.chartMenu->pos(), global);
         window.chartMenu->close();
         QVERIFY(made.clipboard->images.empty());  // closing without a choice copies nothing
@@ -65,9 +66,9 @@ class WindowCopiesTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         window.resize(WindowSizeFor(window, windowSize));
-        QTRY_COMPARE(window.clientArea->size(), windowSize);
+        MODAL_TRY_COMPARE(window.clientArea->size(), windowSize);
 
         window.copyChartAction->trigger();
         window.copyWindowAction->trigger();
@@ -86,7 +87,7 @@ class WindowCopiesTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile(), /*recordClipboard=*/false);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->setText("held before");
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "gui/window/presenter.h"
+#include "patient_waits.h"
 #include "support/address_space_limit.h"
 
 #include "window_test_support.h"
@@ -87,7 +88,7 @@ class WindowErrorsTest : public QObject {
         window.show();
         // Painted before the limit: Qt's painting starts threads of its own, and waits
         // for ever when it cannot.
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QCoreApplication::processEvents();
         {
             const testing::AddressSpaceLimit limit(16 << 20);

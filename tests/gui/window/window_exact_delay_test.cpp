@@ -16,6 +16,7 @@
 
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "support/example_text.h"
 #include "window_test_support.h"
@@ -38,7 +39,7 @@ struct ExampleWindow {
         ResponseWindow* response = window.chartTools().responseWindow();
         if (response && response->computing()) {
             QSignalSpy shown(response, &ResponseWindow::responseShown);
-            if (!shown.wait(60000)) return nullptr;
+            if (!shown.wait(kPatienceMs)) return nullptr;
         }
         return response;
     }

@@ -21,6 +21,7 @@
 #include "gui/window/identification_item.h"
 #include "gui/window/window_menus.h"
 #include "identification/held_input_response.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -72,7 +73,7 @@ IdentificationWindow* openIdentification(MainWindow& window,
                                          const std::shared_ptr<IdentificationRecord>& record) {
     window.identificationItem().setWindowSeams(recordingIdentificationSeams(record));
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    if (!QTest::qWaitForWindowExposed(&window, kPatienceMs)) return nullptr;
     QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
     return window.identificationItem().window();
 }
@@ -81,7 +82,7 @@ IdentificationWindow* openIdentification(MainWindow& window,
 bool waitForFit(IdentificationWindow& shown) {
     if (!shown.fitting()) return true;
     QSignalSpy ended(&shown, &IdentificationWindow::fitEnded);
-    return ended.wait(60000);
+    return ended.wait(kPatienceMs);
 }
 
 }  // namespace

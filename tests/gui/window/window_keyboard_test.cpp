@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -39,7 +40,7 @@ class WindowKeyboardTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         window.logView->setFocus();
         QTest::keyClick(window.logView, Qt::Key_F5);
         QVERIFY(WaitForScanEnd(window));
@@ -52,14 +53,14 @@ class WindowKeyboardTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         auto* frame = window.chartView->findChild<QWidget*>("FocusFrame");
         QVERIFY(frame);
         window.degreeEdit->setFocus();
-        QTRY_VERIFY(!frame->isVisible());
+        MODAL_TRY_VERIFY(!frame->isVisible());
         window.copyChartAction->trigger();
         window.chartView->setFocus();
-        QTRY_VERIFY(frame->isVisible());
+        MODAL_TRY_VERIFY(frame->isVisible());
         QCOMPARE(frame->geometry(), window.chartView->rect());
         const QImage shown = window.chartView->grab().toImage();
         const QColor highlight = window.palette().color(QPalette::Highlight);
@@ -84,7 +85,7 @@ class WindowKeyboardTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         window.logView->setFocus();
         QVERIFY(window.logView->hasFocus());
         QTest::keyClick(window.logView, Qt::Key_Tab);

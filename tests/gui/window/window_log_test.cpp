@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gui/window/log_view.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -76,7 +77,7 @@ class WindowLogTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         for (int i = 0; i < 200; ++i) AppendLogLine(*window.logView, QString("line %1").arg(i));
         QCoreApplication::processEvents();
         QVERIFY(window.logView->verticalScrollBar()->maximum() > 0);
@@ -95,7 +96,7 @@ class WindowLogTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         AppendLogLine(*window.logView, QString(400, QLatin1Char('x')));
         QCoreApplication::processEvents();
         QCOMPARE(window.logView->horizontalScrollBar()->maximum(), 0);

@@ -23,6 +23,7 @@
 #include "gui/window/guide_location.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/window_menus.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -175,11 +176,11 @@ class WindowMenusTest : public QObject {
         touch(std::filesystem::path(folder.path().toStdString()) / "docs" / "guide.md");
         shown.record->programFolder /= "build";
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         QWidget* focused = window.findChild<QWidget*>(control);
         QVERIFY(focused);
         focused->setFocus();
-        QTRY_VERIFY(focused->hasFocus());
+        MODAL_TRY_VERIFY(focused->hasFocus());
         QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         switch (key) {
             case Qt::Key_O:
@@ -197,7 +198,7 @@ class WindowMenusTest : public QObject {
                 QCOMPARE(shown.record->openedUrls.size(), 1);
                 break;
             case Qt::Key_Q:
-                QTRY_VERIFY(!window.isVisible());
+                MODAL_TRY_VERIFY(!window.isVisible());
                 break;
         }
         QVERIFY(shown.made.boxes->errors.isEmpty());
@@ -223,7 +224,7 @@ class WindowMenusTest : public QObject {
         QCOMPARE(shown.record->aboutTexts.size(), 1);
         QVERIFY(shown.record->aboutTexts[0].contains(QString::fromStdString(other.string())));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         window.parametersItem().open();
         QVERIFY(window.parametersItem().dialog());
         QVERIFY(window.parametersItem().dialog()->fileLabel()->text().contains(
@@ -310,7 +311,7 @@ class WindowMenusTest : public QObject {
         MenuWindow shown(MissingParameterFile());
         MainWindow& window = shown.window();
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const int bar = window.menus().bar->height();
         QVERIFY(bar > 10);
         QCOMPARE(window.menus().bar->geometry(), QRect(0, 0, window.width(), bar));

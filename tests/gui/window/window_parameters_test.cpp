@@ -16,6 +16,7 @@
 #include "gui/params_dialog/parameters_dialog.h"
 #include "gui/placement/screen_placement.h"
 #include "gui/window/parameters_item.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "support/address_space_limit.h"
 #include "window_test_support.h"
@@ -48,7 +49,7 @@ ParametersDialog::Seams recordingSeams(const std::shared_ptr<DialogRecord>& reco
 ParametersDialog* openDialog(MainWindow& window, const std::shared_ptr<DialogRecord>& record) {
     window.parametersItem().setDialogSeams(recordingSeams(record));
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    if (!QTest::qWaitForWindowExposed(&window, kPatienceMs)) return nullptr;
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
     return window.parametersItem().dialog();
 }
@@ -123,11 +124,11 @@ class WindowParametersTest : public QObject {
         auto record = std::make_shared<DialogRecord>();
         ParametersDialog* dialog = openDialog(window, record);
         QVERIFY(dialog);
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, kPatienceMs));
         QCOMPARE(dialog->windowTitle(), QString("Параметры расчета"));
         // Esc cancels: nothing written.
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTRY_VERIFY(!window.parametersItem().dialog());
+        MODAL_TRY_VERIFY(!window.parametersItem().dialog());
         QCOMPARE(contents(folder.filePath("p.txt").toStdString()), QByteArray(kFile));
     }
 
@@ -176,7 +177,7 @@ class WindowParametersTest : public QObject {
                  "modal-synthesis: в файле параметров " +
                      path + " не найдено ни одного известного ключа: все значения по умолчанию");
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTRY_VERIFY(!made.window->parametersItem().dialog());
+        MODAL_TRY_VERIFY(!made.window->parametersItem().dialog());
     }
 
     void checksAsTheUserTypes_data() {
@@ -265,15 +266,15 @@ class WindowParametersTest : public QObject {
         auto record = std::make_shared<DialogRecord>();
         ParametersDialog* dialog = openDialog(*made.window, record);
         QVERIFY(dialog);
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, kPatienceMs));
         const QRect screen = dialog->screen()->availableGeometry();
-        QTRY_VERIFY2(screen.contains(dialog->frameGeometry()),
-                     qPrintable(QString("%1,%2 %3x%4")
-                                    .arg(dialog->x())
-                                    .arg(dialog->y())
-                                    .arg(dialog->width())
-                                    .arg(dialog->height())));
-        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+        MODAL_TRY_VERIFY2(screen.contains(dialog->frameGeometry()),
+                          qPrintable(QString("%1,%2 %3x%4")
+                                         .arg(dialog->x())
+                                         .arg(dialog->y())
+                                         .arg(dialog->width())
+                                         .arg(dialog->height())));
+        MODAL_TRY_COMPARE(cutOrOverlapping(*dialog), QString());
 
         const QSize opened = dialog->size();
         const std::pair<const char*, const char*> wrong[] = {
@@ -286,24 +287,24 @@ class WindowParametersTest : public QObject {
             QTest::keyClicks(field, text);
             QVERIFY2(dialog->message(key)->isVisibleTo(dialog), key);
         }
-        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+        MODAL_TRY_COMPARE(cutOrOverlapping(*dialog), QString());
         QVERIFY(dialog->height() >= opened.height());
         QCOMPARE(dialog->width(), opened.width());
         QVERIFY(screen.contains(dialog->frameGeometry()));
         for (const QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
             QVERIFY(!area->horizontalScrollBar()->isVisible());
         }
-        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+        MODAL_TRY_COMPARE(cutOrOverlapping(*dialog), QString());
 
         // The messages gone, the dialog is as small as it opened.
         for (const auto& [key, text] : wrong) dialog->field(key)->clear();
-        QTRY_COMPARE(dialog->size(), opened);
-        QTRY_COMPARE(cutOrOverlapping(*dialog), QString());
+        MODAL_TRY_COMPARE(dialog->size(), opened);
+        MODAL_TRY_COMPARE(cutOrOverlapping(*dialog), QString());
 
         // A height the user gave it stays when a message comes and goes.
         const QSize userSize(opened.width(), opened.height() + 40);
         dialog->resize(userSize);
-        QTRY_COMPARE(dialog->size(), userSize);
+        MODAL_TRY_COMPARE(dialog->size(), userSize);
         QTest::keyClicks(dialog->field("x1"), "-1");
         QVERIFY(dialog->message("x1")->isVisibleTo(dialog));
         dialog->field("x1")->clear();
@@ -363,7 +364,7 @@ class WindowParametersTest : public QObject {
         dialog->field("alfa2")->setText("3");
         dialog->field("alfastep")->setText("0.5");
         QTest::mouseClick(dialog->saveAndScanButton(), Qt::LeftButton);
-        QTRY_VERIFY(!made.window->parametersItem().dialog());
+        MODAL_TRY_VERIFY(!made.window->parametersItem().dialog());
         QCOMPARE(contents(file),
                  QByteArray("; my plant\r\n[Data]\r\nx1=1\r\nх1=9\r\npart = \"0.25\"\r\nu0=2\r\n"
                             "[Model]\r\nfactor=20\r\nfactor=40\r\n[Notes]\r\nby=me\r\n"
@@ -386,7 +387,7 @@ class WindowParametersTest : public QObject {
                                     "[Model]\nfactor=20\ntfinite=30\n");
         TestWindow made = MakeWindow(file);
         made.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get(), kPatienceMs));
         made.window->startScan();
         QVERIFY(made.window->stopScanAction->isVisible());
         auto record = std::make_shared<DialogRecord>();
@@ -423,7 +424,7 @@ class WindowParametersTest : public QObject {
         const auto file = WriteFile(folder, "p.txt", "[Data]\nx1=1\n");
         TestWindow made = MakeWindow(file);
         made.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get(), kPatienceMs));
         QCoreApplication::processEvents();
         // Within the file's bound, but more than the memory left.
         std::filesystem::resize_file(file, std::uintmax_t(48) << 20);
@@ -465,7 +466,7 @@ class WindowParametersTest : public QObject {
         record->replace = true;
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QCOMPARE(contents(file), QByteArray("[Data]\nx1=2\n[alfa]\nalfa2=3\n"));
-        QTRY_VERIFY(!made.window->parametersItem().dialog());
+        MODAL_TRY_VERIFY(!made.window->parametersItem().dialog());
     }
 
     void createsAMissingFileAndTellsAWriteFailure() {
@@ -480,7 +481,7 @@ class WindowParametersTest : public QObject {
         dialog->field("alfa2")->setText("3");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QCOMPARE(contents(missing), QByteArray("[alfa]\nalfa2=3\n"));
-        QTRY_VERIFY(!made.window->parametersItem().dialog());
+        MODAL_TRY_VERIFY(!made.window->parametersItem().dialog());
 
         // A folder in the way of the file's own folder.
         const auto blocker = WriteFile(folder, "blocker", "");

@@ -16,6 +16,7 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "support/example_text.h"
 #include "window_test_support.h"
@@ -128,7 +129,7 @@ class WindowRefineTest : public QObject {
         window.refineOptimumAction->setChecked(true);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
             [&] {

@@ -17,6 +17,7 @@
 #include "gui/response/response_window.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_menus.h"
+#include "patient_waits.h"
 #include "posix/atomic_file.h"
 #include "qt_test_registry.h"
 #include "support/process_runner.h"
@@ -164,7 +165,7 @@ class WindowReportTest : public QObject {
         QVERIFY(response);
         if (response->computing()) {
             QSignalSpy shown(response, &ResponseWindow::responseShown);
-            QVERIFY(shown.wait(60000));
+            QVERIFY(shown.wait(kPatienceMs));
         }
         emit response->menu().aboutToShow();
         QVERIFY(response->saveReportAction->isVisible());

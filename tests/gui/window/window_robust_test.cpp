@@ -16,6 +16,7 @@
 
 #include "gui/chart/scan_chart.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "posix/atomic_file.h"
 #include "qt_test_registry.h"
 #include "support/example_text.h"
@@ -72,7 +73,7 @@ class WindowRobustTest : public QObject {
         TestWindow made = MakeWindow(file);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());
@@ -131,7 +132,7 @@ class WindowRobustTest : public QObject {
         MainWindow& window = *made.window;
         window.exactDelayAction->setChecked(exact);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());

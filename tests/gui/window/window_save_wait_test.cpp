@@ -13,6 +13,7 @@
 #include "gui/texts/window_texts.h"
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -56,7 +57,7 @@ class WindowSaveWaitTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
 
         ChartFileSeams seams = DesktopChartFileSeams();

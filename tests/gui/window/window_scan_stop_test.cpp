@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "model/command_error.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
@@ -63,7 +64,7 @@ class WindowScanStopTest : public QObject {
     bool startLongScan(MainWindow& window) {
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) return false;
+        if (!QTest::qWaitForWindowActive(&window, kPatienceMs)) return false;
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         return QTest::qWaitFor(
             [&] { return LogLines(window).contains(QString::fromUtf8(kScanStartedLine)); }, 60000);
@@ -160,7 +161,7 @@ class WindowScanStopTest : public QObject {
         MainWindow& window = *made.window;
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
         window.degreeEdit->setText("1");
         window.degreeEdit->setFocus();
         QTest::keyClick(window.degreeEdit, Qt::Key_Escape);

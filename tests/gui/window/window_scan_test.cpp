@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "gui/chart/scan_chart.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"
@@ -90,7 +91,7 @@ class WindowScanTest : public QObject {
         Announced announced;
         Record(window, announced);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
 
@@ -160,7 +161,7 @@ class WindowScanTest : public QObject {
         Announced announced;
         Record(window, announced);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         window.degreeEdit->setText("1");
 
         QTest::mouseClick(window.scanButton, Qt::LeftButton);

@@ -26,6 +26,7 @@
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
+#include "patient_waits.h"
 #include "posix/atomic_file.h"
 #include "qt_test_registry.h"
 #include "support/process_runner.h"
@@ -97,7 +98,7 @@ struct Scanned {
     bool run(bool exact = false) {
         window.exactDelayAction->setChecked(exact);
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window) || !RunScan(window)) return false;
+        if (!QTest::qWaitForWindowExposed(&window, kPatienceMs) || !RunScan(window)) return false;
         QCoreApplication::processEvents();
         return window.errorSeries->count() == 8 && made.boxes->errors.isEmpty();
     }
@@ -208,7 +209,7 @@ class WindowScanViewTest : public QObject {
         TestWindow made = MakeWindow(WriteFile(folder, "tiny.txt", text.constData()));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         QCoreApplication::processEvents();
         QVERIFY(window.errorSeries->count() >= 4);
@@ -228,7 +229,7 @@ class WindowScanViewTest : public QObject {
         QVERIFY(scanned.run());
         QCOMPARE(scanned.window.chartView->size(), QSize(742, 337));
         QVERIFY(chart->legend()->isVisible());
-        QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
+        MODAL_TRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
         QVERIFY(chart->plotArea().contains(LegendGround(chart)));
         const QRectF plot = chart->plotArea();
         chart->legend()->setVisible(false);
@@ -237,13 +238,13 @@ class WindowScanViewTest : public QObject {
         chart->legend()->setVisible(true);
 
         QVERIFY(scanned.run(/*exact=*/true));
-        QTRY_COMPARE(LegendNames(chart),
-                     (QStringList{"e(alfa)", "max(u)", "u0", "e(alfa) с точной задержкой"}));
-        QTRY_VERIFY(chart->plotArea().contains(LegendGround(chart)));
+        MODAL_TRY_COMPARE(LegendNames(chart),
+                          (QStringList{"e(alfa)", "max(u)", "u0", "e(alfa) с точной задержкой"}));
+        MODAL_TRY_VERIFY(chart->plotArea().contains(LegendGround(chart)));
         QCOMPARE(chart->plotArea(), plot);
 
         QVERIFY(scanned.run(/*exact=*/false));
-        QTRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
+        MODAL_TRY_COMPARE(LegendNames(chart), (QStringList{"e(alfa)", "max(u)", "u0"}));
     }
 
     // The legend keeps out of the degree markers' way at any size: in the top left corner
@@ -272,11 +273,11 @@ class WindowScanViewTest : public QObject {
         TestWindow made = MakeWindow(WriteFile(folder, "params.txt", text.constData()));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         if (minimum) window.resize(window.minimumSize());
         QVERIFY(RunScan(window));
         QChart* chart = window.chartView->chart();
-        QTRY_VERIFY(!MarkerShapes(chart).isEmpty());
+        MODAL_TRY_VERIFY(!MarkerShapes(chart).isEmpty());
         QCoreApplication::processEvents();
         const QRectF legend = LegendGround(chart);
         QVERIFY(!legend.isEmpty());
@@ -313,7 +314,8 @@ class WindowScanViewTest : public QObject {
             const std::string line = "delivery " + std::to_string(++delivered);
             host.scanFeed().appendLine(line);
             return QTest::qWaitFor(
-                [&] { return logView.toPlainText().contains(QString::fromStdString(line)); });
+                [&] { return logView.toPlainText().contains(QString::fromStdString(line)); },
+                kPatienceMs);
         };
 
         host.beginScan();
@@ -344,8 +346,9 @@ class WindowScanViewTest : public QObject {
             TestWindow made = MakeWindow(WriteFile(folder, "slow.txt", kSlowScan));
             made.window->startScan();
             QVERIFY(made.window->scanRunning());
-            QTRY_VERIFY2(made.window->windowTitle().startsWith("Расчет: степень 1, alfa=0.400, "),
-                         qPrintable(made.window->windowTitle()));
+            MODAL_TRY_VERIFY2(
+                made.window->windowTitle().startsWith("Расчет: степень 1, alfa=0.400, "),
+                qPrintable(made.window->windowTitle()));
             made.window->stopScan();
             QVERIFY(WaitForScanEnd(*made.window));
             QCOMPARE(made.window->windowTitle(), caption);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "gui/window/app_icon.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "window_test_support.h"
 
@@ -118,7 +119,7 @@ class WindowStartTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QCOMPARE(window.size(), WindowSizeFor(window, QSize(742, 607)));
         QCOMPARE(window.clientArea->geometry(), QRect(0, MenuBarHeight(window), 742, 607));
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, 742, 337));
@@ -151,9 +152,9 @@ class WindowStartTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile());
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         window.resize(WindowSizeFor(window, asked));
-        QTRY_COMPARE(window.clientArea->size(), size);
+        MODAL_TRY_COMPARE(window.clientArea->size(), size);
         QCOMPARE(window.minimumSize(), WindowSizeFor(window, QSize(440, 500)));
         const int row = chartHeight + 7;
         QCOMPARE(window.chartView->geometry(), QRect(0, 0, size.width(), chartHeight));
@@ -173,8 +174,9 @@ class WindowStartTest : public QObject {
             }
         }
         // The chart still has room to plot.
-        QTRY_VERIFY2(window.chartView->chart()->plotArea().height() > 90,
-                     qPrintable(QString::number(window.chartView->chart()->plotArea().height())));
+        MODAL_TRY_VERIFY2(
+            window.chartView->chart()->plotArea().height() > 90,
+            qPrintable(QString::number(window.chartView->chart()->plotArea().height())));
     }
 
     void tabOrderFollowsTheLayout() {

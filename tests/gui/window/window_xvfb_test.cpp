@@ -31,6 +31,7 @@
 #include "gui/window/parameters_item.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
+#include "patient_waits.h"
 #include "window_test_support.h"
 
 namespace modal::test {
@@ -141,7 +142,7 @@ class WindowXvfbTest : public QObject {
         TestWindow made = MakeWindow(TestDataFile("small_scan.txt"), /*recordClipboard=*/false);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QTest::mouseClick(window.scanButton, Qt::LeftButton);
         QVERIFY(WaitForScanEnd(window));
         QVERIFY(made.boxes->errors.isEmpty());
@@ -174,7 +175,7 @@ class WindowXvfbTest : public QObject {
         MainWindow& window = *made.window;
         window.move(0, 0);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         QVERIFY(made.boxes->errors.isEmpty());
         // The pointer's place is known once the chart is laid out and shows its curves.
@@ -194,7 +195,7 @@ class WindowXvfbTest : public QObject {
             window.chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(degree, e)));
         QTest::mouseMove(window.chartView->viewport(), pointer);
         const ChartTip& readoutTip = window.chartTools().readout().tip();
-        QTRY_VERIFY(readoutTip.shown());
+        MODAL_TRY_VERIFY(readoutTip.shown());
         const QString readout = window.chartTools().readout().text();
         QVERIFY2(readout.startsWith("alfa=1.000  e=") && readout.contains("  max(u)="),
                  qPrintable(readout));
@@ -226,10 +227,10 @@ class WindowXvfbTest : public QObject {
         ResponseWindow* response = window.chartTools().responseWindow();
         QVERIFY(response);
         response->move(0, 0);
-        QVERIFY(QTest::qWaitForWindowExposed(response));
+        QVERIFY(QTest::qWaitForWindowExposed(response, kPatienceMs));
         if (response->computing()) {
             QSignalSpy shown(response, &ResponseWindow::responseShown);
-            QVERIFY(shown.wait(60000));
+            QVERIFY(shown.wait(kPatienceMs));
         }
         QCOMPARE(response->windowTitle(), QString("Переходный процесс при alfa=1.600"));
         shot = GrabScreenWhen(screen, [&](const QImage& image) {
@@ -252,7 +253,7 @@ class WindowXvfbTest : public QObject {
         QTest::mouseMove(
             view.viewport(),
             view.mapFromScene(responseChart->mapToScene(responseChart->mapToPosition(onCurve, x))));
-        QTRY_VERIFY(response->responseTip().shown());
+        MODAL_TRY_VERIFY(response->responseTip().shown());
         const QRect tipOnScreen(response->responseTip().label().mapToGlobal(QPoint(0, 0)),
                                 response->responseTip().label().size());
         const QRgb responseTipBackground =
@@ -282,7 +283,7 @@ class WindowXvfbTest : public QObject {
 
         // The second tab: |L| in blue, the phase in green, the crossings' marks in red.
         QTest::mouseMove(view.viewport(), QPoint(1, 1));
-        QTRY_VERIFY(!response->responseTip().shown());
+        MODAL_TRY_VERIFY(!response->responseTip().shown());
         response->tabs().setCurrentIndex(1);
         const auto showsTheFrequencies = [&](const QImage& image) {
             const QImage part = image.copy(response->frameGeometry());
@@ -296,7 +297,7 @@ class WindowXvfbTest : public QObject {
 
         // At its minimum size, both tabs still show their curves (kept for a look by eye).
         response->resize(ResponseWindow::kMinimumSize);
-        QTRY_COMPARE(response->size(), ResponseWindow::kMinimumSize);
+        MODAL_TRY_COMPARE(response->size(), ResponseWindow::kMinimumSize);
         for (int tab : {1, 0}) {
             response->tabs().setCurrentIndex(tab);
             // Painted anew: the screen shows what the window draws of itself now, with the
@@ -403,11 +404,11 @@ class WindowXvfbTest : public QObject {
         window.setDecimalSeparatorSource([separator] { return separator; });
         window.move(0, 0);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         // A shortcut needs the active window, which Xvfb without a window manager may not
         // grant: the menu's action then stands in for the key.
         window.activateWindow();
-        if (QTest::qWaitForWindowActive(&window)) {
+        if (QTest::qWaitForWindowActive(&window, kPatienceMs)) {
             QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
         } else {
             window.parametersItem().action()->trigger();
@@ -415,7 +416,7 @@ class WindowXvfbTest : public QObject {
         ParametersDialog* dialog = window.parametersItem().dialog();
         QVERIFY(dialog);
         dialog->move(0, 0);
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, kPatienceMs));
         QVERIFY(dialog->message("part")->isVisible());
         QVERIFY(!dialog->saveButton()->isEnabled());
         QVERIFY(dialog->unreadLabel()->isVisible());
@@ -512,10 +513,11 @@ class WindowXvfbTest : public QObject {
         TestWindow made = MakeWindow(MODAL_EXAMPLE_PARAMETERS, /*recordClipboard=*/false);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const QRect available = window.screen()->availableGeometry();
         // By the frame as the window system has it: with a window manager, title bar and all.
-        QTRY_VERIFY2(available.contains(FrameOf(window)), qPrintable(Describe(FrameOf(window))));
+        MODAL_TRY_VERIFY2(available.contains(FrameOf(window)),
+                          qPrintable(Describe(FrameOf(window))));
         const QRect classic(QPoint(283, 304), WindowSizeFor(window, QSize(742, 607)));
         if (available.contains(classic)) QCOMPARE(window.geometry(), classic);
         QVERIFY(window.width() >= 440 && window.clientArea->height() >= 500);
@@ -523,12 +525,12 @@ class WindowXvfbTest : public QObject {
         window.chartTools().showResponseAction->trigger();
         ResponseWindow* response = window.chartTools().responseWindow();
         QVERIFY(response);
-        QVERIFY(QTest::qWaitForWindowExposed(response));
-        QTRY_VERIFY2(available.contains(FrameOf(*response)),
-                     qPrintable(Describe(FrameOf(*response))));
+        QVERIFY(QTest::qWaitForWindowExposed(response, kPatienceMs));
+        MODAL_TRY_VERIFY2(available.contains(FrameOf(*response)),
+                          qPrintable(Describe(FrameOf(*response))));
         // The panel's lines can all be read: shown whole, or scrolled to.
         QLabel& panel = response->panel();
-        QTRY_VERIFY(panel.height() >= panel.heightForWidth(panel.width()));
+        MODAL_TRY_VERIFY(panel.height() >= panel.heightForWidth(panel.width()));
         // Painted: the response's curves in front (the screen's pixels, at any scale).
         const QImage shot = GrabScreenWhen(window.screen(), [&](const QImage& image) {
             return CountTinted(image, image.rect(), Hue::Blue) > 200 &&
@@ -552,7 +554,7 @@ class WindowXvfbTest : public QObject {
         TestWindow made = MakeWindow(MissingParameterFile(), /*recordClipboard=*/false);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         (copyChart ? window.copyChartAction : window.copyWindowAction)->trigger();
         QVERIFY(made.boxes->errors.isEmpty());
 
