@@ -74,7 +74,8 @@ class StabilityChart {
     // The degree whose point on any curve lies nearest to `position` (the chart's
     // coordinates) within `radius` pixels, inside the plot area.
     std::optional<StabilityReading> degreeNear(QPointF position, double radius) const;
-    const ChartTip& tip() const { return *tip_; }
+    // The read-out under the pointer.
+    ChartTip& tip() const { return *tip_; }
 
   private:
     friend class StabilityLayer;
