@@ -110,12 +110,13 @@ QString StabilityReadoutText(const DegreeStability& degree) {
 
 StabilityChart::StabilityChart(QWidget* parent) {
     chart_ = new QChart();
-    chart_->setTitle(QString::fromUtf8(kStabilityChartTitle));
+    // The tab names the chart and the legend its curves: a title would only take the plot's
+    // height, which the tab bar already shortened.
     chart_->setBackgroundBrush(Qt::white);
     chart_->setBackgroundRoundness(0);
     chart_->setDropShadowEnabled(false);
     chart_->setPlotAreaBackgroundVisible(false);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setAlignment(Qt::AlignTop);
 
     QValueAxis* bottom = MakeValueAxis(chart_, kBottomAxisTitle, Qt::black, Qt::AlignBottom);
     // Ms is at least 1 and its worst case may be a hundred times the nominal one: on a

@@ -159,14 +159,13 @@ inline constexpr char kOvershootMark[] = "перерегулирование %.2
 inline constexpr char kSettlingMark[] = "регулирование 5%%: %.3f сек";
 
 // The tabs under a robust scan: the scan chart's and the stability chart's captions, the
-// stability chart's title, axes, curves and read-out (a value with no number reads
+// stability chart's axes, curves and read-out (a value with no number reads
 // "бесконечен" when infinite, "—" when it has none).
 inline constexpr char kScanTabCaption[] = "Оптимум";
 inline constexpr char kStabilityTabCaption[] = "Устойчивость";
-inline constexpr char kStabilityChartTitle[] = "Пик чувствительности и запасы устойчивости\n";
 inline constexpr char kSensitivityAxisTitle[] = "Ms";
-inline constexpr char kPhaseMarginAxisTitle[] = "запас по фазе, °";
-inline constexpr char kDelayMarginAxisTitle[] = "запас по задержке, сек";
+inline constexpr char kPhaseMarginAxisTitle[] = "по фазе, °";
+inline constexpr char kDelayMarginAxisTitle[] = "по задержке, сек";
 inline constexpr char kSensitivityCurveName[] = "Ms";
 inline constexpr char kWorstSensitivityCurveName[] = "Ms наихудший";
 inline constexpr char kSensitivityLimitName[] = "Msmax";
