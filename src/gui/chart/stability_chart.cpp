@@ -117,6 +117,8 @@ StabilityChart::StabilityChart(QWidget* parent) {
     chart_->setDropShadowEnabled(false);
     chart_->setPlotAreaBackgroundVisible(false);
     chart_->legend()->setAlignment(Qt::AlignTop);
+    // Little room above the legend and under the axis title: the plot keeps the height.
+    chart_->setMargins(QMargins(10, 2, 10, 2));
 
     QValueAxis* bottom = MakeValueAxis(chart_, kBottomAxisTitle, Qt::black, Qt::AlignBottom);
     // Ms is at least 1 and its worst case may be a hundred times the nominal one: on a
