@@ -105,7 +105,11 @@ DegreeRun DegreeRuns::run(int worker, float alfa, const std::atomic<bool>& cance
         if (exactDelay_ && degree.completed) {
             degree.exact = RunExactDelay(parameters_, degree.gains, &cancel);
         }
-        if (margins_ && degree.completed) degree.margins = AnalyzeLoop(parameters_, degree.gains);
+        // A robust degree needs the nominal loop's margins anyway (its Ms counts in the worst
+        // case): computed here once, they reach the window's stability chart too.
+        if ((margins_ || robust_) && degree.completed) {
+            degree.margins = AnalyzeLoop(parameters_, degree.gains);
+        }
         if (robust_ && degree.completed) {
             const NominalLoop nominal{true, degree.result,
                                       degree.margins ? &*degree.margins : nullptr};

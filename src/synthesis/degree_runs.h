@@ -28,7 +28,8 @@ struct DegreeRun {
     // The exact dead-time check, when asked for and the model's run completed (a degree the
     // scan plots); an abandoned check has exact->completed false.
     std::optional<ExactRun> exact;
-    // The loop's margins and dominant poles, when asked for and the model's run completed.
+    // The loop's margins and dominant poles, when asked for or the Robust section is active,
+    // and the model's run completed.
     std::optional<MarginsAndPoles> margins;
     // The worst case over the plant's corners, when its Robust section is active and the
     // model's run completed.
@@ -48,7 +49,8 @@ class DegreeRuns {
     // Copies `parameters` and allocates one delay line per worker (fewer when memory runs
     // out after the first; throws std::bad_alloc when not even one fits).
     // `jobs` < 1 means every core; `exactDelay` adds the exact check to each completed run,
-    // `margins` the loop's margins and dominant poles (AnalyzeLoop).
+    // `margins` the loop's margins and dominant poles (AnalyzeLoop), which an active Robust
+    // section adds as well.
     DegreeRuns(const ModelParameters& parameters, int jobs, const std::atomic<bool>* interrupt,
                bool exactDelay = false, bool margins = false);
 

@@ -59,7 +59,8 @@ struct ScanOptions {
     // is exactly what it was without the option.
     bool refine = false;
     // Adds the loop's margins and dominant poles of every plotted degree (AnalyzeLoop),
-    // computed in the same pool: addMarginsResult. The log does not change.
+    // computed in the same pool: addMarginsResult. The log does not change. A scan whose
+    // parameters have an active Robust section computes and hands them on without it.
     bool margins = false;
     // Once set, stops the scan at its next integration step with CommandInterrupted,
     // without waiting for the runs ahead; null when nothing can stop it.

@@ -34,8 +34,9 @@ class ScanSink : public LogSink {
         static_cast<void>(alfa);
         static_cast<void>(run);
     }
-    // The margins and dominant poles of a plotted degree, from a scan asked for them: called
-    // for every degree whose points the scan added, after them. Nothing by default.
+    // The margins and dominant poles of a plotted degree, from a scan asked for them or whose
+    // parameters have an active Robust section: called for every degree whose points the scan
+    // added, after them (and before its worst case). Nothing by default.
     virtual void addMarginsResult(float alfa, const MarginsAndPoles& loop) {
         static_cast<void>(alfa);
         static_cast<void>(loop);

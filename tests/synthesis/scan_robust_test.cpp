@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "model/command_error.h"
+#include "model/gains.h"
+#include "params/load_parameters.h"
 #include "support/example_text.h"
+#include "support/line_recorder.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "synthesis/scan.h"
@@ -26,11 +29,15 @@ class WorstRecordingHost : public RecordingHost {
         worst_.push_back({alfa, worst});
         journal.push_back("worst");
     }
+    void addMarginsResult(float alfa, const MarginsAndPoles& loop) override {
+        margins_.push_back({alfa, loop});
+    }
     struct Row {
         float alfa;
         WorstCase worst;
     };
     std::vector<Row> worst_;
+    std::vector<MarginsRow> margins_;
 };
 
 struct RobustScan {
@@ -106,6 +113,29 @@ TEST_F(ScanRobust, ResultsDoNotDependOnTheThreads) {
         EXPECT_EQ(two.host.worst_[i].worst.uMax, one.host.worst_[i].worst.uMax);
         EXPECT_EQ(two.host.worst_[i].worst.ms, one.host.worst_[i].worst.ms);
     }
+}
+
+// The window draws each degree's nominal margins beside its worst case: a robust scan hands
+// them on unasked, as AnalyzeLoop gives them, and a plain one does not.
+TEST_F(ScanRobust, HandsOnTheNominalMarginsOfEveryDegree) {
+    const std::string params = kExample + "[Robust]\nMsmax=2.5\ndKu=10\ndpart=20\n";
+    const RobustScan robust = scan(params, 2);
+    ASSERT_EQ(robust.failure, "");
+    const auto plotted = robust.host.pointsOf(SeriesPosition::Error);
+    ASSERT_EQ(robust.host.margins_.size(), plotted.size());
+    ModelState state;
+    LineRecorder discarded;
+    LoadParameters(state, {dir_.Write("p.txt", params), '.'}, discarded);
+    for (std::size_t i = 0; i < plotted.size(); ++i) {
+        const MarginsRow& row = robust.host.margins_[i];
+        EXPECT_EQ(row.alfa, plotted[i].x);
+        const MarginsAndPoles expected = AnalyzeLoop(state, GainsFor(state, float(row.alfa)));
+        EXPECT_EQ(row.loop.margins.sensitivityPeak, expected.margins.sensitivityPeak);
+        EXPECT_EQ(row.loop.margins.phaseMarginDeg, expected.margins.phaseMarginDeg);
+        EXPECT_EQ(row.loop.margins.delayMargin, expected.margins.delayMargin);
+        EXPECT_EQ(row.loop.poles.re, expected.poles.re);
+    }
+    EXPECT_TRUE(scan(kExample, 2).host.margins_.empty());
 }
 
 TEST_F(ScanRobust, SectionOfZerosChangesNothing) {

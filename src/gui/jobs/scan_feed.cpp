@@ -21,8 +21,12 @@ void ScanFeed::addExactResult(float alfa, const ExactRun& run) {
     push(Exact{ExactCheckRow{alfa, run}});
 }
 
+void ScanFeed::addMarginsResult(float alfa, const MarginsAndPoles& loop) {
+    push(Margins{MarginsRow{alfa, loop}});
+}
+
 void ScanFeed::scanParameters(const ModelParameters& parameters) {
-    if (RobustActive(parameters.robust)) push(Robust{});
+    if (RobustActive(parameters.robust)) push(Robust{parameters.robust.Msmax});
 }
 
 void ScanFeed::addWorstCase(float alfa, const WorstCase& worst) {

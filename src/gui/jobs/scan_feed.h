@@ -13,7 +13,8 @@
 namespace modal {
 
 // The sink of a scan that runs on a worker thread. Whatever the scan writes (log lines,
-// the clearing of the series, points, exact checks, whether it is robust, worst cases) waits here
+// the clearing of the series, points, exact checks, whether it is robust, margins, worst cases)
+// waits here
 // in the order it was written until the window's thread takes it; of its progress reports only the
 // latest waits. Every member may be called from any thread.
 class ScanFeed : public ScanSink {
@@ -34,9 +35,17 @@ class ScanFeed : public ScanSink {
         float alfa;
         WorstCase worst;
     };
-    // The scan's parameters have an active Robust section: each plotted degree gets a Worst.
-    struct Robust {};
-    using Item = std::variant<Line, Clear, Point, Exact, Worst, Robust>;
+    // The nominal loop's margins and poles of a plotted degree (a robust scan's, before its
+    // Worst).
+    struct Margins {
+        MarginsRow row;
+    };
+    // The scan's parameters have an active Robust section, with this limit on Ms (0: none):
+    // each plotted degree gets a Margins and a Worst.
+    struct Robust {
+        float msmax = 0;
+    };
+    using Item = std::variant<Line, Clear, Point, Exact, Worst, Robust, Margins>;
     // The degree the scan started last: its number (from 1) and alfa.
     struct Progress {
         std::int64_t degree = 0;
@@ -47,6 +56,7 @@ class ScanFeed : public ScanSink {
     void clearSeries() override;
     void addPoint(SeriesPosition series, double x, double y) override;
     void addExactResult(float alfa, const ExactRun& run) override;
+    void addMarginsResult(float alfa, const MarginsAndPoles& loop) override;
     void scanParameters(const ModelParameters& parameters) override;
     void addWorstCase(float alfa, const WorstCase& worst) override;
     void scanProgress(std::int64_t degree, float alfa) override;

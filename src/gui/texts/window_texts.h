@@ -144,14 +144,37 @@ inline constexpr char kComparedDegreeItem[] = "alfa=%.3f";
 inline constexpr char kAddDegreeTitle[] = "Добавить степень";
 inline constexpr char kAddDegreeLabel[] = "Степень устойчивости alfa:";
 inline constexpr char kComparisonFull[] = "Сравнивается не больше шести степеней";
-inline constexpr const char* kComparisonColumns[] = {
-    "alfa", "e", "max|u|", "перерегулирование, %", "нарастание, сек", "регулирование 5%, сек",
-    "запас по фазе, °", "Ms"};
+inline constexpr const char* kComparisonColumns[] = {"alfa",
+                                                     "e",
+                                                     "max|u|",
+                                                     "перерегулирование, %",
+                                                     "нарастание, сек",
+                                                     "регулирование 5%, сек",
+                                                     "запас по фазе, °",
+                                                     "Ms"};
 
 // The step figures marked on the response chart.
 inline constexpr char kRiseMark[] = "нарастание %.3f сек";
 inline constexpr char kOvershootMark[] = "перерегулирование %.2f%%";
 inline constexpr char kSettlingMark[] = "регулирование 5%%: %.3f сек";
+
+// The tabs under a robust scan: the scan chart's and the stability chart's captions, the
+// stability chart's axes, curves and read-out (a value with no number reads
+// "бесконечен" when infinite, "—" when it has none).
+inline constexpr char kScanTabCaption[] = "Оптимум";
+inline constexpr char kStabilityTabCaption[] = "Устойчивость";
+inline constexpr char kSensitivityAxisTitle[] = "Ms";
+inline constexpr char kPhaseMarginAxisTitle[] = "по фазе, °";
+inline constexpr char kDelayMarginAxisTitle[] = "по задержке, сек";
+inline constexpr char kSensitivityCurveName[] = "Ms";
+inline constexpr char kWorstSensitivityCurveName[] = "Ms наихудший";
+inline constexpr char kSensitivityLimitName[] = "Msmax";
+inline constexpr char kPhaseMarginCurveName[] = "запас по фазе";
+inline constexpr char kDelayMarginCurveName[] = "запас по задержке";
+inline constexpr char kStabilityReadout[] =
+    "alfa=%.3f  Ms=%s  Ms наихудший=%s\nзапас по фазе %s  по задержке %s";
+inline constexpr char kInfiniteValue[] = "бесконечен";
+inline constexpr char kNoValue[] = "—";
 
 // The Nyquist tab: its caption, axes, read-out and the sensitivity peak's mark.
 inline constexpr char kNyquistTabCaption[] = "Годограф Найквиста";

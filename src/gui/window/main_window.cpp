@@ -22,6 +22,7 @@
 #include "gui/window/identification_item.h"
 #include "gui/window/parameters_item.h"
 #include "gui/window/presenter.h"
+#include "gui/window/scan_tabs.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
 #include "gui/window/window_keys.h"
@@ -148,7 +149,8 @@ void MainWindow::buildControls() {
     connect(stopScanAction, &QAction::triggered, this, [this] { stopScan(); });
 
     scanChart_ = std::make_unique<ScanChart>(chart);
-    host_ = std::make_unique<WindowHost>(*this, *logView, *scanChart_);
+    scanTabs_ = std::make_unique<ScanTabs>(*clientArea, *chartView, [this] { placeControls(); });
+    host_ = std::make_unique<WindowHost>(*this, *logView, *scanChart_, *scanTabs_);
     scanJobs_ = std::make_unique<QtJobRunner<ScanSummary>>(
         [this](JobOutcome<ScanSummary> outcome) { endScan(std::move(outcome)); });
 
@@ -215,7 +217,7 @@ void MainWindow::placeControls() {
     menus_->bar->setGeometry(0, 0, width(), menuHeight);
     clientArea->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
     const WindowLayout layout = LayOutWindow(clientArea->size());
-    chartView->setGeometry(layout.chart);
+    scanTabs_->place(layout.chart);
     logView->setGeometry(layout.log);
     scanButton->setGeometry(layout.scanButton);
     typedDegreeButton->setGeometry(layout.typedDegreeButton);

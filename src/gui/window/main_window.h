@@ -33,6 +33,7 @@ class WindowMenus;
 class ClipboardTarget;
 class Presenter;
 class ScanChart;
+class ScanTabs;
 class WindowHost;
 
 // The main window: the chart of e(alfa) and the control level on top, the two command
@@ -111,6 +112,8 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     char decimalSeparator() const { return decimalSeparator_; }
     const ModelState& modelState() const { return model_; }
     const ScanChart& scanChart() const { return *scanChart_; }
+    // The tabs of a robust scan over the chart's place ("Оптимум", "Устойчивость").
+    const ScanTabs& scanTabs() const { return *scanTabs_; }
     // The scan's options as the context menu sets them now.
     ScanOptions scanOptions() const;
     ResponseRunner::ExactJob exactCheckFor(float alfa) const override;
@@ -158,6 +161,7 @@ class MainWindow : public QWidget, public ExactCheckOffer {
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<ClipboardTarget> clipboard_;
     std::unique_ptr<ScanChart> scanChart_;
+    std::unique_ptr<ScanTabs> scanTabs_;  // the host writes to it: declared before the host
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<ChartTools> chartTools_;  // uses scanChart_: declared after it
     std::unique_ptr<ParametersItem> parametersItem_;

@@ -8,11 +8,14 @@
 
 #include "gui/chart/scan_chart.h"
 #include "gui/window/log_view.h"
+#include "gui/window/scan_tabs.h"
+#include "robust/degree_stability.h"
 
 namespace modal {
 
-WindowHost::WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart, Clock clock)
-    : window_(window), log_(log), chart_(chart), clock_(std::move(clock)) {
+WindowHost::WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart, ScanTabs& tabs,
+                       Clock clock)
+    : window_(window), log_(log), chart_(chart), tabs_(tabs), clock_(std::move(clock)) {
     deliveries_.setInterval(kDeliveryIntervalMs);
     QObject::connect(&deliveries_, &QTimer::timeout, &window_, [this] { deliver(); });
 }
@@ -59,6 +62,7 @@ void WindowHost::flushChart(bool now) {
     QElapsedTimer flushing;
     flushing.start();
     chart_.flush();
+    tabs_.flush();
     flushPauseNs_ = flushing.nsecsElapsed() * kIdlePerFlush;
     sinceFlush_.restart();
 }
@@ -84,19 +88,31 @@ void WindowHost::takeItems() {
                     exactChecks_.clear();
                     chartRobust_ = false;
                     worstCases_.clear();
+                    pendingMargins_.reset();
+                    tabs_.clear();
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Exact>) {
                     exactChecks_.push_back(written.check);
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Robust>) {
                     chartRobust_ = true;
+                    tabs_.setRobust(written.msmax);
+                } else if constexpr (std::is_same_v<Written, ScanFeed::Margins>) {
+                    pendingMargins_ = std::move(written.row);
                 } else if constexpr (std::is_same_v<Written, ScanFeed::Worst>) {
                     worstCases_.push_back(written.worst);
                     chart_.addWorstCase(written.alfa, written.worst.e, written.worst.uMax);
+                    // A robust scan hands on each degree's nominal margins just before it.
+                    if (pendingMargins_ && pendingMargins_->alfa == double(written.alfa)) {
+                        tabs_.addDegree(
+                            StabilityOf(written.alfa, pendingMargins_->loop, written.worst));
+                    }
+                    pendingMargins_.reset();
                 } else {
                     chart_.addPoint(written.series, written.x, written.y);
                 }
             },
             item);
     }
+    tabs_.settle();
 }
 
 // The latest degree is shown again when no newer one came, so that the elapsed time goes on

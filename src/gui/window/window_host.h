@@ -20,6 +20,7 @@ class QWidget;
 namespace modal {
 
 class ScanChart;
+class ScanTabs;
 
 // Where the two commands' output reaches the window. The typed-degree command runs on the
 // window's thread and writes straight to the log box (this sink). A scan runs on a worker and
@@ -41,7 +42,8 @@ class WindowHost : public LogSink {
     // The monotonic clock the progress's elapsed time and pace are read from.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart,
+    // A robust scan's degrees go to `tabs` as well, each with its nominal margins and worst case.
+    WindowHost(QWidget& window, QPlainTextEdit& log, ScanChart& chart, ScanTabs& tabs,
                Clock clock = &std::chrono::steady_clock::now);
 
     void appendLine(const std::string& line) override;
@@ -78,6 +80,7 @@ class WindowHost : public LogSink {
     QWidget& window_;
     QPlainTextEdit& log_;
     ScanChart& chart_;
+    ScanTabs& tabs_;
     ScanFeed feed_;
     QTimer deliveries_;
     QElapsedTimer sinceFlush_;
@@ -94,6 +97,8 @@ class WindowHost : public LogSink {
     std::vector<ExactCheckRow> exactChecks_;
     bool chartRobust_ = false;  // the scan whose points the chart holds had a Robust section
     std::vector<WorstCase> worstCases_;
+    // The nominal loop of the degree whose worst case comes next.
+    std::optional<MarginsRow> pendingMargins_;
     std::vector<std::string> scanLines_;
 };
 

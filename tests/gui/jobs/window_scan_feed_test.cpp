@@ -13,14 +13,17 @@
 namespace modal::test {
 namespace {
 
-// What one degree of a scan writes: three points, every fifth degree a worst case and, every
-// tenth degree, a line.
+// What one degree of a scan writes: three points, every fifth degree margins and a worst case
+// and, every tenth degree, a line.
 void WriteDegree(ScanFeed& feed, int degree) {
     if (degree % 10 == 0) feed.appendLine("degree " + std::to_string(degree));
     feed.addPoint(SeriesPosition::Error, degree, 1);
     feed.addPoint(SeriesPosition::Control, degree, 2);
     feed.addPoint(SeriesPosition::Limit, degree, 3);
     if (degree % 5 == 0) {
+        MarginsAndPoles loop;
+        loop.margins.sensitivityPeak = degree + 1;
+        feed.addMarginsResult(static_cast<float>(degree), loop);
         WorstCase worst;
         worst.e = degree;
         feed.addWorstCase(static_cast<float>(degree), worst);
@@ -53,7 +56,13 @@ std::string Describe(const ScanFeed::Item& item) {
         std::string operator()(const ScanFeed::Worst& worst) const {
             return "worst " + std::to_string(worst.alfa) + ' ' + std::to_string(worst.worst.e);
         }
-        std::string operator()(const ScanFeed::Robust&) const { return "robust"; }
+        std::string operator()(const ScanFeed::Robust& robust) const {
+            return "robust " + std::to_string(robust.msmax);
+        }
+        std::string operator()(const ScanFeed::Margins& margins) const {
+            return "margins " + std::to_string(margins.row.alfa) + ' ' +
+                   std::to_string(margins.row.loop.margins.sensitivityPeak);
+        }
     } describe;
     return std::visit(describe, item);
 }

@@ -23,6 +23,7 @@
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/chart_tip.h"
 #include "gui/chart/scan_chart.h"
+#include "gui/window/scan_tabs.h"
 #include "gui/window/tools/chart_readout.h"
 #include "gui/window/tools/chart_tools.h"
 #include "gui/window/window_host.h"
@@ -307,7 +308,8 @@ class WindowScanViewTest : public QObject {
         ScanChart chart(parts);
         QPlainTextEdit logView;
         auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::hours(1));
-        WindowHost host(window, logView, chart, [now] { return *now; });
+        ScanTabs tabs(window, *parts.view, [] {});
+        WindowHost host(window, logView, chart, tabs, [now] { return *now; });
         // A line that reaches the log shows that a delivery has happened.
         int delivered = 0;
         const auto deliveredOnce = [&] {
