@@ -19,6 +19,7 @@
 #include "gui/window/scan_tabs.h"
 #include "gui/window/window_layout.h"
 #include "model/gains.h"
+#include "patient_waits.h"
 #include "qt_test_registry.h"
 #include "robust/worst_case.h"
 #include "support/example_text.h"
@@ -105,7 +106,7 @@ class WindowStabilityTest : public QObject {
         TestWindow made = MakeWindow(WriteFile(folder, "p.txt", text.c_str()));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         QVERIFY(made.boxes->errors.isEmpty());
         QVERIFY(!window.scanTabs().shown());
@@ -121,7 +122,7 @@ class WindowStabilityTest : public QObject {
         TestWindow made = MakeWindow(file);
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         const QSize size = window.size();
         QVERIFY(RunScan(window));
         QVERIFY(made.boxes->errors.isEmpty());
@@ -165,7 +166,7 @@ class WindowStabilityTest : public QObject {
         QVERIFY(stability.view()->isVisible());
         QVERIFY(!window.chartView->isVisible());
         QCOMPARE(stability.view()->geometry(), window.chartView->geometry());
-        QTRY_VERIFY(!stability.chart()->plotArea().isEmpty());
+        MODAL_TRY_VERIFY(!stability.chart()->plotArea().isEmpty());
         const QRectF area = stability.chart()->plotArea();
         const QPainterPath limit = stability.msmaxPath();
         QCOMPARE(limit.elementCount(), 2);
@@ -202,7 +203,7 @@ class WindowStabilityTest : public QObject {
         TestWindow made = MakeWindow(WriteFile(folder, "p.txt", kShortScanNoLimit.c_str()));
         MainWindow& window = *made.window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         QVERIFY(RunScan(window));
         const ScanTabs& tabs = window.scanTabs();
         QVERIFY(tabs.shown());
@@ -210,7 +211,7 @@ class WindowStabilityTest : public QObject {
         QCOMPARE(stability.degrees().size(), std::size_t{4});
         QCOMPARE(stability.msmax(), 0.0);
         tabs.bar()->setCurrentIndex(1);
-        QTRY_VERIFY(!stability.chart()->plotArea().isEmpty());
+        MODAL_TRY_VERIFY(!stability.chart()->plotArea().isEmpty());
         QVERIFY(stability.msmaxPath().isEmpty());
         QVERIFY(!LimitInLegend(stability));
         QVERIFY(!stability.msPath().isEmpty());
@@ -231,8 +232,8 @@ class WindowStabilityTest : public QObject {
         stability.addDegree({1.4, 2.6, 5.0, 25, 0.2});
         stability.flush();
         parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        QTRY_VERIFY(!stability.chart()->plotArea().isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(&parent, kPatienceMs));
+        MODAL_TRY_VERIFY(!stability.chart()->plotArea().isEmpty());
         QCOMPARE(CurveStarts(stability.msPath()), 2);
         QCOMPARE(stability.msPath().elementCount(), 4);
         QCOMPARE(CurveStarts(stability.msWorstPath()), 2);
