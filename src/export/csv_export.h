@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 #include "synthesis/scan_series.h"
 
 namespace modal {

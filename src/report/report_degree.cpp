@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_degree.h"
 
-#include "robust/robust_report.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/robust_report.h"
+#include "synthesis/robust/worst_case.h"
 
 namespace modal {
 

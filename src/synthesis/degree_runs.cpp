@@ -9,7 +9,7 @@
 #include "model/command_error.h"
 #include "model/extended.h"
 #include "posix/machine_resources.h"
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 #include "synthesis/parallel/worker_count.h"
 
 namespace modal {

@@ -12,7 +12,7 @@
 #include "model/gains.h"
 #include "model/model_parameters.h"
 #include "model/step_response.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/parallel/ordered_runs.h"

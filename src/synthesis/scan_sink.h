@@ -5,7 +5,7 @@
 
 #include "log/log_sink.h"
 #include "model/model_parameters.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 #include "synthesis/exact/exact_delay.h"
 #include "synthesis/scan_series.h"

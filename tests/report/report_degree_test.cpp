@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "robust/robust_report.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/robust_report.h"
+#include "synthesis/robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 
 namespace modal {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/chart/following_axis.h"
-#include "robust/degree_stability.h"
+#include "synthesis/robust/degree_stability.h"
 
 class QChart;
 class QChartView;

@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "log/log_line.h"
-#include "robust/corners.h"
-#include "robust/robust_report.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/corners.h"
+#include "synthesis/robust/robust_report.h"
+#include "synthesis/robust/worst_case.h"
 
 namespace modal {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "robust/degree_stability.h"
+#include "synthesis/robust/degree_stability.h"
 
 class QChartView;
 class QTabBar;

@@ -9,7 +9,7 @@
 #include "gui/chart/scan_chart.h"
 #include "gui/window/log_view.h"
 #include "gui/window/scan_tabs.h"
-#include "robust/degree_stability.h"
+#include "synthesis/robust/degree_stability.h"
 
 namespace modal {
 

@@ -13,7 +13,7 @@
 #include "model/response.h"
 #include "qt_test_registry.h"
 #include "response_window_fixture.h"
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 
 namespace modal::test {
 namespace {

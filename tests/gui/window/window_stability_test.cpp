@@ -21,7 +21,7 @@
 #include "model/gains.h"
 #include "patient_waits.h"
 #include "qt_test_registry.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 #include "support/example_text.h"
 #include "support/recording_host.h"
 #include "synthesis/scan.h"

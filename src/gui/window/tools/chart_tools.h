@@ -13,7 +13,7 @@
 #include "gui/window/tools/chart_files.h"
 #include "gui/window/tools/report_files.h"
 #include "params/load_parameters.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 
 class QAction;
 class QChartView;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 
 #include <cmath>
 #include <limits>
 
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 
 namespace modal {
 namespace {

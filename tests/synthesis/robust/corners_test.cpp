@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The corners of the plant's tolerances: their values, order and integration steps, and
 // their runs, against plants written out here.
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The worst case of a degree over the nominal plant and its corners, against the runs and
 // margins of each plant computed here one by one.
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 #include "support/exact_example.h"
 
 namespace modal {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the stability chart draws of a robust degree: the nominal Ms and the worst Ms, the
 // phase and delay margins, with gaps (NaN) and infinities where the loop gives no number.
-#include "robust/degree_stability.h"
+#include "synthesis/robust/degree_stability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "robust/robust_report.h"
+#include "synthesis/robust/robust_report.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "model/model_parameters.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 
 namespace modal {
 

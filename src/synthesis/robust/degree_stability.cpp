@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "robust/degree_stability.h"
+#include "synthesis/robust/degree_stability.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "robust/corners.h"
+#include "synthesis/robust/corners.h"
 
 #include <array>
 #include <cstddef>

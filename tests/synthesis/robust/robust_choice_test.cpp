@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The robust choice over small hand-made scans, and the lines that tell it.
-#include "robust/robust_choice.h"
+#include "synthesis/robust/robust_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "robust/robust_report.h"
+#include "synthesis/robust/robust_report.h"
 #include "support/exact_example.h"
 #include "support/line_recorder.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "robust/worst_case.h"
+#include "synthesis/robust/worst_case.h"
 #include "synthesis/analysis/degree_analysis.h"
 
 namespace modal {

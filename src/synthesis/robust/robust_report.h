@@ -5,8 +5,8 @@
 
 #include "log/log_sink.h"
 #include "model/model_parameters.h"
-#include "robust/robust_choice.h"
-#include "robust/worst_case.h"
+#include "synthesis/robust/robust_choice.h"
+#include "synthesis/robust/worst_case.h"
 
 namespace modal {
 
