@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program against a plain loop of the same arithmetic (plain_loop.cpp), whole process
 // against whole process, in turn within one run, so that a loaded machine slows both alike.
-// `ratio` is the program's time over the plain loop's. Goals:
+// `ratio` is the program's time over the plain loop's, the plain loop on one thread. Goals:
 // - a settled long scan (the example from alfa 1.2 to 1.6 with tfinite 20000): 0.05 or less;
 // - a moving scan (the example with factor 20000): 0.3 or less on one thread, 0.17 on two;
 // - the start of a batch command (a one-degree scan): within 2 of the plain loop's process.
@@ -30,7 +30,7 @@ struct Case {
     const char* alfa2;
     const char* factor;
     const char* tfinite;
-    const char* threads;
+    const char* jobs;  // the program's threads; the plain loop always runs on one
 };
 
 constexpr Case kCases[] = {
@@ -76,9 +76,9 @@ void BM_ProgramVsPlainLoop(benchmark::State& state) {
     double program = 0, plain = 0;
     for (auto _ : state) {
         const double ours =
-            timedRun({MODAL_EXECUTABLE, "--batch", "--params", params, "--jobs", c.threads});
+            timedRun({MODAL_EXECUTABLE, "--batch", "--params", params, "--jobs", c.jobs});
         const double theirs =
-            timedRun({MODAL_PLAIN_LOOP, c.alfa1, c.alfa2, "0.1", c.factor, c.tfinite, c.threads});
+            timedRun({MODAL_PLAIN_LOOP, c.alfa1, c.alfa2, "0.1", c.factor, c.tfinite, "1"});
         if (ours < 0 || theirs < 0) {
             state.SkipWithError("a process failed");
             return;
