@@ -64,6 +64,8 @@ expected=$( {
 ./usr/share/doc/modal-synthesis/docs/parameters_stall.png
 ./usr/share/doc/modal-synthesis/docs/report.png
 ./usr/share/doc/modal-synthesis/docs/response.png
+./usr/share/doc/modal-synthesis/docs/robust.png
+./usr/share/doc/modal-synthesis/docs/stability.png
 ./usr/share/doc/modal-synthesis/docs/unstable.png
 ./usr/share/doc/modal-synthesis/docs/window.png
 ./usr/share/icons/hicolor/scalable/apps/modal-synthesis.svg
