@@ -5,7 +5,7 @@
 // degrees in turn; no settled-run shortcut, no checks of the clock, no output but a sum.
 // The benchmarks time the program against it, whole process against whole process.
 //
-//   modal_bench_plain_loop ALFA1 ALFA2 ALFASTEP FACTOR TFINITE THREADS
+//   modal_plain_loop ALFA1 ALFA2 ALFASTEP FACTOR TFINITE THREADS
 // with the example's plant (Ku 2, a2 1, a1 3, part 0.5, x1 1).
 #include <cmath>
 #include <cstdio>
