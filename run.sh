@@ -31,5 +31,8 @@ rm -f "$with_comma"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" "$@"
 fi
+for argument in "$@"; do
+  [ "$argument" = "--batch" ] && exec "$program" "$@"
+done
 echo "No display found: running the batch scan of $(dirname "$program")/modal-synthesis.txt" >&2
 exec "$program" --batch "$@"
