@@ -10,12 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -23,17 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using modal::testing::ChildProcess;
+using modal::testing::ReadBytes;
 using namespace std::chrono_literals;
 
 // Generous: the machine may be busy; a program that keeps running past it is a failure.
 constexpr auto kEndTimeout = 60s;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Whether the main thread of `pid` is blocked in poll, as an event loop waiting for events
 // is. True when the kernel does not tell (no /proc/<pid>/syscall): the wait is then skipped,
@@ -198,8 +192,8 @@ TEST_P(WindowStart, PassesQtOptionsOnAndMakesTheUsersFile) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << child.standardError();
 
-    EXPECT_EQ(readFile(userFile),
-              c.installedExample ? installedText : readFile(MODAL_EXAMPLE_PARAMS));
+    EXPECT_EQ(ReadBytes(userFile),
+              c.installedExample ? installedText : ReadBytes(MODAL_EXAMPLE_PARAMS));
     EXPECT_EQ(child.standardOutput(), "");
 }
 

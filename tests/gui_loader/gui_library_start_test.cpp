@@ -9,11 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/folder_files.h"
 #include "support/process_runner.h"
 #include "support/temp_dir.h"
 
@@ -22,18 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using modal::testing::ChildProcess;
 using modal::testing::ProcessOutcome;
+using modal::testing::ReadBytes;
 using modal::testing::RunProcess;
 using namespace std::chrono_literals;
 
 // Generous: the machine may be busy; a program that keeps running past it is a failure.
 constexpr auto kEndTimeout = 120s;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A folder of the test's own, with the example parameters and a step test in it.
 class ProgramStart : public ::testing::Test {
@@ -86,7 +80,7 @@ class QtFreeStart : public ProgramStart {
         const auto status = child.waitForEnd(kEndTimeout);
         LoadedLibraries loaded;
         if (status && WIFEXITED(*status)) loaded.exitStatus = WEXITSTATUS(*status);
-        for (const auto& entry : fs::directory_iterator(traces)) loaded.trace += readFile(entry);
+        for (const auto& entry : fs::directory_iterator(traces)) loaded.trace += ReadBytes(entry);
         return loaded;
     }
 };
@@ -180,9 +174,9 @@ TEST_F(ProgramCopy, InstalledWithItsLibraryDrawsAsTheBuildTreeDoes) {
         ASSERT_EQ(installed.exitStatus, 0) << installed.err;
         EXPECT_EQ(installed.out, built.out);
         EXPECT_EQ(installed.err, built.err);
-        const std::string picture = readFile(dir_ / "installed" / name);
+        const std::string picture = ReadBytes(dir_ / "installed" / name);
         EXPECT_FALSE(picture.empty()) << name;
-        EXPECT_TRUE(picture == readFile(dir_ / "built" / name)) << name << " differs";
+        EXPECT_TRUE(picture == ReadBytes(dir_ / "built" / name)) << name << " differs";
         fs::remove_all(dir_ / "built");
         fs::remove_all(dir_ / "installed");
     }

@@ -18,6 +18,7 @@
 #include "gui/chart/chart_geometry.h"
 #include "gui/chart/chart_setup.h"
 #include "gui/chart/chart_tip.h"
+#include "gui/chart/gapped_path.h"
 #include "gui/chart/value_axis_fit.h"
 #include "gui/texts/window_texts.h"
 #include "log/log_line.h"
@@ -216,23 +217,9 @@ void StabilityChart::showLimitInLegend(bool shown) {
 }
 
 QPainterPath StabilityChart::pathOf(double DegreeStability::*value, QLineSeries* series) const {
-    QPainterPath path;
-    bool drawing = false;
-    for (const DegreeStability& degree : degrees_) {
-        const double y = degree.*value;
-        if (!std::isfinite(y)) {
-            drawing = false;
-            continue;
-        }
-        const QPointF at = chart_->mapToPosition(ShownPoint(*series, {degree.alfa, y}), series);
-        if (drawing) {
-            path.lineTo(at);
-        } else {
-            path.moveTo(at);
-            drawing = true;
-        }
-    }
-    return path;
+    return GappedPath(degrees_, value, [&](QPointF point) {
+        return chart_->mapToPosition(ShownPoint(*series, point), series);
+    });
 }
 
 QPainterPath StabilityChart::msPath() const {

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QValueAxis>
-#include <cmath>
 
+#include "gui/chart/gapped_path.h"
 #include "presentation/series_colours.h"
 
 namespace modal {
@@ -54,23 +54,8 @@ void WorstCaseLayer::clear() {
 }
 
 QPainterPath WorstCaseLayer::pathOf(double Point::*value, QLineSeries* series) const {
-    QPainterPath path;
-    bool drawing = false;
-    for (const Point& point : points_) {
-        const double y = point.*value;
-        if (!std::isfinite(y)) {
-            drawing = false;
-            continue;
-        }
-        const QPointF at = chart_->mapToPosition(QPointF(point.alfa, y), series);
-        if (drawing) {
-            path.lineTo(at);
-        } else {
-            path.moveTo(at);
-            drawing = true;
-        }
-    }
-    return path;
+    return GappedPath(points_, value,
+                      [&](QPointF point) { return chart_->mapToPosition(point, series); });
 }
 
 QPainterPath WorstCaseLayer::errorPath() const {
