@@ -25,9 +25,10 @@ export MODAL_PACKAGE_TOOLS_REQUIRED=1
 QT_QPA_PLATFORM=offscreen modal_timed "tests" \
   ctest --test-dir "$MODAL_BUILD" --output-on-failure -j"$(nproc)"
 
-# Every benchmark runs once, one iteration each, so that none stops compiling or working
-# unseen; ./bench.sh measures them.
-modal_timed "benchmarks, once each" modal_run_benchmarks "$MODAL_BUILD" --benchmark_min_time=0
+# Every benchmark runs once, one iteration each (the longest on a share of their work), so
+# that none stops compiling or working unseen; ./bench.sh measures them.
+MODAL_BENCH_ONCE=1 modal_timed "benchmarks, once each" \
+  modal_run_benchmarks "$MODAL_BUILD" --benchmark_min_time=0
 
 # The instrumented builds compile only what their tests need, at -O1 with line tables only:
 # enough for the sanitizers' reports, and far quicker to compile than -O2 with full debug

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_folder.h"
+#include "bench_once.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ constexpr const char* kLongScan =
 constexpr const char* kManyDegrees =
     "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
     "[alfa]\nalfa1=9.5367431640625e-07\nalfa2=2\nalfastep=6.07967376708984375e-08\n"
+    "[Model]\nfactor=1\ntfinite=1\n";
+
+// The same scan with a step 16 times as long (about 1.6 million degrees), for a run that
+// only shows the benchmark works.
+constexpr const char* kFewerDegrees =
+    "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\npart=0.5\nu0=2\n[L1P]\na2=1\na1=3\n"
+    "[alfa]\nalfa1=9.5367431640625e-07\nalfa2=2\nalfastep=9.72747802734375e-07\n"
     "[Model]\nfactor=1\ntfinite=1\n";
 
 // The folder of the runs, with the scan's parameter file.
@@ -129,7 +137,7 @@ void BM_StartAndStop(benchmark::State& state) {
 }
 
 void BM_ManyDegreesPeakMemory(benchmark::State& state) {
-    const Folder folder(kManyDegrees);
+    const Folder folder(modal::bench::RunningOnce() ? kFewerDegrees : kManyDegrees);
     double peak = 0;
     double rows = 0;
     for (auto _ : state) {

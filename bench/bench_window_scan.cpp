@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_once.h"
 #include "gui/chart/scan_chart.h"
 #include "gui/window/main_window.h"
 #include "gui/window/presenter.h"
@@ -183,11 +184,12 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// Posts probes for three seconds while the window's event loop runs.
-void ProbeFor3Seconds(ProbeReceiver& receiver) {
+// Posts probes for three seconds while the window's event loop runs (half a second when
+// the benchmarks only run once to show they work).
+void ProbeForAWhile(ProbeReceiver& receiver) {
     const ProbeSender sender(receiver);
     QEventLoop loop;
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(bench::RunningOnce() ? 500 : 3000, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -209,7 +211,7 @@ void BM_InputLatencyDuringScan(benchmark::State& state) {
     bool ranThroughout = true;
     for (auto _ : state) {
         window.startScan();
-        ProbeFor3Seconds(receiver);
+        ProbeForAWhile(receiver);
         ranThroughout &= window.scanRunning();
         // Esc's way: how long until the stopped scan's end is shown.
         const auto stopped = std::chrono::steady_clock::now();
@@ -230,14 +232,35 @@ void BM_InputLatencyIdle(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     ProbeReceiver receiver;
-    for (auto _ : state) ProbeFor3Seconds(receiver);
+    for (auto _ : state) ProbeForAWhile(receiver);
     ReportDelays(state, receiver);
 }
 
-BENCHMARK(BM_ScanBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ScanWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_InputLatencyDuringScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_InputLatencyIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// A benchmark by its name.
+struct Named {
+    const char* name;
+    void (*function)(benchmark::State&);
+};
+
+// Measured, each scan runs for two seconds and each probing three times; run once to show
+// they work, every benchmark does one iteration.
+void RegisterBenchmarks() {
+    const bool once = bench::RunningOnce();
+    for (const Named& scan :
+         {Named{"BM_ScanBatch", BM_ScanBatch}, Named{"BM_ScanWindow", BM_ScanWindow}}) {
+        auto* registered = benchmark::RegisterBenchmark(scan.name, scan.function)
+                               ->Unit(benchmark::kMillisecond)
+                               ->UseRealTime();
+        once ? registered->Iterations(1) : registered->MinTime(2.0);
+    }
+    for (const Named& probes : {Named{"BM_InputLatencyDuringScan", BM_InputLatencyDuringScan},
+                                Named{"BM_InputLatencyIdle", BM_InputLatencyIdle}}) {
+        benchmark::RegisterBenchmark(probes.name, probes.function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(once ? 1 : 3);
+    }
+}
 
 }  // namespace
 
@@ -245,6 +268,7 @@ int main(int argc, char** argv) {
     // The window is measured without a display; a platform given by the caller wins.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
