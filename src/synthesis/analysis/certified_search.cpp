@@ -23,13 +23,52 @@ std::vector<double> logGrid(double low, double high, int pointsPerDecade) {
     return grid;
 }
 
+// f with the derivatives of its polynomials taken once and each polynomial evaluated over
+// its nonzero coefficients only: the same values as OscillatingFunction's, computed with the
+// same operations, for the many evaluations of one search.
+class Prepared {
+  public:
+    explicit Prepared(const OscillatingFunction& f)
+        : c_(f.c),
+          cSlope_(f.c.derivative()),
+          plain_(f.plain),
+          plainSlope_(f.plain.derivative()),
+          cTerms_(c_.terms()),
+          cSlopeTerms_(cSlope_.terms()),
+          plainTerms_(plain_.terms()),
+          plainSlopeTerms_(plainSlope_.terms()),
+          tau_(f.tau) {}
+
+    double operator()(double w) const {
+        return std::imag(plain_.valueAt(w, plainTerms_) +
+                         c_.valueAt(w, cTerms_) * std::polar(1.0, -w * tau_));
+    }
+    double derivative(double w) const {
+        const std::complex<double> j(0, 1);
+        return std::imag(plainSlope_.valueAt(w, plainSlopeTerms_) +
+                         (cSlope_.valueAt(w, cSlopeTerms_) - j * tau_ * c_.valueAt(w, cTerms_)) *
+                             std::polar(1.0, -w * tau_));
+    }
+
+    double tau() const { return tau_; }
+    const FrequencyPolynomial& c() const { return c_; }
+    const FrequencyPolynomial& plain() const { return plain_; }
+    std::size_t cTerms() const { return cTerms_; }
+    std::size_t plainTerms() const { return plainTerms_; }
+
+  private:
+    FrequencyPolynomial c_, cSlope_, plain_, plainSlope_;
+    std::size_t cTerms_, cSlopeTerms_, plainTerms_, plainSlopeTerms_;
+    double tau_;
+};
+
 int signOf(double v) {
     return (v > 0) - (v < 0);
 }
 
 // The zero of f in [a, b], where f(a) and f(b) have opposite signs: Newton's steps kept
 // inside a shrinking bracket, bisection where a step would leave it.
-double refineZero(const OscillatingFunction& f, double a, double b, double fa) {
+double refineZero(const Prepared& f, double a, double b, double fa) {
     double w = 0.5 * (a + b);
     for (int i = 0; i < 200 && b - a > kRootTolerance * b; ++i) {
         const double fw = f(w);
@@ -65,11 +104,12 @@ struct SlopeBounds {
     double slope, curvature;
 };
 
-SlopeBounds slopeAndCurvatureBounds(const OscillatingFunction& f, double middle, double radius) {
-    const double tau = f.tau;
-    const PolynomialBounds plain = SplitBoundsOver(f.plain, middle, radius).im;
+SlopeBounds slopeAndCurvatureBounds(const Prepared& f, double middle, double radius) {
+    const double tau = f.tau();
+    const PolynomialBounds plain =
+        SplitBoundsOver(f.plain(), middle, radius, 1.0, f.plainTerms()).im;
     const ComplexBounds delayed =
-        SplitBoundsOver(f.c, middle, radius, std::polar(1.0, -middle * tau));
+        SplitBoundsOver(f.c(), middle, radius, std::polar(1.0, -middle * tau), f.cTerms());
     const PolynomialBounds& u = delayed.re;
     const PolynomialBounds& v = delayed.im;
     const double sine = std::min(1.0, radius * tau);
@@ -90,8 +130,9 @@ double OscillatingFunction::derivative(double w) const {
                      (c.derivative()(w) - j * tau * c(w)) * std::polar(1.0, -w * tau));
 }
 
-std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, double high,
+std::vector<double> FindSignChanges(const OscillatingFunction& function, double low, double high,
                                     int pointsPerDecade) {
+    const Prepared f(function);
     std::vector<double> zeros;
     if (!(low > 0) || !(high > low)) return zeros;
     const std::vector<double> grid = logGrid(low, high, pointsPerDecade);

@@ -87,6 +87,23 @@ struct MarginSearch {
 // The margins of `loop`.
 LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search = {});
 
+// What the worst case over a plant's tolerances needs of a loop, without its margins: Ms, the
+// very double ComputeLoopMargins gives, and whether the Nyquist criterion settles the
+// closed loop as stable.
+struct SensitivityAndStability {
+    bool defined = false;  // as LoopMargins::defined; nothing below is meaningful without it
+    double sensitivityPeak = 1;
+    double sensitivityFrequency = 0;
+    // No closed-loop root with Re s >= 0, as the crossings of the negative real axis count
+    // them (the open loop's poles other than 0 lie left of the axis). False both when the
+    // loop is unstable and when the count cannot be trusted (a crossing near -1 or an
+    // unclear one): then only the dominant-pole search can tell.
+    bool settledStable = false;
+};
+
+SensitivityAndStability ComputeSensitivityAndStability(const OpenLoop& loop,
+                                                       const MarginSearch& search = {});
+
 // The dominant closed-loop poles with the true dead time: the rightmost root of
 //   s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part) = 0
 // and its conjugate: Newton's method stops when its step is below 1e-13 of max(1, |s|).

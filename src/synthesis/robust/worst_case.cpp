@@ -28,27 +28,28 @@ void keepLarger(double value, const PlantAt& at, double& worst, PlantAt& worstAt
     }
 }
 
+// The Ms a corner's loop counts with, by the same rule as RobustSensitivity, from its Ms
+// alone (the margins are not needed): the dominant-pole search, the costliest part, only
+// where the Nyquist criterion cannot settle the loop as stable (an unstable loop, or one
+// with a root near the axis), so that the verdict stays the search's.
+double cornerSensitivity(const OpenLoop& open) {
+    const SensitivityAndStability loop = ComputeSensitivityAndStability(open);
+    if (!loop.defined) return kInfinity;
+    if (loop.settledStable || stableWith(ComputeDominantPoles(open))) return loop.sensitivityPeak;
+    return kInfinity;
+}
+
 // The plant's run and, unless the worst Ms is infinite already (nothing after can change it
-// or where it was found), its Ms: the dominant poles first, since an unstable loop needs no
-// margins. `loop`, when not null, is the plant's loop already analysed.
+// or where it was found), its Ms. `loop`, when not null, is the plant's loop already
+// analysed.
 void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResult& run,
               const ModelParameters& plant, const Gains& gains, const MarginsAndPoles* loop,
               bool first) {
     keepLarger(completed ? double(run.e) : kInfinity, at, worst.e, worst.eAt, first);
     keepLarger(completed ? double(run.uMax) : kInfinity, at, worst.uMax, worst.uMaxAt, first);
     if (!first && std::isinf(worst.ms)) return;
-    double ms = kInfinity;
-    if (loop) {
-        ms = RobustSensitivity(*loop);
-    } else {
-        const OpenLoop open = OpenLoop::of(plant, gains);
-        MarginsAndPoles computed;
-        computed.poles = ComputeDominantPoles(open);
-        if (stableWith(computed.poles)) {
-            computed.margins = ComputeLoopMargins(open);
-            ms = RobustSensitivity(computed);
-        }
-    }
+    const double ms =
+        loop ? RobustSensitivity(*loop) : cornerSensitivity(OpenLoop::of(plant, gains));
     keepLarger(ms, at, worst.ms, worst.msAt, first);
 }
 
