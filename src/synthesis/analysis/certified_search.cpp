@@ -25,7 +25,8 @@ std::vector<double> logGrid(double low, double high, int pointsPerDecade) {
 
 // f with the derivatives of its polynomials taken once and each polynomial evaluated over
 // its nonzero coefficients only: the same values as OscillatingFunction's, computed with the
-// same operations, for the many evaluations of one search.
+// same operations, for the many evaluations of one search. The rotation e^(-j w tau) at a
+// piece's middle serves its bounds, its slope and its value there alike.
 class Prepared {
   public:
     explicit Prepared(const OscillatingFunction& f)
@@ -37,28 +38,40 @@ class Prepared {
           cSlopeTerms_(cSlope_.terms()),
           plainTerms_(plain_.terms()),
           plainSlopeTerms_(plainSlope_.terms()),
+          plainImaginary_(std::all_of(plain_.c.begin(), plain_.c.end(),
+                                      [](std::complex<double> z) { return z.real() == 0; })),
           tau_(f.tau) {}
 
-    double operator()(double w) const {
-        return std::imag(plain_.valueAt(w, plainTerms_) +
-                         c_.valueAt(w, cTerms_) * std::polar(1.0, -w * tau_));
+    std::complex<double> rotation(double w) const { return std::polar(1.0, -w * tau_); }
+
+    double operator()(double w) const { return valueWith(w, rotation(w)); }
+    double derivative(double w) const { return slopeWith(w, rotation(w)); }
+
+    // The value and the slope at w, whose rotation(w) is `turn`.
+    double valueWith(double w, std::complex<double> turn) const {
+        return std::imag(plain_.valueAt(w, plainTerms_) + c_.valueAt(w, cTerms_) * turn);
     }
-    double derivative(double w) const {
+    double slopeWith(double w, std::complex<double> turn) const {
         const std::complex<double> j(0, 1);
         return std::imag(plainSlope_.valueAt(w, plainSlopeTerms_) +
                          (cSlope_.valueAt(w, cSlopeTerms_) - j * tau_ * c_.valueAt(w, cTerms_)) *
-                             std::polar(1.0, -w * tau_));
+                             turn);
     }
 
     double tau() const { return tau_; }
     const FrequencyPolynomial& c() const { return c_; }
-    const FrequencyPolynomial& plain() const { return plain_; }
     std::size_t cTerms() const { return cTerms_; }
-    std::size_t plainTerms() const { return plainTerms_; }
+
+    // SplitBoundsOver(plain, centre, radius).im.
+    PolynomialBounds plainBoundsOver(double centre, double radius) const {
+        return plainImaginary_ ? ImaginaryBoundsOver(plain_, centre, radius, plainTerms_)
+                               : SplitBoundsOver(plain_, centre, radius, 1.0, plainTerms_).im;
+    }
 
   private:
     FrequencyPolynomial c_, cSlope_, plain_, plainSlope_;
     std::size_t cTerms_, cSlopeTerms_, plainTerms_, plainSlopeTerms_;
+    bool plainImaginary_;
     double tau_;
 };
 
@@ -104,12 +117,12 @@ struct SlopeBounds {
     double slope, curvature;
 };
 
-SlopeBounds slopeAndCurvatureBounds(const Prepared& f, double middle, double radius) {
+// `turn` is f.rotation(middle).
+SlopeBounds slopeAndCurvatureBounds(const Prepared& f, double middle, double radius,
+                                    std::complex<double> turn) {
     const double tau = f.tau();
-    const PolynomialBounds plain =
-        SplitBoundsOver(f.plain(), middle, radius, 1.0, f.plainTerms()).im;
-    const ComplexBounds delayed =
-        SplitBoundsOver(f.c(), middle, radius, std::polar(1.0, -middle * tau), f.cTerms());
+    const PolynomialBounds plain = f.plainBoundsOver(middle, radius);
+    const ComplexBounds delayed = SplitBoundsOver(f.c(), middle, radius, turn, f.cTerms());
     const PolynomialBounds& u = delayed.re;
     const PolynomialBounds& v = delayed.im;
     const double sine = std::min(1.0, radius * tau);
@@ -158,8 +171,9 @@ std::vector<double> FindSignChanges(const OscillatingFunction& function, double 
         // A zero exactly at the right end belongs to the next piece (or lies outside).
         const bool signChange = p.fb != 0 && signOf(p.fa) != signOf(p.fb);
         const double middle = 0.5 * (p.a + p.b), radius = 0.5 * (p.b - p.a);
-        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius);
-        if (std::fabs(f.derivative(middle)) > curvatureBound * radius) {
+        const std::complex<double> turn = f.rotation(middle);
+        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius, turn);
+        if (std::fabs(f.slopeWith(middle, turn)) > curvatureBound * radius) {
             // Monotone: one zero at a sign change, none otherwise.
             if (signChange) zeros.push_back(refineZero(f, p.a, p.b, p.fa));
             continue;
@@ -169,7 +183,7 @@ std::vector<double> FindSignChanges(const OscillatingFunction& function, double 
             if (signChange) zeros.push_back(middle);
             continue;
         }
-        const double fm = f(middle);
+        const double fm = f.valueWith(middle, turn);
         pieces.push_back({middle, p.b, fm, p.fb});
         pieces.push_back({p.a, middle, p.fa, fm});
     }

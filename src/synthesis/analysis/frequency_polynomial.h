@@ -113,4 +113,36 @@ inline ComplexBounds SplitBoundsOver(const FrequencyPolynomial& p, double centre
     return b;
 }
 
+// SplitBoundsOver(p, centre, radius, 1.0, terms).im for a polynomial whose coefficients are
+// all imaginary (real parts 0): a real shift by a real centre and a rotation by 1 keep the
+// parts apart, so the imaginary parts alone give the same bounds for half the work (a zero's
+// sign aside, which the absolute values drop). Where a bound is not finite the full
+// computation is made instead, so that infinities meet as they do there.
+inline PolynomialBounds ImaginaryBoundsOver(const FrequencyPolynomial& p, double centre,
+                                            double radius, std::size_t terms) {
+    if (!(radius < 1e20 && std::fabs(centre) < 1e300)) terms = kTerms;
+    std::array<double, kTerms> t{};
+    for (std::size_t k = 0; k < terms; ++k) t[k] = p.c[k].imag();
+    for (std::size_t i = 0; i < terms; ++i) {
+        for (std::size_t k = terms - 1; k > i; --k) t[k - 1] += centre * t[k];
+    }
+    PolynomialBounds b;
+    double power = 1, lower = 0, lowest = 0;
+    for (std::size_t k = 0; k < terms; ++k) {
+        const double im = std::fabs(t[k]);
+        const double slope = double(k) * lower;
+        const double curvature = double(k * (k > 0 ? k - 1 : 0)) * lowest;
+        b.value += im * power;
+        b.slope += im * slope;
+        b.curvature += im * curvature;
+        lowest = lower;
+        lower = power;
+        power *= radius;
+    }
+    if (!(std::isfinite(b.value) && std::isfinite(b.slope) && std::isfinite(b.curvature))) {
+        return SplitBoundsOver(p, centre, radius, 1.0, terms).im;
+    }
+    return b;
+}
+
 }  // namespace modal::analysis

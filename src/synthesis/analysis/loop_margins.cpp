@@ -348,29 +348,35 @@ LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search)
     return margins;
 }
 
+LoopSensitivity::LoopSensitivity(const OpenLoop& loop, const MarginSearch& search)
+    : loop_(loop), search_(search) {
+    const std::optional<SearchRange> range = searchRangeOf(loop, search);
+    if (!range) return;
+    defined_ = true;
+    low_ = range->low;
+    gainTop_ = range->gainTop;
+    RealAxisPass pass = firstRealAxisPass(loop, LoopPieces(loop), *range);
+    settledStable_ =
+        analysis::NyquistSettlesStable(loop, pass.realAxis, low_, pass.top, pass.signChanges);
+    top_ = pass.top;
+    signChanges_ = std::move(pass.signChanges);
+}
+
 // The same steps as ComputeLoopMargins' towards Ms, less the phase and delay margins, and
 // less the phase crossings beyond the first pass when they cannot matter: there |L| < 1/2,
 // so 1/|1 + L| < 2 (its rounding is far below the 1e-9 allowed), and a peak already above
-// that is never raised by them. The Nyquist criterion reads the first pass's crossings.
-SensitivityAndStability ComputeSensitivityAndStability(const OpenLoop& loop,
-                                                       const MarginSearch& search) {
-    SensitivityAndStability result;
-    const std::optional<SearchRange> range = searchRangeOf(loop, search);
-    if (!range) return result;
-    result.defined = true;
-    const LoopPieces pieces(loop);
+// that is never raised by them.
+double LoopSensitivity::sensitivityPeak() const {
+    if (!defined_) return 1;
+    const SearchRange range{low_, gainTop_, search_.pointsPerDecade};
+    const LoopPieces pieces(loop_);
+    const RealAxisPass pass{{pieces.phasePolynomial(), loop_.part, {}}, top_, signChanges_};
     LoopMargins crossings;
-    crossings.gainCrossings = findGainCrossings(pieces, *range);
-    const RealAxisPass pass = firstRealAxisPass(loop, pieces, *range);
-    addPhaseCrossings(loop, pass.signChanges, crossings);
-    const SensitivityPeak turning = peakAtTurningPoints(loop, pieces, *range);
-    if (!(turning.value > 2 * (1 + 1e-9))) widenPhaseCrossings(loop, pass, *range, crossings);
-    const SensitivityPeak peak = finishSensitivityPeak(loop, crossings, turning);
-    result.sensitivityPeak = peak.value;
-    result.sensitivityFrequency = peak.omega;
-    result.settledStable =
-        analysis::NyquistSettlesStable(loop, pass.realAxis, range->low, pass.top, pass.signChanges);
-    return result;
+    crossings.gainCrossings = findGainCrossings(pieces, range);
+    addPhaseCrossings(loop_, pass.signChanges, crossings);
+    const SensitivityPeak turning = peakAtTurningPoints(loop_, pieces, range);
+    if (!(turning.value > 2 * (1 + 1e-9))) widenPhaseCrossings(loop_, pass, range, crossings);
+    return finishSensitivityPeak(loop_, crossings, turning).value;
 }
 
 }  // namespace modal
