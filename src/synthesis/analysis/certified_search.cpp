@@ -23,13 +23,65 @@ std::vector<double> logGrid(double low, double high, int pointsPerDecade) {
     return grid;
 }
 
+// f with the derivatives of its polynomials taken once and each polynomial evaluated over
+// its nonzero coefficients only: the same values as OscillatingFunction's, computed with the
+// same operations, for the many evaluations of one search. The rotation e^(-j w tau) at a
+// piece's middle serves its bounds, its slope and its value there alike.
+class Prepared {
+  public:
+    explicit Prepared(const OscillatingFunction& f)
+        : c_(f.c),
+          cSlope_(f.c.derivative()),
+          plain_(f.plain),
+          plainSlope_(f.plain.derivative()),
+          cTerms_(c_.terms()),
+          cSlopeTerms_(cSlope_.terms()),
+          plainTerms_(plain_.terms()),
+          plainSlopeTerms_(plainSlope_.terms()),
+          plainImaginary_(std::all_of(plain_.c.begin(), plain_.c.end(),
+                                      [](std::complex<double> z) { return z.real() == 0; })),
+          tau_(f.tau) {}
+
+    std::complex<double> rotation(double w) const { return std::polar(1.0, -w * tau_); }
+
+    double operator()(double w) const { return valueWith(w, rotation(w)); }
+    double derivative(double w) const { return slopeWith(w, rotation(w)); }
+
+    // The value and the slope at w, whose rotation(w) is `turn`.
+    double valueWith(double w, std::complex<double> turn) const {
+        return std::imag(plain_.valueAt(w, plainTerms_) + c_.valueAt(w, cTerms_) * turn);
+    }
+    double slopeWith(double w, std::complex<double> turn) const {
+        const std::complex<double> j(0, 1);
+        return std::imag(plainSlope_.valueAt(w, plainSlopeTerms_) +
+                         (cSlope_.valueAt(w, cSlopeTerms_) - j * tau_ * c_.valueAt(w, cTerms_)) *
+                             turn);
+    }
+
+    double tau() const { return tau_; }
+    const FrequencyPolynomial& c() const { return c_; }
+    std::size_t cTerms() const { return cTerms_; }
+
+    // SplitBoundsOver(plain, centre, radius).im.
+    PolynomialBounds plainBoundsOver(double centre, double radius) const {
+        return plainImaginary_ ? ImaginaryBoundsOver(plain_, centre, radius, plainTerms_)
+                               : SplitBoundsOver(plain_, centre, radius, 1.0, plainTerms_).im;
+    }
+
+  private:
+    FrequencyPolynomial c_, cSlope_, plain_, plainSlope_;
+    std::size_t cTerms_, cSlopeTerms_, plainTerms_, plainSlopeTerms_;
+    bool plainImaginary_;
+    double tau_;
+};
+
 int signOf(double v) {
     return (v > 0) - (v < 0);
 }
 
 // The zero of f in [a, b], where f(a) and f(b) have opposite signs: Newton's steps kept
 // inside a shrinking bracket, bisection where a step would leave it.
-double refineZero(const OscillatingFunction& f, double a, double b, double fa) {
+double refineZero(const Prepared& f, double a, double b, double fa) {
     double w = 0.5 * (a + b);
     for (int i = 0; i < 200 && b - a > kRootTolerance * b; ++i) {
         const double fw = f(w);
@@ -65,11 +117,12 @@ struct SlopeBounds {
     double slope, curvature;
 };
 
-SlopeBounds slopeAndCurvatureBounds(const OscillatingFunction& f, double middle, double radius) {
-    const double tau = f.tau;
-    const PolynomialBounds plain = SplitBoundsOver(f.plain, middle, radius).im;
-    const ComplexBounds delayed =
-        SplitBoundsOver(f.c, middle, radius, std::polar(1.0, -middle * tau));
+// `turn` is f.rotation(middle).
+SlopeBounds slopeAndCurvatureBounds(const Prepared& f, double middle, double radius,
+                                    std::complex<double> turn) {
+    const double tau = f.tau();
+    const PolynomialBounds plain = f.plainBoundsOver(middle, radius);
+    const ComplexBounds delayed = SplitBoundsOver(f.c(), middle, radius, turn, f.cTerms());
     const PolynomialBounds& u = delayed.re;
     const PolynomialBounds& v = delayed.im;
     const double sine = std::min(1.0, radius * tau);
@@ -90,8 +143,9 @@ double OscillatingFunction::derivative(double w) const {
                      (c.derivative()(w) - j * tau * c(w)) * std::polar(1.0, -w * tau));
 }
 
-std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, double high,
+std::vector<double> FindSignChanges(const OscillatingFunction& function, double low, double high,
                                     int pointsPerDecade) {
+    const Prepared f(function);
     std::vector<double> zeros;
     if (!(low > 0) || !(high > low)) return zeros;
     const std::vector<double> grid = logGrid(low, high, pointsPerDecade);
@@ -117,8 +171,9 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
         // A zero exactly at the right end belongs to the next piece (or lies outside).
         const bool signChange = p.fb != 0 && signOf(p.fa) != signOf(p.fb);
         const double middle = 0.5 * (p.a + p.b), radius = 0.5 * (p.b - p.a);
-        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius);
-        if (std::fabs(f.derivative(middle)) > curvatureBound * radius) {
+        const std::complex<double> turn = f.rotation(middle);
+        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius, turn);
+        if (std::fabs(f.slopeWith(middle, turn)) > curvatureBound * radius) {
             // Monotone: one zero at a sign change, none otherwise.
             if (signChange) zeros.push_back(refineZero(f, p.a, p.b, p.fa));
             continue;
@@ -128,7 +183,7 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
             if (signChange) zeros.push_back(middle);
             continue;
         }
-        const double fm = f(middle);
+        const double fm = f.valueWith(middle, turn);
         pieces.push_back({middle, p.b, fm, p.fb});
         pieces.push_back({p.a, middle, p.fa, fm});
     }

@@ -16,10 +16,19 @@ inline constexpr std::size_t kTerms = 12;
 struct FrequencyPolynomial {
     std::array<std::complex<double>, kTerms> c{};  // c[k] multiplies w^k
 
-    std::complex<double> operator()(double w) const {
+    std::complex<double> operator()(double w) const { return valueAt(w, kTerms); }
+    // The value from the first `terms` coefficients alone: the same as operator() when the
+    // others are zero (Horner's sum is exactly 0 until the highest nonzero coefficient).
+    std::complex<double> valueAt(double w, std::size_t terms) const {
         std::complex<double> sum = 0;
-        for (std::size_t k = kTerms; k-- > 0;) sum = sum * w + c[k];
+        for (std::size_t k = terms; k-- > 0;) sum = sum * w + c[k];
         return sum;
+    }
+    // How many coefficients count: one past the highest that is not zero.
+    std::size_t terms() const {
+        std::size_t n = kTerms;
+        while (n > 0 && c[n - 1] == 0.0) --n;
+        return n;
     }
     // The derivative with respect to w.
     FrequencyPolynomial derivative() const {
@@ -28,10 +37,11 @@ struct FrequencyPolynomial {
         return d;
     }
     // Coefficients of the same polynomial in (w - at): its Taylor coefficients at `at`.
-    FrequencyPolynomial shiftedTo(double at) const {
+    // Only the first `terms` are worked on: the others, zero, stay zero for a finite `at`.
+    FrequencyPolynomial shiftedTo(double at, std::size_t terms = kTerms) const {
         FrequencyPolynomial t = *this;
-        for (std::size_t i = 0; i < kTerms; ++i) {
-            for (std::size_t k = kTerms - 1; k > i; --k) t.c[k - 1] += at * t.c[k];
+        for (std::size_t i = 0; i < terms; ++i) {
+            for (std::size_t k = terms - 1; k > i; --k) t.c[k - 1] += at * t.c[k];
         }
         return t;
     }
@@ -70,17 +80,22 @@ struct PolynomialBounds {
 // derivatives, over |w - centre| <= radius: sum |t_k| r^k and its derivatives in r, from the
 // real and the imaginary parts of the rotated Taylor coefficients t_k. Much tighter than
 // bounds of |p| where p * rotation is nearly real (or imaginary) while its other part is
-// large. Exact polynomials, so the bounds hold for every w of the interval.
+// large. Exact polynomials, so the bounds hold for every w of the interval. `terms`: the
+// coefficients that count (FrequencyPolynomial::terms); the others, zero, would add nothing
+// as long as the powers of the radius stay finite, so they are skipped only then.
 struct ComplexBounds {
     PolynomialBounds re, im;
 };
 
 inline ComplexBounds SplitBoundsOver(const FrequencyPolynomial& p, double centre, double radius,
-                                     std::complex<double> rotation = 1.0) {
-    const FrequencyPolynomial t = p.shiftedTo(centre);
+                                     std::complex<double> rotation = 1.0,
+                                     std::size_t terms = kTerms) {
+    if (!(radius < 1e20 && std::fabs(centre) < 1e300)) terms = kTerms;
     ComplexBounds b;
+    if (terms == 0) return b;
+    const FrequencyPolynomial t = p.shiftedTo(centre, terms);
     double power = 1, lower = 0, lowest = 0;
-    for (std::size_t k = 0; k < kTerms; ++k) {
+    for (std::size_t k = 0; k < terms; ++k) {
         const std::complex<double> rotated = t.c[k] * rotation;
         const double re = std::fabs(rotated.real()), im = std::fabs(rotated.imag());
         const double slope = double(k) * lower;
@@ -94,6 +109,38 @@ inline ComplexBounds SplitBoundsOver(const FrequencyPolynomial& p, double centre
         lowest = lower;
         lower = power;
         power *= radius;
+    }
+    return b;
+}
+
+// SplitBoundsOver(p, centre, radius, 1.0, terms).im for a polynomial whose coefficients are
+// all imaginary (real parts 0): a real shift by a real centre and a rotation by 1 keep the
+// parts apart, so the imaginary parts alone give the same bounds for half the work (a zero's
+// sign aside, which the absolute values drop). Where a bound is not finite the full
+// computation is made instead, so that infinities meet as they do there.
+inline PolynomialBounds ImaginaryBoundsOver(const FrequencyPolynomial& p, double centre,
+                                            double radius, std::size_t terms) {
+    if (!(radius < 1e20 && std::fabs(centre) < 1e300)) terms = kTerms;
+    std::array<double, kTerms> t{};
+    for (std::size_t k = 0; k < terms; ++k) t[k] = p.c[k].imag();
+    for (std::size_t i = 0; i < terms; ++i) {
+        for (std::size_t k = terms - 1; k > i; --k) t[k - 1] += centre * t[k];
+    }
+    PolynomialBounds b;
+    double power = 1, lower = 0, lowest = 0;
+    for (std::size_t k = 0; k < terms; ++k) {
+        const double im = std::fabs(t[k]);
+        const double slope = double(k) * lower;
+        const double curvature = double(k * (k > 0 ? k - 1 : 0)) * lowest;
+        b.value += im * power;
+        b.slope += im * slope;
+        b.curvature += im * curvature;
+        lowest = lower;
+        lower = power;
+        power *= radius;
+    }
+    if (!(std::isfinite(b.value) && std::isfinite(b.slope) && std::isfinite(b.curvature))) {
+        return SplitBoundsOver(p, centre, radius, 1.0, terms).im;
     }
     return b;
 }

@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "synthesis/analysis/certified_search.h"
 #include "synthesis/analysis/loop_pieces.h"
+#include "synthesis/analysis/nyquist_stability.h"
 
 namespace modal {
 
@@ -180,35 +182,68 @@ std::vector<double> findGainCrossings(const LoopPieces& pieces, const SearchRang
                                      range.low, range.gainTop, range.pointsPerDecade);
 }
 
+// The first range searched for phase crossings, [low, top], and every sign change of Im L
+// in it, ascending: top is gainTop (every w with |L| >= 1/2 lies below it), or without dead
+// time the Cauchy bound of Im(N conj(Q)), a polynomial, when that lies further.
+struct RealAxisPass {
+    analysis::OscillatingFunction realAxis;
+    double top;
+    std::vector<double> signChanges;
+};
+
+RealAxisPass firstRealAxisPass(const OpenLoop& loop, const LoopPieces& pieces,
+                               const SearchRange& range) {
+    RealAxisPass pass{{pieces.phasePolynomial(), loop.part, {}}, range.gainTop, {}};
+    if (loop.part == 0)
+        pass.top = std::max(pass.top, beyondRealZerosOfImaginaryPart(pass.realAxis.c));
+    pass.signChanges =
+        analysis::FindSignChanges(pass.realAxis, range.low, pass.top, range.pointsPerDecade);
+    return pass;
+}
+
+// The sign changes where L is real and negative into margins.phaseCrossings, and the gain
+// margin, the least 1/|L| among them.
+void addPhaseCrossings(const OpenLoop& loop, const std::vector<double>& signChanges,
+                       LoopMargins& margins) {
+    for (double w : signChanges) {
+        const std::complex<double> l = LoopAt(loop, w);
+        if (!(l.real() < 0)) continue;
+        margins.phaseCrossings.push_back(w);
+        const double inverse = 1 / std::abs(l);
+        if (margins.gainMarginInfinite || inverse < margins.gainMargin) {
+            margins.gainMarginInfinite = false;
+            margins.gainMargin = inverse;
+            margins.gainFrequency = w;
+        }
+    }
+}
+
+// Phase crossings beyond the first pass. Beyond W(e), |L| < e, so a crossing there has
+// 1/|L| > 1/e: the search widens until the least 1/|L| found is below 1/e. Without dead
+// time the first pass closed the range.
+void widenPhaseCrossings(const OpenLoop& loop, const RealAxisPass& pass, const SearchRange& range,
+                         LoopMargins& margins) {
+    if (loop.part == 0) return;
+    double envelope = 0.5, top = pass.top;
+    for (int widening = 1; widening < 64; ++widening) {
+        if (!margins.gainMarginInfinite && margins.gainMargin <= 1 / envelope) return;
+        envelope = margins.gainMarginInfinite ? envelope / 8 : 0.5 / margins.gainMargin;
+        const double from = top;
+        top = aboveWhichLoopBelow(loop, envelope, top);
+        if (!std::isfinite(top)) return;
+        addPhaseCrossings(
+            loop, analysis::FindSignChanges(pass.realAxis, from, top, range.pointsPerDecade),
+            margins);
+    }
+}
+
 // Phase crossings: where L is real and negative, into margins.phaseCrossings, and the gain
-// margin, the least 1/|L| among them. Beyond W(e), |L| < e, so a crossing there has
-// 1/|L| > 1/e: the search widens until the least 1/|L| found is below 1/e. Without dead time,
-// Im(N conj(Q)) is a polynomial and its Cauchy bound closes the range.
+// margin.
 void findPhaseCrossings(const OpenLoop& loop, const LoopPieces& pieces, const SearchRange& range,
                         LoopMargins& margins) {
-    const analysis::OscillatingFunction realAxis{pieces.phasePolynomial(), loop.part, {}};
-    double from = range.low, envelope = 0.5;
-    double top = range.gainTop;
-    if (loop.part == 0) top = std::max(top, beyondRealZerosOfImaginaryPart(realAxis.c));
-    for (int widening = 0; widening < 64; ++widening) {
-        for (double w : analysis::FindSignChanges(realAxis, from, top, range.pointsPerDecade)) {
-            const std::complex<double> l = LoopAt(loop, w);
-            if (!(l.real() < 0)) continue;
-            margins.phaseCrossings.push_back(w);
-            const double inverse = 1 / std::abs(l);
-            if (margins.gainMarginInfinite || inverse < margins.gainMargin) {
-                margins.gainMarginInfinite = false;
-                margins.gainMargin = inverse;
-                margins.gainFrequency = w;
-            }
-        }
-        if (loop.part == 0) break;
-        if (!margins.gainMarginInfinite && margins.gainMargin <= 1 / envelope) break;
-        envelope = margins.gainMarginInfinite ? envelope / 8 : 0.5 / margins.gainMargin;
-        from = top;
-        top = aboveWhichLoopBelow(loop, envelope, top);
-        if (!std::isfinite(top)) break;
-    }
+    const RealAxisPass pass = firstRealAxisPass(loop, pieces, range);
+    addPhaseCrossings(loop, pass.signChanges, margins);
+    widenPhaseCrossings(loop, pass, range, margins);
 }
 
 // The phase and the delay margins at margins.gainCrossings; the delay margin has no value
@@ -269,40 +304,79 @@ SensitivityPeak peakAtTurningPoints(const OpenLoop& loop, const LoopPieces& piec
     return best;
 }
 
-// Ms, the highest 1/|1 + L|. Where 1 + L comes near 0 over a wide band (a degree near 0,
-// whose L stays near -1 over decades) the slope's polynomial form cancels down to rounding
-// noise, while 1/|1 + L| itself is still computed well. So the crossings of `margins`, where
-// L is real or |L| = 1, are candidates too, and the best is polished by a golden-section
-// search of 1/|1 + L| over log w around it; either only ever raises the peak found.
-SensitivityPeak findSensitivityPeak(const OpenLoop& loop, const LoopPieces& pieces,
-                                    const SearchRange& range, const LoopMargins& margins) {
-    SensitivityPeak best = peakAtTurningPoints(loop, pieces, range);
+// Ms, the highest 1/|1 + L|, from `best`, the peak among the turning points
+// (peakAtTurningPoints). Where 1 + L comes near 0 over a wide band (a degree near 0, whose L
+// stays near -1 over decades) the slope's polynomial form cancels down to rounding noise,
+// while 1/|1 + L| itself is still computed well. So the crossings of `margins`, where L is
+// real or |L| = 1, are candidates too, and the best is polished by a golden-section search
+// of 1/|1 + L| over log w around it; either only ever raises the peak found.
+SensitivityPeak finishSensitivityPeak(const OpenLoop& loop, const LoopMargins& margins,
+                                      SensitivityPeak best) {
     raisePeakAt(loop, margins.phaseCrossings, best);
     raisePeakAt(loop, margins.gainCrossings, best);
     polishPeak(loop, best);
     return best;
 }
 
+// Where every search starts, or nullopt when the margins are not defined (K not positive,
+// a coefficient not finite, no a2, a negative dead time, or no range found).
+std::optional<SearchRange> searchRangeOf(const OpenLoop& loop, const MarginSearch& search) {
+    if (!HasFiniteCoefficients(loop) || !(loop.kuKe > 0) || loop.a2 == 0 || loop.part < 0) {
+        return std::nullopt;
+    }
+    const double low = belowWhichLoopLarge(loop);
+    const double gainTop = aboveWhichLoopBelow(loop, 0.5, low);
+    if (!(low > 0) || !std::isfinite(gainTop)) return std::nullopt;
+    return SearchRange{low, gainTop, search.pointsPerDecade};
+}
+
 }  // namespace
 
 LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search) {
     LoopMargins margins;
-    if (!HasFiniteCoefficients(loop) || !(loop.kuKe > 0) || loop.a2 == 0 || loop.part < 0) {
-        return margins;
-    }
-    const double low = belowWhichLoopLarge(loop);
-    const double gainTop = aboveWhichLoopBelow(loop, 0.5, low);
-    if (!(low > 0) || !std::isfinite(gainTop)) return margins;
+    const std::optional<SearchRange> range = searchRangeOf(loop, search);
+    if (!range) return margins;
     margins.defined = true;
     const LoopPieces pieces(loop);
-    const SearchRange range{low, gainTop, search.pointsPerDecade};
-    margins.gainCrossings = findGainCrossings(pieces, range);
-    findPhaseCrossings(loop, pieces, range, margins);
+    margins.gainCrossings = findGainCrossings(pieces, *range);
+    findPhaseCrossings(loop, pieces, *range, margins);
     findPhaseAndDelayMargins(loop, margins);
-    const SensitivityPeak peak = findSensitivityPeak(loop, pieces, range, margins);
+    const SensitivityPeak peak =
+        finishSensitivityPeak(loop, margins, peakAtTurningPoints(loop, pieces, *range));
     margins.sensitivityPeak = peak.value;
     margins.sensitivityFrequency = peak.omega;
     return margins;
+}
+
+LoopSensitivity::LoopSensitivity(const OpenLoop& loop, const MarginSearch& search)
+    : loop_(loop), search_(search) {
+    const std::optional<SearchRange> range = searchRangeOf(loop, search);
+    if (!range) return;
+    defined_ = true;
+    low_ = range->low;
+    gainTop_ = range->gainTop;
+    RealAxisPass pass = firstRealAxisPass(loop, LoopPieces(loop), *range);
+    settledStable_ =
+        analysis::NyquistSettlesStable(loop, pass.realAxis, low_, pass.top, pass.signChanges);
+    top_ = pass.top;
+    signChanges_ = std::move(pass.signChanges);
+}
+
+// The same steps as ComputeLoopMargins' towards Ms, less the phase and delay margins, and
+// less the phase crossings beyond the first pass when they cannot matter: there |L| < 1/2,
+// so 1/|1 + L| < 2 (its rounding is far below the 1e-9 allowed), and a peak already above
+// that is never raised by them.
+double LoopSensitivity::sensitivityPeak() const {
+    if (!defined_) return 1;
+    const SearchRange range{low_, gainTop_, search_.pointsPerDecade};
+    const LoopPieces pieces(loop_);
+    const RealAxisPass pass{{pieces.phasePolynomial(), loop_.part, {}}, top_, signChanges_};
+    LoopMargins crossings;
+    crossings.gainCrossings = findGainCrossings(pieces, range);
+    addPhaseCrossings(loop_, pass.signChanges, crossings);
+    const SensitivityPeak turning = peakAtTurningPoints(loop_, pieces, range);
+    if (!(turning.value > 2 * (1 + 1e-9))) widenPhaseCrossings(loop_, pass, range, crossings);
+    return finishSensitivityPeak(loop_, crossings, turning).value;
 }
 
 }  // namespace modal

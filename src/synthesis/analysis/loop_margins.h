@@ -87,6 +87,35 @@ struct MarginSearch {
 // The margins of `loop`.
 LoopMargins ComputeLoopMargins(const OpenLoop& loop, const MarginSearch& search = {});
 
+// What the worst case over a plant's tolerances needs of a loop, without its margins, in two
+// steps: on construction, whether the Nyquist criterion settles the closed loop as stable (a
+// pass over the real axis, a small part of the cost); then, when asked, its Ms, the very
+// double ComputeLoopMargins gives. A caller who meets an unstable loop first needs no Ms.
+class LoopSensitivity {
+  public:
+    explicit LoopSensitivity(const OpenLoop& loop, const MarginSearch& search = {});
+
+    // As LoopMargins::defined; nothing below is meaningful without it.
+    bool defined() const { return defined_; }
+
+    // No closed-loop root with Re s >= 0, as the crossings of the negative real axis count
+    // them (the open loop's poles other than 0 lie left of the axis). False both when the
+    // loop is unstable and when the count cannot be trusted (a crossing near -1 or an
+    // unclear one): then only the dominant-pole search can tell.
+    bool settledStable() const { return settledStable_; }
+
+    // Ms, the largest 1/|1 + L(jw)|, computed on each call.
+    double sensitivityPeak() const;
+
+  private:
+    OpenLoop loop_;
+    MarginSearch search_;
+    bool defined_ = false;
+    bool settledStable_ = false;
+    double low_ = 0, gainTop_ = 0, top_ = 0;
+    std::vector<double> signChanges_;  // of Im L in [low_, top_]
+};
+
 // The dominant closed-loop poles with the true dead time: the rightmost root of
 //   s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part) = 0
 // and its conjugate: Newton's method stops when its step is below 1e-13 of max(1, |s|).

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "synthesis/robust/corners.h"
 
@@ -28,28 +29,45 @@ void keepLarger(double value, const PlantAt& at, double& worst, PlantAt& worstAt
     }
 }
 
-// The plant's run and, unless the worst Ms is infinite already (nothing after can change it
-// or where it was found), its Ms: the dominant poles first, since an unstable loop needs no
-// margins. `loop`, when not null, is the plant's loop already analysed.
-void addPlant(WorstCase& worst, const PlantAt& at, bool completed, const RunResult& run,
-              const ModelParameters& plant, const Gains& gains, const MarginsAndPoles* loop,
-              bool first) {
+// The plant's run: its e and peak control, +inf when it was abandoned.
+void addRun(WorstCase& worst, const PlantAt& at, bool completed, const RunResult& run, bool first) {
     keepLarger(completed ? double(run.e) : kInfinity, at, worst.e, worst.eAt, first);
     keepLarger(completed ? double(run.uMax) : kInfinity, at, worst.uMax, worst.uMaxAt, first);
-    if (!first && std::isinf(worst.ms)) return;
-    double ms = kInfinity;
-    if (loop) {
-        ms = RobustSensitivity(*loop);
-    } else {
-        const OpenLoop open = OpenLoop::of(plant, gains);
-        MarginsAndPoles computed;
-        computed.poles = ComputeDominantPoles(open);
-        if (stableWith(computed.poles)) {
-            computed.margins = ComputeLoopMargins(open);
-            ms = RobustSensitivity(computed);
+}
+
+// A loop still to be looked at for the worst Ms: its plant and its loop.
+struct PendingLoop {
+    PlantAt at;
+    OpenLoop open;
+};
+
+// Whether the loop counts as stable by RobustSensitivity's rule (margins defined, the
+// rightmost root as the dominant-pole search finds it left of the axis). The search, the
+// costliest part, is made only where the Nyquist criterion cannot settle the loop as
+// stable (an unstable loop, or one with a root near the axis), so that the verdict stays
+// the search's.
+bool countsAsStable(const LoopSensitivity& loop, const OpenLoop& open) {
+    return loop.defined() && (loop.settledStable() || stableWith(ComputeDominantPoles(open)));
+}
+
+// The worst Ms over the loops `pending`, in order, after `worst` holds the nominal loop's
+// when it was known. One unstable loop makes the worst Ms +inf, found at the first such
+// loop, whatever the others' Ms: so every loop's stability is settled before any Ms is
+// computed, and none is when one is unstable.
+void addSensitivities(WorstCase& worst, const std::vector<PendingLoop>& pending, bool first) {
+    std::vector<LoopSensitivity> loops;
+    loops.reserve(pending.size());
+    for (const PendingLoop& loop : pending) {
+        loops.emplace_back(loop.open);
+        if (!countsAsStable(loops.back(), loop.open)) {
+            keepLarger(kInfinity, loop.at, worst.ms, worst.msAt, first);
+            return;
         }
     }
-    keepLarger(ms, at, worst.ms, worst.msAt, first);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        keepLarger(loops[i].sensitivityPeak(), pending[i].at, worst.ms, worst.msAt,
+                   first && i == 0);
+    }
 }
 
 }  // namespace
@@ -63,13 +81,23 @@ WorstCase ComputeWorstCase(const ModelParameters& nominal, std::span<const Model
                            const Gains& gains, const NominalLoop& known, DelayLine& delayLine,
                            const std::atomic<bool>* interrupt) {
     WorstCase worst;
-    addPlant(worst, plantOf(nominal, true), known.completed, known.run, nominal, gains,
-             known.margins, true);
+    const PlantAt nominalAt = plantOf(nominal, true);
+    addRun(worst, nominalAt, known.completed, known.run, true);
+    std::vector<PendingLoop> pending;
+    pending.reserve(corners.size() + 1);
+    if (known.margins) {
+        keepLarger(RobustSensitivity(*known.margins), nominalAt, worst.ms, worst.msAt, true);
+    } else {
+        pending.push_back({nominalAt, OpenLoop::of(nominal, gains)});
+    }
     for (const ModelParameters& corner : corners) {
         RunResult run;
         const bool completed = SimulateRun(corner, gains, delayLine, run, interrupt);
-        addPlant(worst, plantOf(corner, false), completed, run, corner, gains, nullptr, false);
+        addRun(worst, plantOf(corner, false), completed, run, false);
+        pending.push_back({plantOf(corner, false), OpenLoop::of(corner, gains)});
     }
+    // Nothing after an infinite Ms can change it or where it was found.
+    if (!known.margins || !std::isinf(worst.ms)) addSensitivities(worst, pending, !known.margins);
     return worst;
 }
 

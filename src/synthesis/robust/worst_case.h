@@ -49,9 +49,11 @@ struct NominalLoop {
 double RobustSensitivity(const MarginsAndPoles& loop);
 
 // The worst case of the degree whose gains are `gains`: the nominal loop as `known` tells it,
-// then each corner's run (SimulateRun on `delayLine`, which must have `factor` slots) and
-// margins (AnalyzeLoop). Throws what a corner's run throws (FloatingPointFault, CommandError,
-// CommandInterrupted once `interrupt` is set).
+// then each corner's run (SimulateRun on `delayLine`, which must have `factor` slots), and
+// each corner loop's stability and Ms by RobustSensitivity's rule (LoopSensitivity, with the
+// dominant-pole search only where the Nyquist criterion cannot settle a loop as stable; no
+// Ms once a loop is unstable). Throws what a corner's run throws (FloatingPointFault,
+// CommandError, CommandInterrupted once `interrupt` is set).
 WorstCase ComputeWorstCase(const ModelParameters& nominal, std::span<const ModelParameters> corners,
                            const Gains& gains, const NominalLoop& known, DelayLine& delayLine,
                            const std::atomic<bool>* interrupt = nullptr);

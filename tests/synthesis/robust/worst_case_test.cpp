@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/robust/corners.h"
 #include "support/exact_example.h"
+#include "synthesis/robust/corners.h"
 
 namespace modal {
 namespace {
@@ -104,6 +104,60 @@ TEST(WorstCase, NamesTheFirstPlantOfTheWorstValue) {
             EXPECT_EQ(worst.eAt.Ku, corner.Ku);
             EXPECT_EQ(worst.eAt.part, corner.part);
             break;
+        }
+    }
+}
+
+// The worst Ms and the first plant, nominal then corners, that gave it, by the rule as
+// written: each plant's loop analysed in full, +inf where its rightmost root is not left of
+// the axis.
+struct WorstMs {
+    double ms = 0;
+    std::size_t plant = 0;  // 0: the nominal plant, k: the k-th corner
+};
+
+WorstMs worstMsByHand(const ModelParameters& nominal, const Gains& gains) {
+    std::vector<ModelParameters> plants = RobustCorners(nominal);
+    plants.insert(plants.begin(), nominal);
+    WorstMs worst;
+    for (std::size_t k = 0; k < plants.size(); ++k) {
+        const double ms = RobustSensitivity(AnalyzeLoop(plants[k], gains));
+        if (k == 0 || ms > worst.ms) worst = {ms, k};
+    }
+    return worst;
+}
+
+// Over many degrees and tolerance sets, stable and unstable corners alike, with the nominal
+// loop given (as the scan gives it) and computed: the same worst Ms, to the bit, at the same
+// plant.
+TEST(WorstCase, SensitivityAndItsPlantFollowTheRuleOverASweep) {
+    const RobustParameters sets[] = {
+        {0, 20, 20, 20, 20}, {2.5f, 10, 0, 0, 20}, {0, 40, 0, 40, 40}, {0, 0, 30, 30, 0}};
+    for (const RobustParameters& robust : sets) {
+        ModelParameters nominal = Example();
+        nominal.robust = robust;
+        const std::vector<ModelParameters> corners = RobustCorners(nominal);
+        for (float alfa = 0.2f; alfa < 3.2f; alfa += 0.4f) {
+            const Gains gains = GainsFor(nominal, alfa);
+            const WorstMs expected = worstMsByHand(nominal, gains);
+            const MarginsAndPoles loop = AnalyzeLoop(nominal, gains);
+            DelayLine line(nominal.factor);
+            NominalLoop known;
+            known.margins = &loop;
+            known.completed = SimulateRun(nominal, gains, line, known.run);
+            for (const WorstCase& worst : {ComputeWorstCase(nominal, corners, gains, known, line),
+                                           ComputeWorstCase(nominal, gains, nullptr)}) {
+                SCOPED_TRACE("alfa " + std::to_string(alfa) + " dKu " + std::to_string(robust.dKu));
+                EXPECT_EQ(worst.ms, expected.ms);
+                EXPECT_EQ(worst.msAt.nominal, expected.plant == 0);
+                if (expected.plant > 0) {
+                    const ModelParameters& corner = corners[expected.plant - 1];
+                    EXPECT_EQ(worst.msAt.Ku, corner.Ku);
+                    EXPECT_EQ(worst.msAt.a2, corner.a2);
+                    EXPECT_EQ(worst.msAt.a1, corner.a1);
+                    EXPECT_EQ(worst.msAt.part, corner.part);
+                }
+            }
         }
     }
 }
