@@ -243,6 +243,77 @@ DominantPoles rightmostOf(const RootsInBox& found) {
     return poles;
 }
 
+// A real part that every root lies left of: every root with Re s >= x has |s| <=
+// rootRadius(x), so there is none once rootRadius(x) < x. rootRadius falls as x grows, and
+// `right` (above rootRadius(sigma)) is such a point; bisection closes in on the lowest one
+// from above, which lies just right of the rightmost root when the roots there are few and
+// the dead time's factor dominates.
+double rightOfEveryRoot(const OpenLoop& loop, double sigma, double right) {
+    double below = sigma, above = right;
+    for (int i = 0; i < 100 && above - below > 1e-6 * (1 + std::fabs(above)); ++i) {
+        const double middle = 0.5 * (below + above);
+        (rootRadius(loop, middle) < middle ? above : below) = middle;
+    }
+    return above;
+}
+
+// The box from `sigma` to `right` that holds every root with Re s >= sigma, as the search
+// of the whole box makes it.
+RootBox boxRightOf(const OpenLoop& loop, double sigma, double right) {
+    return {sigma, right, rootRadius(loop, sigma) * (1 + 1e-6)};
+}
+
+struct Strip {
+    RootBox box;
+    int count;
+};
+
+// A strip [s, right] of the box right of `sigma` that holds at least one root and at most
+// `fewRoots`, by bisection of s with the argument principle's count, right being a real part
+// no root reaches. Each strip holds every root right of its left side, so its rightmost root
+// is the rightmost of all. When the count cannot get that low (roots with almost the same real
+// part), the strip with the fewest roots counted; nullopt when a count fails twice or finds no
+// root at all.
+std::optional<Strip> stripOfFewRoots(const Characteristic& chi, double sigma, double right,
+                                     int fewRoots) {
+    double below = sigma, above = right;
+    std::optional<Strip> fewest;
+    for (int i = 0; i < 60 && above - below > 1e-12 * (1 + std::fabs(above)); ++i) {
+        double middle = 0.5 * (below + above);
+        RootBox box = boxRightOf(chi.loop, middle, right);
+        std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
+        if (!count) {
+            // A root on the boundary (its left side, most likely): a little further left.
+            middle -= 0.01 * (middle - below);
+            box = boxRightOf(chi.loop, middle, right);
+            count = rootsInside(chi, box.sigma, box.right, box.height);
+            if (!count) return std::nullopt;
+        }
+        if (*count == 0) {
+            above = middle;
+            continue;
+        }
+        fewest = Strip{box, *count};
+        if (*count <= fewRoots) break;
+        below = middle;
+    }
+    return fewest;
+}
+
+// The rightmost root from a strip of few roots at the right of the box right of `sigma`;
+// nullopt when the strip cannot be found or its roots not all found there (the whole box is
+// then searched as it is when it holds few roots).
+std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box,
+                                                int fewRoots) {
+    if (!std::isfinite(box.right)) return std::nullopt;
+    const double right = rightOfEveryRoot(chi.loop, box.sigma, box.right);
+    const std::optional<Strip> strip = stripOfFewRoots(chi, box.sigma, right, fewRoots);
+    if (!strip) return std::nullopt;
+    const RootsInBox found = rootsInBox(chi, strip->box, strip->count);
+    if (found.roots.empty() || !found.complete) return std::nullopt;
+    return rightmostOf(found);
+}
+
 }  // namespace
 
 // The rightmost root: a box that holds every root with Re s >= sigma (rootRadius) is
@@ -251,7 +322,7 @@ DominantPoles rightmostOf(const RootsInBox& found) {
 // While the box holds no root, sigma moves left. The roots to the right of sigma are then
 // all known, and so is the rightmost; when the finest grid still leaves some unfound, the
 // rightmost of those found is only a candidate, and the poles say so.
-DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
+DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& search) {
     if (!HasFiniteCoefficients(loop) || loop.a2 == 0 || loop.part < 0) return {};
     const Characteristic chi{loop};
     double sigma = -1;
@@ -263,6 +334,12 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
             sigma -= 1e-3 * (1 + std::fabs(sigma));
             box.sigma = sigma;
             count = rootsInside(chi, box.sigma, box.right, box.height);
+        }
+        if (count && *count > search.narrowAbove) {
+            if (std::optional<DominantPoles> poles =
+                    rightmostFromStrip(chi, box, search.narrowAbove)) {
+                return *poles;
+            }
         }
         const RootsInBox found = rootsInBox(chi, box, count);
         if (!found.roots.empty()) return rightmostOf(found);
