@@ -99,14 +99,19 @@ double slopeBound(const OpenLoop& l, Complex z, double radius) {
                 l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
 }
 
+// How far one step of the walk around a box may reach: at most 1 (the steps of the search
+// of a box of few roots), or up to 4 times the step before, at least 1 (where chi is far
+// from 0 against its slope, as it is over most of a large box, steps grow geometrically).
+enum class Reach { Unit, Growing };
+
 // The number of roots inside the rectangle [sigma, right] x [-height, height] by the
 // argument principle. Within a step of length h from z, chi changes by at most M h, where
 // M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
 // M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
-// than 30 degrees per step: the sum of the turns is exact. nullopt when chi comes too near
-// 0 on the boundary (a root on it).
-std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right,
-                               double height) {
+// than 30 degrees per step: the sum of the turns is exact, however long the steps that
+// `reach` allows. nullopt when chi comes too near 0 on the boundary (a root on it).
+std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right, double height,
+                               Reach reach = Reach::Unit) {
     const Complex corners[] = {
         {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
     double turn = 0;
@@ -114,14 +119,22 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
     for (int side = 0; side < 4; ++side) {
         const Complex from = corners[side], to = corners[side + 1];
         const double length = std::abs(to - from);
-        double done = 0;
+        double done = 0, step = 0;
         Complex value = chi(from);
         while (done < length) {
             const double magnitude = std::abs(value);
             if (!(magnitude > 1e-300) || ++steps > 4'000'000) return std::nullopt;
             const Complex z = from + (to - from) * (done / length);
-            const double reach = std::min(length - done, 1.0);
-            const double step = std::min(reach, 0.5 * magnitude / slopeBound(chi.loop, z, reach));
+            double farthest =
+                std::min(length - done, reach == Reach::Unit ? 1.0 : std::max(1.0, 4 * step));
+            step = std::min(farthest, 0.5 * magnitude / slopeBound(chi.loop, z, farthest));
+            if (step < farthest && farthest > 1) {
+                // The slope's bound over the far reach cut the step short (the dead time's
+                // factor grows fast to the left): bounded again over the step it allowed, or
+                // over the unit reach, a step at least as long as the unit reach's.
+                farthest = std::max(std::min(1.0, length - done), step);
+                step = std::min(farthest, 0.5 * magnitude / slopeBound(chi.loop, z, farthest));
+            }
             // Steps that shrink to nothing close in on a root on the boundary (each halves
             // the distance left): said at once rather than after millions of steps.
             if (!(step > 1e-14 * std::max(1.0, std::abs(z)))) return std::nullopt;
@@ -281,12 +294,13 @@ std::optional<Strip> stripOfFewRoots(const Characteristic& chi, double sigma, do
     for (int i = 0; i < 60 && above - below > 1e-12 * (1 + std::fabs(above)); ++i) {
         double middle = 0.5 * (below + above);
         RootBox box = boxRightOf(chi.loop, middle, right);
-        std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
+        std::optional<int> count =
+            rootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
         if (!count) {
             // A root on the boundary (its left side, most likely): a little further left.
             middle -= 0.01 * (middle - below);
             box = boxRightOf(chi.loop, middle, right);
-            count = rootsInside(chi, box.sigma, box.right, box.height);
+            count = rootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
             if (!count) return std::nullopt;
         }
         if (*count == 0) {
@@ -300,14 +314,16 @@ std::optional<Strip> stripOfFewRoots(const Characteristic& chi, double sigma, do
     return fewest;
 }
 
-// The rightmost root from a strip of few roots at the right of the box right of `sigma`;
-// nullopt when the strip cannot be found or its roots not all found there (the whole box is
-// then searched as it is when it holds few roots).
-std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box,
-                                                int fewRoots) {
+// Roots enough for the grid of Newton's starting points in a strip (the finest grid of the
+// search of a whole box is not needed for them).
+constexpr int kFewRoots = 16;
+
+// The rightmost root from a strip of few roots at the right of `box`; nullopt when the strip
+// cannot be found or its roots not all found there (the whole box is then searched).
+std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box) {
     if (!std::isfinite(box.right)) return std::nullopt;
     const double right = rightOfEveryRoot(chi.loop, box.sigma, box.right);
-    const std::optional<Strip> strip = stripOfFewRoots(chi, box.sigma, right, fewRoots);
+    const std::optional<Strip> strip = stripOfFewRoots(chi, box.sigma, right, kFewRoots);
     if (!strip) return std::nullopt;
     const RootsInBox found = rootsInBox(chi, strip->box, strip->count);
     if (found.roots.empty() || !found.complete) return std::nullopt;
@@ -336,10 +352,7 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& searc
             count = rootsInside(chi, box.sigma, box.right, box.height);
         }
         if (count && *count > search.narrowAbove) {
-            if (std::optional<DominantPoles> poles =
-                    rightmostFromStrip(chi, box, search.narrowAbove)) {
-                return *poles;
-            }
+            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box)) return *poles;
         }
         const RootsInBox found = rootsInBox(chi, box, count);
         if (!found.roots.empty()) return rightmostOf(found);
