@@ -99,6 +99,18 @@ double slopeBound(const OpenLoop& l, Complex z, double radius) {
                 l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
 }
 
+// How chi, going from `value` to `next` in one step of the walk around a box, crosses the
+// positive real axis: +1 counterclockwise, -1 clockwise, 0 not at all; the sum over the walk
+// is the number of turns of chi around 0. A step turns chi by less than 30 degrees, so when
+// it takes chi across the real axis both ends lie on the same side of the imaginary one:
+// the side is the sign of either's real part, without a product that could underflow.
+int crossingOfPositiveAxis(Complex value, Complex next) {
+    if (value.real() <= 0) return 0;
+    if (value.imag() <= 0 && next.imag() > 0) return 1;
+    if (value.imag() > 0 && next.imag() <= 0) return -1;
+    return 0;
+}
+
 // How far one step of the walk around a box may reach: at most 1 (the steps of the search
 // of a box of few roots), or up to 4 times the step before, at least 1 (where chi is far
 // from 0 against its slope, as it is over most of a large box, steps grow geometrically).
@@ -108,13 +120,14 @@ enum class Reach { Unit, Growing };
 // argument principle. Within a step of length h from z, chi changes by at most M h, where
 // M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
 // M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
-// than 30 degrees per step: the sum of the turns is exact, however long the steps that
-// `reach` allows. nullopt when chi comes too near 0 on the boundary (a root on it).
+// than 30 degrees per step: its turns around 0 are counted exactly by its crossings of the
+// positive real axis, however long the steps that `reach` allows. nullopt when chi comes too
+// near 0 on the boundary (a root on it).
 std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right, double height,
                                Reach reach = Reach::Unit) {
     const Complex corners[] = {
         {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
-    double turn = 0;
+    int turns = 0;
     long steps = 0;
     for (int side = 0; side < 4; ++side) {
         const Complex from = corners[side], to = corners[side + 1];
@@ -136,17 +149,19 @@ std::optional<int> rootsInside(const Characteristic& chi, double sigma, double r
                 step = std::min(farthest, 0.5 * magnitude / slopeBound(chi.loop, z, farthest));
             }
             // Steps that shrink to nothing close in on a root on the boundary (each halves
-            // the distance left): said at once rather than after millions of steps.
-            if (!(step > 1e-14 * std::max(1.0, std::abs(z)))) return std::nullopt;
+            // the distance left): said at once rather than after millions of steps. Twice
+            // the larger part of z is above |z|, so a step above that needs no hypot.
+            if (!(step > 1e-14 * std::max(1.0, 2 * largerPart(z))) &&
+                !(step > 1e-14 * std::max(1.0, std::abs(z)))) {
+                return std::nullopt;
+            }
             done = step >= length - done ? length : done + step;
             const Complex next = chi(from + (to - from) * (done / length));
-            // The angle from value to next; a product is cheaper than the quotient and the
-            // sum of the turns is rounded to whole turns.
-            turn += std::arg(next * std::conj(value));
+            turns += crossingOfPositiveAxis(value, next);
             value = next;
         }
     }
-    return static_cast<int>(std::lround(turn / (2 * std::acos(-1.0))));
+    return turns;
 }
 
 constexpr int kDensestGrid = 128;  // starting points a side of the finest grid
