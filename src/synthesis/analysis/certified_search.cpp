@@ -27,12 +27,38 @@ int signOf(double v) {
     return (v > 0) - (v < 0);
 }
 
+// f and f' with the derivatives of its polynomials formed once, and f(w) and f'(w) from one
+// value of C(w) and one rotation: the very operations of OscillatingFunction's own, so the
+// same numbers, in a search that takes both at thousands of points.
+class ValueAndSlope {
+  public:
+    explicit ValueAndSlope(const OscillatingFunction& f)
+        : f_(f), slopeOfC_(f.c.derivative()), slopeOfPlain_(f.plain.derivative()) {}
+
+    double value(double w) const { return f_(w); }
+
+    struct Both {
+        double value, slope;
+    };
+    Both both(double w) const {
+        const std::complex<double> j(0, 1);
+        const std::complex<double> rotation = std::polar(1.0, -w * f_.tau);
+        const std::complex<double> delayed = f_.c(w);
+        return {std::imag(f_.plain(w) + delayed * rotation),
+                std::imag(slopeOfPlain_(w) + (slopeOfC_(w) - j * f_.tau * delayed) * rotation)};
+    }
+
+  private:
+    const OscillatingFunction& f_;
+    FrequencyPolynomial slopeOfC_, slopeOfPlain_;
+};
+
 // The zero of f in [a, b], where f(a) and f(b) have opposite signs: Newton's steps kept
 // inside a shrinking bracket, bisection where a step would leave it.
-double refineZero(const OscillatingFunction& f, double a, double b, double fa) {
+double refineZero(const ValueAndSlope& f, double a, double b, double fa) {
     double w = 0.5 * (a + b);
     for (int i = 0; i < 200 && b - a > kRootTolerance * b; ++i) {
-        const double fw = f(w);
+        const auto [fw, slope] = f.both(w);
         if (fw == 0) return w;
         if (signOf(fw) == signOf(fa)) {
             a = w;
@@ -40,7 +66,6 @@ double refineZero(const OscillatingFunction& f, double a, double b, double fa) {
         } else {
             b = w;
         }
-        const double slope = f.derivative(w);
         double next = slope != 0 ? w - fw / slope : 0.5 * (a + b);
         if (!(next > a && next < b)) next = 0.5 * (a + b);
         if (std::fabs(next - w) <= kRootTolerance * 0.25 * w) return next;
@@ -90,14 +115,15 @@ double OscillatingFunction::derivative(double w) const {
                      (c.derivative()(w) - j * tau * c(w)) * std::polar(1.0, -w * tau));
 }
 
-std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, double high,
+std::vector<double> FindSignChanges(const OscillatingFunction& function, double low, double high,
                                     int pointsPerDecade) {
+    const ValueAndSlope f(function);
     std::vector<double> zeros;
     if (!(low > 0) || !(high > low)) return zeros;
     const std::vector<double> grid = logGrid(low, high, pointsPerDecade);
     std::vector<Piece> pieces;
     for (std::size_t i = grid.size() - 1; i-- > 0;) {
-        pieces.push_back({grid[i], grid[i + 1], f(grid[i]), f(grid[i + 1])});
+        pieces.push_back({grid[i], grid[i + 1], f.value(grid[i]), f.value(grid[i + 1])});
     }
     // Depth first from the low end, so that the zeros come out ascending. A piece is cut
     // at most ~45 times before it reaches the smallest width; the budget only guards
@@ -111,14 +137,15 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
             // zero closer than that is the same crossing to the accuracy asked for).
             zeros.push_back(p.a);
             const double above = p.a * (1 + 1e-13);
-            if (above < p.b) pieces.push_back({above, p.b, f(above), p.fb});
+            if (above < p.b) pieces.push_back({above, p.b, f.value(above), p.fb});
             continue;
         }
         // A zero exactly at the right end belongs to the next piece (or lies outside).
         const bool signChange = p.fb != 0 && signOf(p.fa) != signOf(p.fb);
         const double middle = 0.5 * (p.a + p.b), radius = 0.5 * (p.b - p.a);
-        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(f, middle, radius);
-        if (std::fabs(f.derivative(middle)) > curvatureBound * radius) {
+        const auto [slopeBound, curvatureBound] = slopeAndCurvatureBounds(function, middle, radius);
+        const ValueAndSlope::Both atMiddle = f.both(middle);
+        if (std::fabs(atMiddle.slope) > curvatureBound * radius) {
             // Monotone: one zero at a sign change, none otherwise.
             if (signChange) zeros.push_back(refineZero(f, p.a, p.b, p.fa));
             continue;
@@ -128,9 +155,8 @@ std::vector<double> FindSignChanges(const OscillatingFunction& f, double low, do
             if (signChange) zeros.push_back(middle);
             continue;
         }
-        const double fm = f(middle);
-        pieces.push_back({middle, p.b, fm, p.fb});
-        pieces.push_back({p.a, middle, p.fa, fm});
+        pieces.push_back({middle, p.b, atMiddle.value, p.fb});
+        pieces.push_back({p.a, middle, p.fa, atMiddle.value});
     }
     return zeros;
 }
