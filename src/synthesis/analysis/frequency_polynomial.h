@@ -27,11 +27,20 @@ struct FrequencyPolynomial {
         for (std::size_t k = 1; k < kTerms; ++k) d.c[k - 1] = c[k] * double(k);
         return d;
     }
-    // Coefficients of the same polynomial in (w - at): its Taylor coefficients at `at`.
+    // The number of coefficients up to the last that is not 0 (the degree plus 1).
+    std::size_t terms() const {
+        std::size_t n = kTerms;
+        while (n > 0 && c[n - 1] == 0.0) --n;
+        return n;
+    }
+    // Coefficients of the same polynomial in (w - at): its Taylor coefficients at `at`. The
+    // coefficients above the degree stay 0 for a finite `at` and add nothing below it, so
+    // they are left out.
     FrequencyPolynomial shiftedTo(double at) const {
         FrequencyPolynomial t = *this;
-        for (std::size_t i = 0; i < kTerms; ++i) {
-            for (std::size_t k = kTerms - 1; k > i; --k) t.c[k - 1] += at * t.c[k];
+        const std::size_t n = terms();
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            for (std::size_t k = n - 1; k > i; --k) t.c[k - 1] += at * t.c[k];
         }
         return t;
     }
