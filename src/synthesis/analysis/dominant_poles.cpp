@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -335,14 +336,28 @@ constexpr int kFewRoots = 16;
 
 // The rightmost root from a strip of few roots at the right of `box`; nullopt when the strip
 // cannot be found or its roots not all found there (the whole box is then searched).
-std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box) {
-    if (!std::isfinite(box.right)) return std::nullopt;
-    const double right = rightOfEveryRoot(chi.loop, box.sigma, box.right);
+std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box,
+                                                double right) {
     const std::optional<Strip> strip = stripOfFewRoots(chi, box.sigma, right, kFewRoots);
     if (!strip) return std::nullopt;
     const RootsInBox found = rootsInBox(chi, strip->box, strip->count);
     if (found.roots.empty() || !found.complete) return std::nullopt;
     return rightmostOf(found);
+}
+
+// A box taller than this is tall enough for its count to be worth proving large from a part
+// of it: the walk up its left side, where the dead time's factor keeps the steps short, is
+// most of the cost of its count (over a millisecond for the example at 100).
+constexpr double kTallBox = 100;
+
+// Whether `box`, with every root left of `right`, is shown to hold more than `few` roots by
+// the count of its lowest quarter in height, from its left side to `right`: a part of the box
+// holds no more roots than the box. false when that count shows no more (the box may still
+// hold more).
+bool holdsMoreThan(const Characteristic& chi, const RootBox& box, double right, int few) {
+    const std::optional<int> count =
+        rootsInside(chi, box.sigma, right, box.height / 4, Reach::Growing);
+    return count && *count > few;
 }
 
 }  // namespace
@@ -360,14 +375,29 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& searc
     for (int attempt = 0; attempt < 40; ++attempt, sigma = 2 * sigma - 1) {
         const double radius = rootRadius(loop, sigma);
         RootBox box{sigma, radius * (1 + 1e-6), radius * (1 + 1e-6)};
+        // A strip needs a line that no root reaches, sought only once the box is known to
+        // hold many roots or may well hold them (a tall box).
+        const bool narrowing =
+            std::isfinite(box.right) && search.narrowAbove < std::numeric_limits<int>::max();
+        const bool tall = narrowing && box.height > kTallBox;
+        const double right = tall ? rightOfEveryRoot(loop, box.sigma, box.right) : box.right;
+        const bool many = tall && holdsMoreThan(chi, box, right, search.narrowAbove);
+        if (many) {
+            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box, right)) {
+                return *poles;
+            }
+        }
         std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
         if (!count) {
             sigma -= 1e-3 * (1 + std::fabs(sigma));
             box.sigma = sigma;
             count = rootsInside(chi, box.sigma, box.right, box.height);
         }
-        if (count && *count > search.narrowAbove) {
-            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box)) return *poles;
+        if (!many && narrowing && count && *count > search.narrowAbove) {
+            const double line = tall ? right : rightOfEveryRoot(loop, box.sigma, box.right);
+            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box, line)) {
+                return *poles;
+            }
         }
         const RootsInBox found = rootsInBox(chi, box, count);
         if (!found.roots.empty()) return rightmostOf(found);
