@@ -56,8 +56,7 @@ void expectSameRightmostRoot(const OpenLoop& loop) {
         EXPECT_NEAR(narrowed.re, whole.re, 1e-12 * size);
         EXPECT_NEAR(narrowed.im, whole.im, 1e-12 * size);
         // -re / |s| moves by the root's difference over |s|, far more for a root near 0.
-        EXPECT_NEAR(narrowed.damping, whole.damping,
-                    1e-12 * size / std::hypot(whole.re, whole.im));
+        EXPECT_NEAR(narrowed.damping, whole.damping, 1e-12 * size / std::hypot(whole.re, whole.im));
     } else if (narrowed.certain()) {
         EXPECT_GE(narrowed.re, whole.re - 1e-12 * size);
     }
@@ -113,6 +112,45 @@ INSTANTIATE_TEST_SUITE_P(
                       PoleCase{"LightPlantAtTen", 2, 0.01f, 10, 0.5f, 10, false},
                       PoleCase{"LightPlantLongerDelay", 2, 0.01f, 3, 1, 1.6f, false}),
     [](const ::testing::TestParamInfo<PoleCase>& info) { return info.param.name; });
+
+// The example's degrees whose box holds few roots, with the bits of the poles the search of
+// the whole box gave before strips existed: the printed poles and CSV cells stay as they were.
+struct PinnedPoles {
+    const char* name;
+    float alfa;
+    double re, im, damping;
+};
+
+class FewRoots : public ::testing::TestWithParam<PinnedPoles> {};
+
+TEST_P(FewRoots, KeepTheirBits) {
+    const PinnedPoles& c = GetParam();
+    const modal::ModelParameters p = plantOf(2, 1, 3, 0.5f);
+    const DominantPoles poles = ComputeDominantPoles(OpenLoop::of(p, modal::GainsFor(p, c.alfa)));
+    ASSERT_TRUE(poles.certain());
+    EXPECT_EQ(bitsOf(poles.re), bitsOf(c.re)) << poles.re;
+    EXPECT_EQ(bitsOf(poles.im), bitsOf(c.im)) << poles.im;
+    EXPECT_EQ(bitsOf(poles.damping), bitsOf(c.damping)) << poles.damping;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Example, FewRoots,
+    ::testing::Values(PinnedPoles{"NearZero", 1e-6f, -0x1.eeb32ae524e0fp-33, 0, 1},
+                      PinnedPoles{"AtAThousandth", 1e-3f, -0x1.90666dc79e6ffp-19,
+                                  0x1.7532830cf9584p-15, 0x1.120b72e7d9e84p-4},
+                      PinnedPoles{"AtATenth", 0.1f, -0x1.332c000d9f129p-6, 0x1.0c74247fe0e9fp-5,
+                                  0x1.fc814a04745b6p-2},
+                      PinnedPoles{"Robust", 1.0f, -0x1.1b9c76c54364p-1, 0x1.fc2fc61c8c52ap-1,
+                                  0x1.f3068c33b2968p-2},
+                      PinnedPoles{"AtItsOptimum", 1.6f, -0x1.92935e29f07e5p-2, 0x1.2be3f87e9975ap+1,
+                                  0x1.52eb141f290d7p-3},
+                      PinnedPoles{"Unstable", 1.9f, 0x1.0b973fbea5a9ep-4, 0x1.6445cb9275893p+1,
+                                  -0x1.807306e9ec219p-6},
+                      PinnedPoles{"AtTen", 10, 0x1.2acc1a8e61988p+2, 0x1.fb179aa5ba506p+1,
+                                  -0x1.86641c1180bcbp-1},
+                      PinnedPoles{"AtTwenty", 20, 0x1.af985c1165521p+2, 0x1.09d76cc162516p+2,
+                                  -0x1.b3f054fce521ep-1}),
+    [](const ::testing::TestParamInfo<PinnedPoles>& info) { return info.param.name; });
 
 // Plants and degrees drawn from a fixed seed over wide ranges (log-uniform), a third of them
 // with degrees far above the plant's own speed, where the box holds many roots.
