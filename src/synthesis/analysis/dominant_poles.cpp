@@ -7,72 +7,23 @@
 #include <vector>
 
 #include "synthesis/analysis/loop_margins.h"
+#include "synthesis/analysis/root_count.h"
 
 namespace modal {
 namespace {
 
-using Complex = std::complex<double>;
-
-// The characteristic quasi-polynomial of the closed loop and its derivative:
-//   chi(s) = s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part).
-struct Characteristic {
-    const OpenLoop& loop;
-
-    Complex operator()(Complex s) const {
-        return s * ((loop.a2 * s + loop.a1) * s + 1.0) +
-               loop.kuKe * ((loop.b2 * s + loop.b1) * s + 1.0) * std::exp(-s * loop.part);
-    }
-    Complex derivative(Complex s) const { return withSlope(s).slope; }
-
-    // chi(s) and chi'(s) from one exponential, with the same operations as each alone.
-    struct ValueAndSlope {
-        Complex value, slope;
-    };
-    ValueAndSlope withSlope(Complex s) const {
-        const Complex delayed = std::exp(-s * loop.part);
-        const Complex numerator = (loop.b2 * s + loop.b1) * s + 1.0;
-        return {s * ((loop.a2 * s + loop.a1) * s + 1.0) + loop.kuKe * numerator * delayed,
-                (3 * loop.a2 * s + 2 * loop.a1) * s + 1.0 +
-                    loop.kuKe * ((2 * loop.b2 * s + loop.b1) - loop.part * numerator) * delayed};
-    }
-};
-
-// The larger of |Re z| and |Im z|: never above |z| as std::abs computes it, so a test of
-// |z| against a bound can be settled by it without a hypot when it is well above the bound.
-double largerPart(Complex z) {
-    return std::max(std::fabs(z.real()), std::fabs(z.imag()));
-}
+using analysis::Characteristic;
+using analysis::Complex;
+using analysis::LargerPart;
+using analysis::Reach;
+using analysis::RootRadius;
+using analysis::RootsInside;
 
 // Whether |z| <= bound, as std::abs(z) <= bound decides it; the hypot is taken only when
 // the larger part comes within a relative 1e-6 of the bound.
 bool modulusWithin(Complex z, double bound) {
-    if (largerPart(z) > bound * (1 + 1e-6)) return false;
+    if (LargerPart(z) > bound * (1 + 1e-6)) return false;
     return std::abs(z) <= bound;
-}
-
-// Every root with Re s >= sigma has |s| <= R: there |s| |a2 s^2 + a1 s + 1| =
-// |K| |b2 s^2 + b1 s + 1| e^(-Re s part) <= C (|b2| |s|^2 + |b1| |s| + 1) with
-// C = |K| e^(-sigma part), while |s| |a2 s^2 + a1 s + 1| >= |a2| |s|^3 - |a1| |s|^2 - |s|; so
-// |s| is at most the largest root of |a2| r^3 - (|a1| + C |b2|) r^2 - (1 + C |b1|) r - C,
-// which lies below Cauchy's bound, 1 + max of the lower coefficients over |a2|. The cubic is
-// negative from 0 up to its one positive root and positive beyond, so bisection between 0
-// and Cauchy's bound closes in on the root from above; far tighter than the bound itself
-// when K is large (a box of a few hundred instead of a million for alfa = 100), which keeps
-// the starting grid finer than the spacing of the roots.
-double rootRadius(const OpenLoop& loop, double sigma) {
-    const double c = std::fabs(loop.kuKe) * std::exp(-sigma * loop.part);
-    const double a2 = std::fabs(loop.a2);
-    const double quadratic = std::fabs(loop.a1) + c * std::fabs(loop.b2);
-    const double linear = 1 + c * std::fabs(loop.b1);
-    const double cauchy = 1 + std::max({quadratic, linear, c}) / a2;
-    if (!std::isfinite(cauchy)) return cauchy;
-    const auto cubic = [&](double r) { return ((a2 * r - quadratic) * r - linear) * r - c; };
-    double below = 0, above = cauchy;
-    for (int i = 0; i < 200 && above - below > 1e-12 * above; ++i) {
-        const double middle = 0.5 * (below + above);
-        (cubic(middle) > 0 ? above : below) = middle;
-    }
-    return above;
 }
 
 // Newton's method from `start`; the root when it converges to a relative 1e-13.
@@ -85,84 +36,10 @@ std::optional<Complex> newton(const Characteristic& chi, Complex s) {
         if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) return std::nullopt;
         // |s| <= |Re s| + |Im s|, so a step above 1e-13 of that is too long to stop.
         const double sizeAbove = std::max(1.0, std::fabs(s.real()) + std::fabs(s.imag()));
-        if (largerPart(step) > 1e-13 * sizeAbove * (1 + 1e-6)) continue;
+        if (LargerPart(step) > 1e-13 * sizeAbove * (1 + 1e-6)) continue;
         if (std::abs(step) <= 1e-13 * std::max(1.0, std::abs(s))) return s;
     }
     return std::nullopt;
-}
-
-// A bound of |chi'| over the disc of radius `radius` around `z`.
-double slopeBound(const OpenLoop& l, Complex z, double radius) {
-    const double rho = std::abs(z) + radius;
-    return (3 * std::fabs(l.a2) * rho + 2 * std::fabs(l.a1)) * rho + 1 +
-           std::fabs(l.kuKe) * std::exp(-(z.real() - radius) * l.part) *
-               (2 * std::fabs(l.b2) * rho + std::fabs(l.b1) +
-                l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
-}
-
-// How chi, going from `value` to `next` in one step of the walk around a box, crosses the
-// positive real axis: +1 counterclockwise, -1 clockwise, 0 not at all; the sum over the walk
-// is the number of turns of chi around 0. A step turns chi by less than 30 degrees, so when
-// it takes chi across the real axis both ends lie on the same side of the imaginary one:
-// the side is the sign of either's real part, without a product that could underflow.
-int crossingOfPositiveAxis(Complex value, Complex next) {
-    if (value.real() <= 0) return 0;
-    if (value.imag() <= 0 && next.imag() > 0) return 1;
-    if (value.imag() > 0 && next.imag() <= 0) return -1;
-    return 0;
-}
-
-// How far one step of the walk around a box may reach: at most 1 (the steps of the search
-// of a box of few roots), or up to 4 times the step before, at least 1 (where chi is far
-// from 0 against its slope, as it is over most of a large box, steps grow geometrically).
-enum class Reach { Unit, Growing };
-
-// The number of roots inside the rectangle [sigma, right] x [-height, height] by the
-// argument principle. Within a step of length h from z, chi changes by at most M h, where
-// M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
-// M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
-// than 30 degrees per step: its turns around 0 are counted exactly by its crossings of the
-// positive real axis, however long the steps that `reach` allows. nullopt when chi comes too
-// near 0 on the boundary (a root on it).
-std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right, double height,
-                               Reach reach = Reach::Unit) {
-    const Complex corners[] = {
-        {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
-    int turns = 0;
-    long steps = 0;
-    for (int side = 0; side < 4; ++side) {
-        const Complex from = corners[side], to = corners[side + 1];
-        const double length = std::abs(to - from);
-        double done = 0, step = 0;
-        Complex value = chi(from);
-        while (done < length) {
-            const double magnitude = std::abs(value);
-            if (!(magnitude > 1e-300) || ++steps > 4'000'000) return std::nullopt;
-            const Complex z = from + (to - from) * (done / length);
-            double farthest =
-                std::min(length - done, reach == Reach::Unit ? 1.0 : std::max(1.0, 4 * step));
-            step = std::min(farthest, 0.5 * magnitude / slopeBound(chi.loop, z, farthest));
-            if (step < farthest && farthest > 1) {
-                // The slope's bound over the far reach cut the step short (the dead time's
-                // factor grows fast to the left): bounded again over the step it allowed, or
-                // over the unit reach, a step at least as long as the unit reach's.
-                farthest = std::max(std::min(1.0, length - done), step);
-                step = std::min(farthest, 0.5 * magnitude / slopeBound(chi.loop, z, farthest));
-            }
-            // Steps that shrink to nothing close in on a root on the boundary (each halves
-            // the distance left): said at once rather than after millions of steps. Twice
-            // the larger part of z is above |z|, so a step above that needs no hypot.
-            if (!(step > 1e-14 * std::max(1.0, 2 * largerPart(z))) &&
-                !(step > 1e-14 * std::max(1.0, std::abs(z)))) {
-                return std::nullopt;
-            }
-            done = step >= length - done ? length : done + step;
-            const Complex next = chi(from + (to - from) * (done / length));
-            turns += crossingOfPositiveAxis(value, next);
-            value = next;
-        }
-    }
-    return turns;
 }
 
 constexpr int kDensestGrid = 128;  // starting points a side of the finest grid
@@ -273,15 +150,15 @@ DominantPoles rightmostOf(const RootsInBox& found) {
 }
 
 // A real part that every root lies left of: every root with Re s >= x has |s| <=
-// rootRadius(x), so there is none once rootRadius(x) < x. rootRadius falls as x grows, and
-// `right` (above rootRadius(sigma)) is such a point; bisection closes in on the lowest one
+// RootRadius(x), so there is none once RootRadius(x) < x. RootRadius falls as x grows, and
+// `right` (above RootRadius(sigma)) is such a point; bisection closes in on the lowest one
 // from above, which lies just right of the rightmost root when the roots there are few and
 // the dead time's factor dominates.
 double rightOfEveryRoot(const OpenLoop& loop, double sigma, double right) {
     double below = sigma, above = right;
     for (int i = 0; i < 100 && above - below > 1e-6 * (1 + std::fabs(above)); ++i) {
         const double middle = 0.5 * (below + above);
-        (rootRadius(loop, middle) < middle ? above : below) = middle;
+        (RootRadius(loop, middle) < middle ? above : below) = middle;
     }
     return above;
 }
@@ -289,7 +166,7 @@ double rightOfEveryRoot(const OpenLoop& loop, double sigma, double right) {
 // The box from `sigma` to `right` that holds every root with Re s >= sigma, as the search
 // of the whole box makes it.
 RootBox boxRightOf(const OpenLoop& loop, double sigma, double right) {
-    return {sigma, right, rootRadius(loop, sigma) * (1 + 1e-6)};
+    return {sigma, right, RootRadius(loop, sigma) * (1 + 1e-6)};
 }
 
 struct Strip {
@@ -311,12 +188,12 @@ std::optional<Strip> stripOfFewRoots(const Characteristic& chi, double sigma, do
         double middle = 0.5 * (below + above);
         RootBox box = boxRightOf(chi.loop, middle, right);
         std::optional<int> count =
-            rootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
+            RootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
         if (!count) {
             // A root on the boundary (its left side, most likely): a little further left.
             middle -= 0.01 * (middle - below);
             box = boxRightOf(chi.loop, middle, right);
-            count = rootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
+            count = RootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
             if (!count) return std::nullopt;
         }
         if (*count == 0) {
@@ -356,13 +233,13 @@ constexpr double kTallBox = 100;
 // hold more).
 bool holdsMoreThan(const Characteristic& chi, const RootBox& box, double right, int few) {
     const std::optional<int> count =
-        rootsInside(chi, box.sigma, right, box.height / 4, Reach::Growing);
+        RootsInside(chi, box.sigma, right, box.height / 4, Reach::Growing);
     return count && *count > few;
 }
 
 }  // namespace
 
-// The rightmost root: a box that holds every root with Re s >= sigma (rootRadius) is
+// The rightmost root: a box that holds every root with Re s >= sigma (RootRadius) is
 // searched by Newton's method from a grid of starting points, and the argument principle
 // counts the roots in it; the grid is refined until the roots found account for the count.
 // While the box holds no root, sigma moves left. The roots to the right of sigma are then
@@ -373,7 +250,7 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& searc
     const Characteristic chi{loop};
     double sigma = -1;
     for (int attempt = 0; attempt < 40; ++attempt, sigma = 2 * sigma - 1) {
-        const double radius = rootRadius(loop, sigma);
+        const double radius = RootRadius(loop, sigma);
         RootBox box{sigma, radius * (1 + 1e-6), radius * (1 + 1e-6)};
         // A strip needs a line that no root reaches, sought only once the box is known to
         // hold many roots or may well hold them (a tall box).
@@ -387,11 +264,11 @@ DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& searc
                 return *poles;
             }
         }
-        std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
+        std::optional<int> count = RootsInside(chi, box.sigma, box.right, box.height);
         if (!count) {
             sigma -= 1e-3 * (1 + std::fabs(sigma));
             box.sigma = sigma;
-            count = rootsInside(chi, box.sigma, box.right, box.height);
+            count = RootsInside(chi, box.sigma, box.right, box.height);
         }
         if (!many && narrowing && count && *count > search.narrowAbove) {
             const double line = tall ? right : rightOfEveryRoot(loop, box.sigma, box.right);
