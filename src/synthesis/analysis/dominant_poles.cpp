@@ -2,76 +2,28 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "synthesis/analysis/loop_margins.h"
+#include "synthesis/analysis/root_count.h"
 
 namespace modal {
 namespace {
 
-using Complex = std::complex<double>;
-
-// The characteristic quasi-polynomial of the closed loop and its derivative:
-//   chi(s) = s (a2 s^2 + a1 s + 1) + K (b2 s^2 + b1 s + 1) e^(-s part).
-struct Characteristic {
-    const OpenLoop& loop;
-
-    Complex operator()(Complex s) const {
-        return s * ((loop.a2 * s + loop.a1) * s + 1.0) +
-               loop.kuKe * ((loop.b2 * s + loop.b1) * s + 1.0) * std::exp(-s * loop.part);
-    }
-    Complex derivative(Complex s) const { return withSlope(s).slope; }
-
-    // chi(s) and chi'(s) from one exponential, with the same operations as each alone.
-    struct ValueAndSlope {
-        Complex value, slope;
-    };
-    ValueAndSlope withSlope(Complex s) const {
-        const Complex delayed = std::exp(-s * loop.part);
-        const Complex numerator = (loop.b2 * s + loop.b1) * s + 1.0;
-        return {s * ((loop.a2 * s + loop.a1) * s + 1.0) + loop.kuKe * numerator * delayed,
-                (3 * loop.a2 * s + 2 * loop.a1) * s + 1.0 +
-                    loop.kuKe * ((2 * loop.b2 * s + loop.b1) - loop.part * numerator) * delayed};
-    }
-};
-
-// The larger of |Re z| and |Im z|: never above |z| as std::abs computes it, so a test of
-// |z| against a bound can be settled by it without a hypot when it is well above the bound.
-double largerPart(Complex z) {
-    return std::max(std::fabs(z.real()), std::fabs(z.imag()));
-}
+using analysis::Characteristic;
+using analysis::Complex;
+using analysis::LargerPart;
+using analysis::Reach;
+using analysis::RootRadius;
+using analysis::RootsInside;
 
 // Whether |z| <= bound, as std::abs(z) <= bound decides it; the hypot is taken only when
 // the larger part comes within a relative 1e-6 of the bound.
 bool modulusWithin(Complex z, double bound) {
-    if (largerPart(z) > bound * (1 + 1e-6)) return false;
+    if (LargerPart(z) > bound * (1 + 1e-6)) return false;
     return std::abs(z) <= bound;
-}
-
-// Every root with Re s >= sigma has |s| <= R: there |s| |a2 s^2 + a1 s + 1| =
-// |K| |b2 s^2 + b1 s + 1| e^(-Re s part) <= C (|b2| |s|^2 + |b1| |s| + 1) with
-// C = |K| e^(-sigma part), while |s| |a2 s^2 + a1 s + 1| >= |a2| |s|^3 - |a1| |s|^2 - |s|; so
-// |s| is at most the largest root of |a2| r^3 - (|a1| + C |b2|) r^2 - (1 + C |b1|) r - C,
-// which lies below Cauchy's bound, 1 + max of the lower coefficients over |a2|. The cubic is
-// negative from 0 up to its one positive root and positive beyond, so bisection between 0
-// and Cauchy's bound closes in on the root from above; far tighter than the bound itself
-// when K is large (a box of a few hundred instead of a million for alfa = 100), which keeps
-// the starting grid finer than the spacing of the roots.
-double rootRadius(const OpenLoop& loop, double sigma) {
-    const double c = std::fabs(loop.kuKe) * std::exp(-sigma * loop.part);
-    const double a2 = std::fabs(loop.a2);
-    const double quadratic = std::fabs(loop.a1) + c * std::fabs(loop.b2);
-    const double linear = 1 + c * std::fabs(loop.b1);
-    const double cauchy = 1 + std::max({quadratic, linear, c}) / a2;
-    if (!std::isfinite(cauchy)) return cauchy;
-    const auto cubic = [&](double r) { return ((a2 * r - quadratic) * r - linear) * r - c; };
-    double below = 0, above = cauchy;
-    for (int i = 0; i < 200 && above - below > 1e-12 * above; ++i) {
-        const double middle = 0.5 * (below + above);
-        (cubic(middle) > 0 ? above : below) = middle;
-    }
-    return above;
 }
 
 // Newton's method from `start`; the root when it converges to a relative 1e-13.
@@ -84,56 +36,10 @@ std::optional<Complex> newton(const Characteristic& chi, Complex s) {
         if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) return std::nullopt;
         // |s| <= |Re s| + |Im s|, so a step above 1e-13 of that is too long to stop.
         const double sizeAbove = std::max(1.0, std::fabs(s.real()) + std::fabs(s.imag()));
-        if (largerPart(step) > 1e-13 * sizeAbove * (1 + 1e-6)) continue;
+        if (LargerPart(step) > 1e-13 * sizeAbove * (1 + 1e-6)) continue;
         if (std::abs(step) <= 1e-13 * std::max(1.0, std::abs(s))) return s;
     }
     return std::nullopt;
-}
-
-// A bound of |chi'| over the disc of radius `radius` around `z`.
-double slopeBound(const OpenLoop& l, Complex z, double radius) {
-    const double rho = std::abs(z) + radius;
-    return (3 * std::fabs(l.a2) * rho + 2 * std::fabs(l.a1)) * rho + 1 +
-           std::fabs(l.kuKe) * std::exp(-(z.real() - radius) * l.part) *
-               (2 * std::fabs(l.b2) * rho + std::fabs(l.b1) +
-                l.part * ((std::fabs(l.b2) * rho + std::fabs(l.b1)) * rho + 1));
-}
-
-// The number of roots inside the rectangle [sigma, right] x [-height, height] by the
-// argument principle. Within a step of length h from z, chi changes by at most M h, where
-// M bounds |chi'| over the disc of radius h around z (slopeBound), so a step with
-// M h <= |chi(z)| / 2 keeps chi in a disc that excludes 0 and its argument turns by less
-// than 30 degrees per step: the sum of the turns is exact. nullopt when chi comes too near
-// 0 on the boundary (a root on it).
-std::optional<int> rootsInside(const Characteristic& chi, double sigma, double right,
-                               double height) {
-    const Complex corners[] = {
-        {sigma, -height}, {right, -height}, {right, height}, {sigma, height}, {sigma, -height}};
-    double turn = 0;
-    long steps = 0;
-    for (int side = 0; side < 4; ++side) {
-        const Complex from = corners[side], to = corners[side + 1];
-        const double length = std::abs(to - from);
-        double done = 0;
-        Complex value = chi(from);
-        while (done < length) {
-            const double magnitude = std::abs(value);
-            if (!(magnitude > 1e-300) || ++steps > 4'000'000) return std::nullopt;
-            const Complex z = from + (to - from) * (done / length);
-            const double reach = std::min(length - done, 1.0);
-            const double step = std::min(reach, 0.5 * magnitude / slopeBound(chi.loop, z, reach));
-            // Steps that shrink to nothing close in on a root on the boundary (each halves
-            // the distance left): said at once rather than after millions of steps.
-            if (!(step > 1e-14 * std::max(1.0, std::abs(z)))) return std::nullopt;
-            done = step >= length - done ? length : done + step;
-            const Complex next = chi(from + (to - from) * (done / length));
-            // The angle from value to next; a product is cheaper than the quotient and the
-            // sum of the turns is rounded to whole turns.
-            turn += std::arg(next * std::conj(value));
-            value = next;
-        }
-    }
-    return static_cast<int>(std::lround(turn / (2 * std::acos(-1.0))));
 }
 
 constexpr int kDensestGrid = 128;  // starting points a side of the finest grid
@@ -243,26 +149,132 @@ DominantPoles rightmostOf(const RootsInBox& found) {
     return poles;
 }
 
+// A real part that every root lies left of: every root with Re s >= x has |s| <=
+// RootRadius(x), so there is none once RootRadius(x) < x. RootRadius falls as x grows, and
+// `right` (above RootRadius(sigma)) is such a point; bisection closes in on the lowest one
+// from above, which lies just right of the rightmost root when the roots there are few and
+// the dead time's factor dominates.
+double rightOfEveryRoot(const OpenLoop& loop, double sigma, double right) {
+    double below = sigma, above = right;
+    for (int i = 0; i < 100 && above - below > 1e-6 * (1 + std::fabs(above)); ++i) {
+        const double middle = 0.5 * (below + above);
+        (RootRadius(loop, middle) < middle ? above : below) = middle;
+    }
+    return above;
+}
+
+// The box from `sigma` to `right` that holds every root with Re s >= sigma, as the search
+// of the whole box makes it.
+RootBox boxRightOf(const OpenLoop& loop, double sigma, double right) {
+    return {sigma, right, RootRadius(loop, sigma) * (1 + 1e-6)};
+}
+
+struct Strip {
+    RootBox box;
+    int count;
+};
+
+// A strip [s, right] of the box right of `sigma` that holds at least one root and at most
+// `fewRoots`, by bisection of s with the argument principle's count, right being a real part
+// no root reaches. Each strip holds every root right of its left side, so its rightmost root
+// is the rightmost of all. When the count cannot get that low (roots with almost the same real
+// part), the strip with the fewest roots counted; nullopt when a count fails twice or finds no
+// root at all.
+std::optional<Strip> stripOfFewRoots(const Characteristic& chi, double sigma, double right,
+                                     int fewRoots) {
+    double below = sigma, above = right;
+    std::optional<Strip> fewest;
+    for (int i = 0; i < 60 && above - below > 1e-12 * (1 + std::fabs(above)); ++i) {
+        double middle = 0.5 * (below + above);
+        RootBox box = boxRightOf(chi.loop, middle, right);
+        std::optional<int> count =
+            RootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
+        if (!count) {
+            // A root on the boundary (its left side, most likely): a little further left.
+            middle -= 0.01 * (middle - below);
+            box = boxRightOf(chi.loop, middle, right);
+            count = RootsInside(chi, box.sigma, box.right, box.height, Reach::Growing);
+            if (!count) return std::nullopt;
+        }
+        if (*count == 0) {
+            above = middle;
+            continue;
+        }
+        fewest = Strip{box, *count};
+        if (*count <= fewRoots) break;
+        below = middle;
+    }
+    return fewest;
+}
+
+// Roots enough for the grid of Newton's starting points in a strip (the finest grid of the
+// search of a whole box is not needed for them).
+constexpr int kFewRoots = 16;
+
+// The rightmost root from a strip of few roots at the right of `box`; nullopt when the strip
+// cannot be found or its roots not all found there (the whole box is then searched).
+std::optional<DominantPoles> rightmostFromStrip(const Characteristic& chi, const RootBox& box,
+                                                double right) {
+    const std::optional<Strip> strip = stripOfFewRoots(chi, box.sigma, right, kFewRoots);
+    if (!strip) return std::nullopt;
+    const RootsInBox found = rootsInBox(chi, strip->box, strip->count);
+    if (found.roots.empty() || !found.complete) return std::nullopt;
+    return rightmostOf(found);
+}
+
+// A box taller than this is tall enough for its count to be worth proving large from a part
+// of it: the walk up its left side, where the dead time's factor keeps the steps short, is
+// most of the cost of its count (over a millisecond for the example at 100).
+constexpr double kTallBox = 100;
+
+// Whether `box`, with every root left of `right`, is shown to hold more than `few` roots by
+// the count of its lowest quarter in height, from its left side to `right`: a part of the box
+// holds no more roots than the box. false when that count shows no more (the box may still
+// hold more).
+bool holdsMoreThan(const Characteristic& chi, const RootBox& box, double right, int few) {
+    const std::optional<int> count =
+        RootsInside(chi, box.sigma, right, box.height / 4, Reach::Growing);
+    return count && *count > few;
+}
+
 }  // namespace
 
-// The rightmost root: a box that holds every root with Re s >= sigma (rootRadius) is
+// The rightmost root: a box that holds every root with Re s >= sigma (RootRadius) is
 // searched by Newton's method from a grid of starting points, and the argument principle
 // counts the roots in it; the grid is refined until the roots found account for the count.
 // While the box holds no root, sigma moves left. The roots to the right of sigma are then
 // all known, and so is the rightmost; when the finest grid still leaves some unfound, the
 // rightmost of those found is only a candidate, and the poles say so.
-DominantPoles ComputeDominantPoles(const OpenLoop& loop) {
+DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& search) {
     if (!HasFiniteCoefficients(loop) || loop.a2 == 0 || loop.part < 0) return {};
     const Characteristic chi{loop};
     double sigma = -1;
     for (int attempt = 0; attempt < 40; ++attempt, sigma = 2 * sigma - 1) {
-        const double radius = rootRadius(loop, sigma);
+        const double radius = RootRadius(loop, sigma);
         RootBox box{sigma, radius * (1 + 1e-6), radius * (1 + 1e-6)};
-        std::optional<int> count = rootsInside(chi, box.sigma, box.right, box.height);
+        // A strip needs a line that no root reaches, sought only once the box is known to
+        // hold many roots or may well hold them (a tall box).
+        const bool narrowing =
+            std::isfinite(box.right) && search.narrowAbove < std::numeric_limits<int>::max();
+        const bool tall = narrowing && box.height > kTallBox;
+        const double right = tall ? rightOfEveryRoot(loop, box.sigma, box.right) : box.right;
+        const bool many = tall && holdsMoreThan(chi, box, right, search.narrowAbove);
+        if (many) {
+            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box, right)) {
+                return *poles;
+            }
+        }
+        std::optional<int> count = RootsInside(chi, box.sigma, box.right, box.height);
         if (!count) {
             sigma -= 1e-3 * (1 + std::fabs(sigma));
             box.sigma = sigma;
-            count = rootsInside(chi, box.sigma, box.right, box.height);
+            count = RootsInside(chi, box.sigma, box.right, box.height);
+        }
+        if (!many && narrowing && count && *count > search.narrowAbove) {
+            const double line = tall ? right : rightOfEveryRoot(loop, box.sigma, box.right);
+            if (std::optional<DominantPoles> poles = rightmostFromStrip(chi, box, line)) {
+                return *poles;
+            }
         }
         const RootsInBox found = rootsInBox(chi, box, count);
         if (!found.roots.empty()) return rightmostOf(found);

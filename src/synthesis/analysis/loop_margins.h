@@ -132,6 +132,14 @@ struct DominantPoles {
     bool certain() const { return found && !uncertain; }
 };
 
-DominantPoles ComputeDominantPoles(const OpenLoop& loop);
+// Fine-tuning of the pole search. Where the box that holds every root right of its left side
+// counts more than `narrowAbove` roots, the search first narrows it, by the same count, to a
+// strip at its right that holds few (at least one) and looks for roots there only: the
+// rightmost root is the same, from other starting points of Newton's method.
+struct PoleSearch {
+    int narrowAbove = 16;
+};
+
+DominantPoles ComputeDominantPoles(const OpenLoop& loop, const PoleSearch& search = {});
 
 }  // namespace modal

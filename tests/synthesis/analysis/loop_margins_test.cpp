@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -368,6 +369,9 @@ struct PoleCertaintyCase {
     const char* name;
     float a2, a1, part, alfa;
     bool certain;
+    // Above how many roots the box is first narrowed to a strip of few (the default search's
+    // figure, or INT_MAX: the whole box is searched however many roots it holds).
+    int narrowAbove = modal::PoleSearch{}.narrowAbove;
 };
 
 modal::ModelState plant(const PoleCertaintyCase& c) {
@@ -384,7 +388,7 @@ TEST_P(PoleCertainty, TheLineSaysWhetherTheRightmostRootIsKnown) {
     const PoleCertaintyCase& c = GetParam();
     const modal::ModelState state = plant(c);
     const modal::DominantPoles poles =
-        ComputeDominantPoles(OpenLoop::of(state, GainsFor(state, c.alfa)));
+        ComputeDominantPoles(OpenLoop::of(state, GainsFor(state, c.alfa)), {c.narrowAbove});
     ASSERT_TRUE(poles.found);
     EXPECT_EQ(poles.certain(), c.certain);
     EXPECT_EQ(poles.uncertain, !c.certain);
@@ -398,7 +402,8 @@ TEST_P(PoleCertainty, TheLineSaysWhetherTheRightmostRootIsKnown) {
 }
 
 // A small a2 with a long dead time, or a very large degree, puts more roots into the box
-// than 129 x 129 starting points of Newton's method reach. A degree near 0 with the
+// than 129 x 129 starting points of Newton's method reach when the whole box is searched;
+// narrowed first to a strip of few roots, the search finds them all. A degree near 0 with the
 // defaults' plant has a pair only 1e-9 off the real axis, shown as a real root: it still
 // counts as two roots, so that search is complete.
 INSTANTIATE_TEST_SUITE_P(
@@ -406,9 +411,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PoleCertaintyCase{"ExampleAtItsOptimum", 1, 3, 0.5f, 1.6f, true},
                       PoleCertaintyCase{"ExampleNearZero", 1, 3, 0.5f, 1e-6f, true},
                       PoleCertaintyCase{"PairJustOffTheAxis", 0.1f, 0.1f, 0.1f, 1e-6f, true},
-                      PoleCertaintyCase{"ExampleFarTooFast", 1, 3, 0.5f, 300, false},
-                      PoleCertaintyCase{"LightPlantLongDelay", 0.01f, 10, 0.5f, 5, false},
-                      PoleCertaintyCase{"LightPlantLongerDelay", 0.01f, 3, 1, 1.6f, false}),
+                      PoleCertaintyCase{"ExampleFarTooFast", 1, 3, 0.5f, 300, false, INT_MAX},
+                      PoleCertaintyCase{"LightPlantLongDelay", 0.01f, 10, 0.5f, 5, false, INT_MAX},
+                      PoleCertaintyCase{"LightPlantLongerDelay", 0.01f, 3, 1, 1.6f, false, INT_MAX},
+                      PoleCertaintyCase{"ExampleFarTooFastNarrowed", 1, 3, 0.5f, 300, true},
+                      PoleCertaintyCase{"LightPlantLongDelayNarrowed", 0.01f, 10, 0.5f, 5, true},
+                      PoleCertaintyCase{"LightPlantLongerDelayNarrowed", 0.01f, 3, 1, 1.6f, true}),
     [](const ::testing::TestParamInfo<PoleCertaintyCase>& info) { return info.param.name; });
 
 TEST(FrequencyResponse, SamplesTheLoopAroundItsCrossings) {
