@@ -40,27 +40,27 @@ function(modal_reaches_qt_charts out target)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# modal_precompile_qt_widgets(): the target that compiles the Qt Widgets and Qt Charts
-# header once, a library linking the same Qt modules as its users.
-function(modal_precompile_qt_widgets)
+# modal_precompile_qt_widgets(<maker>): <maker>, the target that compiles the Qt Widgets and
+# Qt Charts header once with the compiler options of the folder it is made in: a library
+# linking the same Qt modules as its users.
+function(modal_precompile_qt_widgets maker)
   if(MODAL_BUILD_FUZZ OR NOT MODAL_BUILD_GUI)
     return()
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Charts)
-  add_library(modal_qt_widgets_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/pch/maker_library.cpp")
-  target_link_libraries(modal_qt_widgets_pch PRIVATE Qt6::Widgets Qt6::Charts)
-  target_precompile_headers(modal_qt_widgets_pch PRIVATE <QtWidgets/QtWidgets>
-                                                         <QtCharts/QtCharts>)
+  add_library(${maker} STATIC "${PROJECT_SOURCE_DIR}/cmake/pch/maker_library.cpp")
+  target_link_libraries(${maker} PRIVATE Qt6::Widgets Qt6::Charts)
+  target_precompile_headers(${maker} PRIVATE <QtWidgets/QtWidgets> <QtCharts/QtCharts>)
 endfunction()
 
-# modal_reuse_qt_widgets_header(<dir>): every library and program under <dir> that links Qt
-# Charts, itself or through the rooms it links (the window's rooms, their tests and the
-# window's benchmark), and has no precompiled header of its own, reuses the Qt Widgets and
-# Qt Charts header. Qt's headers look at which of its modules are linked (Qt Charts brings Qt
+# modal_reuse_qt_widgets_header(<dir> <maker>): every library and program under <dir> that
+# links Qt Charts, itself or through the rooms it links (the window's rooms, their tests and
+# the window's benchmark), and has no precompiled header of its own, reuses the Qt Widgets
+# and Qt Charts header that <maker> made. Qt's headers look at which of its modules are linked (Qt Charts brings Qt
 # OpenGL), so a target linking fewer modules compiles without it. Qt Test stays out of the
 # header: its headers read each folder's own test-data macros.
-function(modal_reuse_qt_widgets_header dir)
-  if(NOT TARGET modal_qt_widgets_pch)
+function(modal_reuse_qt_widgets_header dir maker)
+  if(NOT TARGET ${maker})
     return()
   endif()
   modal_targets_under(targets "${dir}")
@@ -69,12 +69,12 @@ function(modal_reuse_qt_widgets_header dir)
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR own OR reused OR
-       target STREQUAL "modal_qt_widgets_pch")
+       target STREQUAL maker)
       continue()
     endif()
     modal_reaches_qt_charts(charts ${target})
     if(charts)
-      target_precompile_headers(${target} REUSE_FROM modal_qt_widgets_pch)
+      target_precompile_headers(${target} REUSE_FROM ${maker})
     endif()
   endforeach()
 endfunction()
