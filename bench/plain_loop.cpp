@@ -6,7 +6,8 @@
 // The benchmarks time the program against it, whole process against whole process.
 //
 //   modal_plain_loop ALFA1 ALFA2 ALFASTEP FACTOR TFINITE THREADS
-// for a fixed plant: Ku 2, a2 1, a1 3, part 0.5, x1 1, the one the benchmarks scan.
+// for the plant of the shipped example (examples/modal-synthesis.txt), which the benchmarks
+// scan.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

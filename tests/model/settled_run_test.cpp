@@ -192,7 +192,7 @@ Outcome ProgramRun(ModelParameters state, float alfa, RunOptions options) {
     return ::testing::AssertionSuccess();
 }
 
-// The plant Ku 2, a2 1, a1 3 with dt 0.025 (factor 20, part 0.5), x1 1 and u0 2.
+// The shipped example's plant and setpoints (examples/modal-synthesis.txt), with its dt.
 ModelParameters Example(float tfinite) {
     ModelParameters s = exact_test::Example();
     s.tfinite = tfinite;
